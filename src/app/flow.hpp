@@ -1,0 +1,18 @@
+// Start-up and the hand-over between screens.
+#pragma once
+
+#include "app/game.hpp"
+
+namespace kib {
+
+// Start-up steps 1-8: instructions, high-score load, joystick, movers, sound flag,
+// graphics mode, images, room tables. Returns the title screen.
+Scene startup(Game& game);
+
+// Runs one screen and returns the next.
+Scene run_scene(Game& game, Scene scene);
+
+// The dispatcher: runs screens from start-up until the program ends.
+void run_game(Game& game);
+
+}  // namespace kib

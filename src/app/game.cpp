@@ -1,0 +1,21 @@
+#include "app/game.hpp"
+
+#include <cmath>
+#include <string>
+
+
+namespace kib {
+
+int px(float value) { return static_cast<int>(std::lround(value)); }
+
+void report_screen(Game& game, const char* screen) { game.m.report_screen({screen, "", "", false}); }
+
+void report_screen(Game& game, const char* screen, const char* field, float number) {
+    game.m.report_screen({screen, field, std::to_string(px(number)), true});
+}
+
+void report_screen(Game& game, const char* screen, const char* field, const char* text) {
+    game.m.report_screen({screen, field, text, false});
+}
+
+}  // namespace kib

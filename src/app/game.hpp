@@ -1,0 +1,67 @@
+// The game: the machine it runs on, the one game state, the images and rooms, and the
+// screens that hand over to one another.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "app/game_state.hpp"
+#include "app/rooms.hpp"
+#include "app/sprites.hpp"
+#include "platform/machine.hpp"
+
+namespace kib {
+
+// Every screen of the game. A screen does its work and returns the next one; a small
+// dispatcher loop runs them, so nothing nests.
+enum class Scene {
+    Startup,           // instructions, high-score load, graphics set-up
+    Title,             // the title screen, then its animation as the menu's wait
+    Menu,              // the menu box drawn over whatever is on screen
+    MenuWait,          // the menu's wait for a key and its key handling
+    NewGame,           // new game set-up and the level prompt
+    LevelSettings,     // the level settings, then room entry
+    RoomEntry,
+    SpecialRoomEntry,
+    RoomRestart,
+    Play,              // main ticks until one hands over
+    Bonus,             // room completion
+    DeathCaught,
+    DeathLongFall,
+    DeathBottom,
+    DeathOxygen,
+    GameOver,
+    HiscoreEntry,
+    TableView,
+    Escape,
+    Halftime,
+    Exit,
+};
+
+// Optional departures from the original, each behind a named switch; all off by default.
+struct GameOptions {
+    bool no_flash = false;  // keep the shown background black during the room-4 award show
+    std::filesystem::path hiscore_path = "HS.DAT";
+};
+
+struct Game {
+    explicit Game(Machine& machine) : m(machine) {}
+
+    Machine& m;
+    GameState s;
+    Sprites sprites;
+    RoomCatalogue rooms;
+    DataReader layout;  // the layout reader
+    GameOptions options;
+
+    Video& video() { return m.video; }
+    bool sound_is_on() const { return s.sound_flag == sound_on; }
+    bool keyboard_mode() const { return s.control_mode == keyboard_control; }
+};
+
+// Reports a screen change to the host, before the screen draws anything.
+void report_screen(Game& game, const char* screen);
+void report_screen(Game& game, const char* screen, const char* field, float number);
+void report_screen(Game& game, const char* screen, const char* field, const char* text);
+
+}  // namespace kib

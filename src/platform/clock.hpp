@@ -1,0 +1,34 @@
+// The virtual clock: microseconds of game time. Only waiting points move it.
+#pragma once
+
+#include <cstdint>
+
+namespace kib {
+
+using Micros = std::int64_t;
+
+class VirtualClock {
+public:
+    Micros now() const { return now_; }
+    void advance(Micros d) {
+        if (d > 0) now_ += d;
+    }
+    void advance_to(Micros t) {
+        if (t > now_) now_ = t;
+    }
+
+private:
+    Micros now_ = 0;
+};
+
+// The lengths the game's counted waits are given on the virtual clock.
+namespace timing {
+inline constexpr Micros main_tick = 33'333;
+inline constexpr Micros pause_iteration = 1'000;
+inline constexpr Micros empty_poll = 1'000;
+inline constexpr Micros halftime_step = 30'000;
+inline constexpr Micros beam_line = 10'000;
+inline constexpr Micros award_step = 5'000;
+}  // namespace timing
+
+}  // namespace kib

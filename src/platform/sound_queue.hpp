@@ -1,0 +1,54 @@
+// The speaker's note queue on the virtual clock. The queue holds the entry sounding
+// now and the ones waiting after it; an entry leaves the queue when its time is over.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+
+#include "clock.hpp"
+#include "music.hpp"
+
+namespace kib {
+
+// Where the queue's sound goes: the SDL host renders it, the headless host ignores it.
+class SoundSink {
+public:
+    virtual ~SoundSink() = default;
+    // A note that starts sounding at virtual time start.
+    virtual void note(Micros start, const Note& note) = 0;
+    // Everything stops at virtual time at (the note sounding may ring on 10 ms).
+    virtual void silence(Micros at) = 0;
+};
+
+class SoundQueue {
+public:
+    static constexpr std::size_t capacity = 64;
+    static constexpr Micros cut_note_rings_on = 10'000;
+
+    void set_sink(SoundSink* sink) { sink_ = sink; }
+
+    // Entries still queued or sounding at time now.
+    std::size_t size(Micros now);
+    bool full(Micros now) { return size(now) >= capacity; }
+    // When the entry sounding now ends (now itself if the queue is empty).
+    Micros head_end(Micros now);
+    // When the last queued entry ends (now itself if the queue is empty).
+    Micros last_end(Micros now);
+
+    // Adds an entry after those queued; the caller has made room.
+    void push(Micros now, const Note& note);
+    // Silences the speaker and drops every queued entry.
+    void silence(Micros now);
+
+private:
+    void drop_finished(Micros now);
+
+    struct Entry {
+        Micros start;
+        Micros end;
+    };
+    std::deque<Entry> entries_;
+    SoundSink* sink_ = nullptr;
+};
+
+}  // namespace kib

@@ -1,0 +1,151 @@
+// The screen services of a PC colour graphics adapter: a 320x200 four-colour
+// graphics mode with a 40x25 text overlay, and an 80x25 text mode with four
+// display pages. Everything the game draws goes through here, and every
+// collision test of the game reads the pixels back from here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kib {
+
+inline constexpr int screen_width = 320;
+inline constexpr int screen_height = 200;
+inline constexpr int graphics_rows = 25;
+inline constexpr int graphics_columns = 40;
+inline constexpr int text_rows = 25;
+inline constexpr int text_columns = 80;
+inline constexpr int text_pages = 4;
+
+// A captured rectangle of 2-bit pixels, row by row.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;  // width * height values 0..3
+
+    std::uint8_t at(int column, int row) const { return pixels[row * width + column]; }
+    bool operator==(const Image&) const = default;
+};
+
+enum class PutAction { Xor, Pset, Preset, Or, And };
+
+enum class LineEnd { Keep, NewLine };  // keep the cursor after the text, or end the line
+
+enum class ScreenMode { Graphics, Text };
+
+// One value for a print_formatted field: a number for '#' fields, a text for '\ \' fields.
+struct FormatValue {
+    std::optional<float> number;
+    std::string text;
+    FormatValue(float n) : number(n) {}                 // NOLINT: implicit on purpose
+    FormatValue(int n) : number(static_cast<float>(n)) {}  // NOLINT
+    FormatValue(std::string s) : text(std::move(s)) {}  // NOLINT
+    FormatValue(const char* s) : text(s) {}             // NOLINT
+};
+
+class Video {
+public:
+    Video();
+
+    // --- modes and colours ---
+    // Graphics: 320x200, four colours, screen cleared. Text: 80x25 with the page written
+    // to (active) and the page shown (visible) chosen separately, 0..3. Switching into a
+    // mode clears it; choosing other pages of text mode keeps their contents.
+    void set_screen_mode(ScreenMode mode, int active_page = 0, int visible_page = 0);
+    ScreenMode mode() const { return mode_; }
+    int active_page() const { return active_page_; }
+    int visible_page() const { return visible_page_; }
+
+    // Background colour 0..15 (the 16 standard PC colours). Colours 1..3 are always the
+    // cyan, magenta, white set.
+    void set_background_colour(int colour);
+    int background_colour() const { return background_; }
+
+    // Colour 0 everywhere (text mode: blanks on the active page). Text cursor to (1, 1).
+    void clear_screen();
+
+    // --- pixels, lines, boxes (graphics mode) ---
+    void set_pixel(int x, int y, int colour = 3);  // also moves the draw cursor
+    int read_pixel(int x, int y) const;             // 0..3, or -1 off the screen
+    void draw_line(int x1, int y1, int x2, int y2, int colour = 3);
+    void draw_box(int x1, int y1, int x2, int y2, int colour = 3);
+    void fill_box(int x1, int y1, int x2, int y2, int colour = 3);
+
+    Image capture_image(int x1, int y1, int x2, int y2) const;
+    // The whole image must lie on the screen.
+    void put_image(int x, int y, const Image& image, PutAction action = PutAction::Xor);
+
+    // The draw-command language: U D L R E F G H moves, C colour, counts, ';' separators.
+    void run_draw_string(std::string_view commands);
+    int draw_colour() const { return draw_colour_; }
+
+    // --- text ---
+    // Row 1..25, column 1..40 (graphics) or 1..80 (text mode); any may be left out.
+    void set_text_position(std::optional<int> row, std::optional<int> column,
+                           std::optional<bool> cursor_visible = std::nullopt);
+    void set_cursor_visible(bool visible) { cursor_visible_ = visible; }
+    int get_text_column() const { return cursor_column_; }
+    int text_row() const { return cursor_row_; }
+    bool cursor_visible() const { return cursor_visible_; }
+
+    void print_text(std::string_view text, LineEnd end = LineEnd::Keep);
+    void print_number(float value, LineEnd end = LineEnd::Keep);
+    void print_formatted(std::string_view format, const std::vector<FormatValue>& values,
+                         LineEnd end = LineEnd::Keep);
+
+    // --- what the hosts show ---
+    const std::array<std::uint8_t, screen_width * screen_height>& pixels() const {
+        return graphics_;
+    }
+    // The character codes (code page 437) of a text page, row by row.
+    const std::array<std::uint8_t, text_columns * text_rows>& text_page(int page) const {
+        return text_[page];
+    }
+    // Bumped by every change to what the visible screen shows.
+    std::uint64_t generation() const { return generation_; }
+
+    // The visible screen as RGB: 320x200 in graphics mode, 640x200 in text mode.
+    int shown_width() const;
+    int shown_height() const { return screen_height; }
+    void render_rgb(std::vector<std::uint8_t>& rgb) const;  // 3 bytes a pixel, no cursor
+
+private:
+    void plot(int x, int y, int colour);  // clipped
+    void put_character(std::uint8_t code);
+    void new_line();
+    void check_colour(const char* call, int colour) const;
+    int columns() const;
+
+    ScreenMode mode_ = ScreenMode::Text;
+    int active_page_ = 0;
+    int visible_page_ = 0;
+    int background_ = 0;
+    std::array<std::uint8_t, screen_width * screen_height> graphics_{};
+    std::array<std::array<std::uint8_t, text_columns * text_rows>, text_pages> text_{};
+    int cursor_x_ = 0;  // draw cursor
+    int cursor_y_ = 0;
+    int draw_colour_ = 3;
+    int cursor_row_ = 1;  // text cursor
+    int cursor_column_ = 1;
+    bool cursor_visible_ = false;
+    std::uint64_t generation_ = 0;
+};
+
+// Text formats shared by the screen and the high-score file.
+// A blank (or '-'), the digits, one trailing blank: " 250 ".
+std::string format_number(float value);
+// A print_formatted template applied to values: '#' runs are right-aligned numeric
+// fields ('%' and the full number when too wide), '\  \' are left-aligned text fields.
+std::string format_using(std::string_view format, const std::vector<FormatValue>& values);
+
+// The 16 standard PC colours as 0xRRGGBB, and the three foreground colours.
+std::uint32_t background_rgb(int colour);
+std::uint32_t foreground_rgb(int colour);  // 1 cyan, 2 magenta, 3 white
+inline constexpr std::uint32_t text_mode_foreground = 0xAAAAAA;
+inline constexpr std::uint32_t text_mode_background = 0x000000;
+
+}  // namespace kib

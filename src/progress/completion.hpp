@@ -1,0 +1,16 @@
+// Keys, the room's completion and its bonus.
+#pragma once
+
+#include "app/game.hpp"
+#include "play/main_tick.hpp"
+
+namespace kib {
+
+// Main tick step 3 found the hero on a key: takes it. Hands over to the bonus when it
+// was the room's last key, otherwise the tick goes on.
+TickStep key_pick_up(Game& game);
+
+// The bonus box and count, then room entry.
+Scene room_completion(Game& game);
+
+}  // namespace kib

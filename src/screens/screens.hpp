@@ -1,0 +1,38 @@
+// The screens outside room play: instructions, title, menu, escape, halftimes, and
+// the special room's scenery.
+#pragma once
+
+#include <string>
+
+#include "app/game.hpp"
+
+namespace kib {
+
+// Start-up step 1: the 80-column instructions screen, composed on a hidden page.
+void show_instructions(Game& game);
+
+// The title screen: scene, menu box, tune; then the menu's wait runs the animation.
+Scene title_screen(Game& game);
+// One title animation run until a key is pressed; returns that key.
+std::string title_animation(Game& game);
+
+// The menu: box and lines drawn over the screen, then its wait for a key.
+Scene menu(Game& game);
+// The menu's wait for a key (the title animation while title done is 0) and its key handling.
+Scene menu_wait(Game& game);
+// New game set-up and the level prompt; then the level settings.
+Scene new_game(Game& game);
+// The level settings for the current level, then room entry.
+Scene level_settings(Game& game);
+
+// The escape sequence: congratulation, victory tune, the halftime of the level.
+Scene escape_sequence(Game& game);
+// The halftime chosen by the level, then the next pass through the rooms.
+Scene halftime(Game& game);
+// Runs halftime 1-5 alone (the escape sequence chooses which).
+void run_halftime(Game& game, int number);
+
+// The special room's scenery and hint text (room drawing for room 6).
+void draw_special_room(Game& game);
+
+}  // namespace kib
