@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Runs every fuzz target in a build folder for a fixed number of inputs from its corpus.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+build="$1"; runs="${2:-20000}"
+status=0
+for source in "$here"/fuzz/*.cpp; do
+  name="$(basename "$source" .cpp)"
+  corpus="$here/fuzz/corpus/${name%_fuzz}"
+  work="$(mktemp -d)"
+  [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
+  echo "fuzzing $name for $runs inputs"
+  if ! "$build/$name" -runs="$runs" -seed=1 -max_len=8192 "$work" >"$work.log" 2>&1; then
+    tail -n 40 "$work.log"; status=1
+  fi
+  rm -rf "$work" "$work.log"
+done
+[ $status -eq 0 ] && echo "fuzz: all targets passed"
+exit $status
