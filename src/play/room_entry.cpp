@@ -1,0 +1,206 @@
+// Starting a room: the next room (or the one a typed code names), its drawing from the
+// layout, the status line, and the keys, robots and hero at their starts.
+#include "play/room_entry.hpp"
+
+#include <array>
+#include <string>
+
+#include "screens/screens.hpp"
+
+namespace kib {
+
+namespace {
+
+constexpr float last_room = 5;
+constexpr float special_room = 6;
+constexpr float end_of_group = 999;
+
+// Room 5's three movers start here, on rows 23, 96 and 185.
+constexpr std::array<float, 3> mover_start_x = {86, 136, 114};
+constexpr std::array<float, 3> mover_row = {23, 96, 185};
+
+// The robots' first directions: robot 1 right, robot 2 left, robot 3 right.
+constexpr std::array<float, 3> robot_start_direction = {1, -1, 1};
+
+// A code typed at the menu, "KIB" and a room digit, starts the game in that room.
+// Returns the room it names, or 0 when the code names no room.
+float typed_room(const std::string& code) {
+    if (code.size() != 4 || code.compare(0, 3, "KIB") != 0) return 0;
+    const char digit = code[3];
+    if (digit < '1' || digit > '6') return 0;
+    return static_cast<float>(digit - '0');
+}
+
+bool has_room_code(const std::string& code) {
+    return code.size() == 4 && code.compare(0, 3, "KIB") == 0;
+}
+
+void draw_platforms(Game& game) {
+    Video& v = game.video();
+    for (float x1; (x1 = game.layout.read_number()) != end_of_group;) {
+        const float y = game.layout.read_number();
+        const float x2 = game.layout.read_number();
+        v.draw_line(px(x1), px(y), px(x2), px(y), 3);
+        v.draw_line(px(x1 + 1), px(y + 1), px(x2 - 1), px(y + 1), 3);
+    }
+}
+
+// A ladder is a stack of 7 x 4 cyan boxes, one every third row, and a rung at its foot.
+void draw_ladders(Game& game) {
+    Video& v = game.video();
+    for (float x; (x = game.layout.read_number()) != end_of_group;) {
+        const float y1 = game.layout.read_number();
+        const float y2 = game.layout.read_number();
+        std::string commands = "C1";
+        for (float c = y1; c <= y2; c += 3) commands += "R6D3L6U3D3";
+        v.set_pixel(px(x), px(y1), 2);
+        v.run_draw_string(commands);
+        v.draw_line(px(x), px(y2), px(x + 6), px(y2), 1);
+    }
+}
+
+// A slide is three parallel magenta lines with a five-pixel cap at each end.
+void draw_slides(Game& game) {
+    Video& v = game.video();
+    for (float x; (x = game.layout.read_number()) != end_of_group;) {
+        const float y = game.layout.read_number();
+        const float length = game.layout.read_number();
+        const float direction = game.layout.read_number();
+        const float foot_x = x + direction * length;
+        for (float c = x; c <= x + 4; c += 2)
+            v.draw_line(px(c), px(y), px(c + direction * length), px(y + length), 2);
+        v.draw_line(px(x), px(y), px(x + 4), px(y), 2);
+        v.draw_line(px(foot_x), px(y + length), px(foot_x + 4), px(y + length), 2);
+    }
+}
+
+// The room's layout from the layout reader: the floor flag, then the groups up to "E".
+void draw_layout(Game& game) {
+    if (game.layout.read_number() == 1) game.video().draw_line(0, 191, 319, 191, 3);
+    for (;;) {
+        const std::string group = game.layout.read_text();
+        if (group == "P")
+            draw_platforms(game);
+        else if (group == "L")
+            draw_ladders(game);
+        else if (group == "S")
+            draw_slides(game);
+        else
+            return;
+    }
+}
+
+// The steps every way into a room shares: keys, robots and hero at their starts.
+Scene fill_room(Game& game) {
+    GameState& s = game.s;
+    Video& v = game.video();
+    const RoomTable& table = game.rooms.room(s.room_number);
+
+    s.keys_in_room = table.key_count;
+    for (int i = 0; i < s.keys_in_room; ++i)
+        v.put_image(px(table.keys[i].x), px(table.keys[i].y), game.sprites.key, PutAction::Xor);
+
+    for (int i = 0; i < 3; ++i) {
+        s.robot_x[i] = table.robot_start[i].x;
+        s.robot_y[i] = table.robot_start[i].y;
+        v.put_image(px(s.robot_x[i]), px(s.robot_y[i]), game.sprites.robot, PutAction::Xor);
+    }
+
+    s.hero_state = hero::standing;
+    s.walk_direction = 0;
+    s.vertical_direction = 0;
+    s.keys_taken = 0;
+    s.hero_x = table.hero_start.x;
+    s.hero_y = table.hero_start.y;
+    v.put_image(px(s.hero_x), px(s.hero_y), game.sprites.hero, PutAction::Xor);
+
+    draw_men_left(game);
+
+    s.robot_direction = robot_start_direction;
+    s.robot_turn = 0;
+    v.set_text_position(1, 1);
+    return Scene::Play;
+}
+
+}  // namespace
+
+Scene room_entry(Game& game) {
+    GameState& s = game.s;
+    s.room_number = s.room_number + 1;
+    if (s.room_number > last_room) return Scene::Escape;
+
+    if (has_room_code(s.typed_code)) {
+        // A code that names no room is dropped and the game goes on to the next room.
+        const float room = typed_room(s.typed_code);
+        s.typed_code.clear();
+        if (room != 0) {
+            s.room_number = room;
+            if (room >= 2) {
+                game.layout.restart_layouts();
+                if (room == special_room) return Scene::Escape;
+                for (float r = 1; r < room; ++r) game.layout.skip_room();
+            }
+        }
+    }
+
+    s.mover_x = mover_start_x;
+    s.oxygen_counter = 0;
+    s.secret_counter = 0;
+    return special_room_entry(game);
+}
+
+Scene special_room_entry(Game& game) {
+    report_screen(game, "room", "room", game.s.room_number);
+    draw_room(game);
+    write_status_line(game);
+    return fill_room(game);
+}
+
+Scene room_restart(Game& game) {
+    report_screen(game, "restart", "room", game.s.room_number);
+    return fill_room(game);
+}
+
+void draw_room(Game& game) {
+    Video& v = game.video();
+    const float room = game.s.room_number;
+    v.clear_screen();
+    if (room == 3) {
+        // The elevator shafts.
+        for (int x : {52, 152, 252}) v.draw_box(x, 50, x + 16, 189, 2);
+    } else if (room == 5) {
+        for (int i = 0; i < 3; ++i)
+            v.put_image(px(mover_start_x[i]), px(mover_row[i]), game.sprites.mover, PutAction::Xor);
+        // The ramp between the movers' rows.
+        v.draw_line(157, 81, 203, 74, 3);
+        v.draw_line(157, 82, 203, 75, 3);
+    } else if (room == special_room) {
+        draw_special_room(game);
+        return;
+    }
+    draw_layout(game);
+}
+
+void write_status_line(Game& game) {
+    Video& v = game.video();
+    v.set_text_position(25, 1);
+    v.print_text(game.rooms.room(game.s.room_number).name);
+    v.set_text_position(25, 26);
+    v.print_text("Score-");
+    v.print_number(game.s.score);
+    v.set_text_position(1, 1);
+}
+
+void draw_men_left(Game& game) {
+    Video& v = game.video();
+    v.set_text_position(25, 22);
+    v.print_text("    ");
+    // One icon for each man besides the one in play, three at most.
+    if (game.s.men_left == 1) return;
+    for (float i = 1; i <= game.s.men_left - 1 && i <= 3; ++i) {
+        v.set_pixel(176 + 6 * px(i), 192, 0);
+        v.run_draw_string(game.sprites.man_icon);
+    }
+}
+
+}  // namespace kib
