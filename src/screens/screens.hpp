@@ -35,4 +35,19 @@ void run_halftime(Game& game, int number);
 // The special room's scenery and hint text (room drawing for room 6).
 void draw_special_room(Game& game);
 
+// The menu's box and its five lines for the current settings (the title draws it too).
+void draw_menu(Game& game);
+
+// The title tune, which is also the victory tune of the escape: played whatever the
+// sound flag, in the background, so the screen goes on while it sounds.
+void play_title_tune(Game& game);
+
+// Scenery pieces of the title and the halftimes.
+// A platform: a white line from (x1, y) to (x2, y) and one a pixel shorter at each end
+// under it.
+void draw_platform(Video& video, int x1, int x2, int y);
+// A ladder of 7x4 boxes one under the other, 3 pixels apart, from (x, y) down, in
+// colour 1 or 2.
+void draw_ladder(Video& video, int x, int y, int segments, int colour);
+
 }  // namespace kib
