@@ -1,0 +1,155 @@
+// The soak: the whole game played from start-up with long streams of random input from a
+// fixed seed — play keys, menu keys, typed room codes, levels, names, joystick readings —
+// through rooms, deaths, game overs, escapes and halftimes. Nothing may crash, no machine
+// service may be called outside its range, and time and the game state must stay sane.
+//
+// KIB_SOAK_TICKS sets how many main ticks to play (a short run by default; scripts/soak.sh
+// runs ten million in the sanitizer build).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/flow.hpp"
+#include "app/game.hpp"
+#include "platform/host.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/machine.hpp"
+
+namespace kib {
+namespace {
+
+std::uint64_t soak_ticks() {
+    if (const char* text = std::getenv("KIB_SOAK_TICKS")) return std::strtoull(text, nullptr, 10);
+    return 150'000;
+}
+
+// Plays like a restless player: at every poll it may press a key that makes sense on the
+// screen shown, and in play it moves the stick now and then.
+class RandomPlayer : public Frontend {
+public:
+    RandomPlayer(std::uint32_t seed, std::uint64_t tick_budget) : rng_(seed), budget_(tick_budget) {}
+
+    void check(Machine& machine, CheckPoint where) override {
+        ++checks_;
+        if (where == CheckPoint::TickStart) {
+            ++ticks_;
+            if (ticks_ >= budget_) throw RunEnded{};
+            checks_since_tick_ = 0;
+            if (chance(0.02)) machine.joystick.set_position(axis(), axis());
+            if (chance(0.02)) machine.joystick.set_trigger(chance(0.5));
+        }
+        // Waiting points outside play (pauses, animations) must not go on for ever.
+        if (++checks_since_tick_ > 5'000'000) {
+            ADD_FAILURE() << "no main tick for five million checks on screen '"
+                          << machine.screen().screen << "'";
+            throw RunEnded{};
+        }
+        if (where == CheckPoint::BeforePoll && chance(press_chance(machine))) {
+            machine.keyboard.push(key_for(machine.screen().screen));
+        }
+        EXPECT_GE(machine.clock.now(), last_time_) << "the clock went back";
+        last_time_ = machine.clock.now();
+    }
+    void screen_changed(Machine& machine, const ScreenChange& change) override {
+        (void)machine;
+        screens_seen.insert(change.screen + (change.value.empty() ? "" : ":" + change.value));
+    }
+
+    std::uint64_t ticks() const { return ticks_; }
+    std::set<std::string> screens_seen;
+
+private:
+    bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
+    float axis() {
+        // Mostly the interesting readings: the edges of the dead zone and the ends.
+        static constexpr float readings[] = {0, 19, 20, 21, 70, 119, 120, 121, 140};
+        return readings[pick(std::size(readings))];
+    }
+    std::size_t pick(std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_);
+    }
+    double press_chance(const Machine& machine) const {
+        return machine.in_play() ? 0.15 : 0.02;
+    }
+
+    std::string key_for(const std::string& screen) {
+        static const std::vector<std::string> play = {
+            keys::left, keys::right, keys::up,     keys::down,      keys::space,
+            keys::end,  keys::page_down, keys::left, keys::right, keys::space,
+            "K",        "M",         "H",          "P",             "x"};
+        static const std::vector<std::string> menu = {
+            "P", "p", "S", "s", "C", "c", "V", "v", "K", "I", "B", "k", "i", "b",
+            "1", "2", "3", "4", "5", "6", "7", "0", "9", "z", keys::enter, keys::space};
+        static const std::vector<std::string> level = {"1", "2", "3", "4", "5", "6", "9", "0",
+                                                       keys::enter, keys::backspace, "a"};
+        static const std::vector<std::string> name = {
+            "A", "b", "Z", "~", " ", ",", "\x1a", "\x01", keys::backspace, keys::enter,
+            keys::left, keys::end, "7"};
+        if (screen == "room" || screen == "restart") {
+            if (chance(0.002)) return keys::escape;  // to the menu over the room
+            return play[pick(play.size())];
+        }
+        if (screen == "title" || screen == "menu") {
+            if (chance(0.003)) return keys::escape;  // leaves the program; the soak starts again
+            return menu[pick(menu.size())];
+        }
+        if (screen == "level-prompt") return level[pick(level.size())];
+        if (screen == "hiscore-entry") return name[pick(name.size())];
+        return keys::space;
+    }
+
+    std::mt19937 rng_;
+    std::uint64_t budget_;
+    std::uint64_t ticks_ = 0;
+    std::uint64_t checks_ = 0;
+    std::uint64_t checks_since_tick_ = 0;
+    Micros last_time_ = 0;
+};
+
+void expect_sane_state(const GameState& s) {
+    EXPECT_GE(s.men_left, 0);
+    EXPECT_GE(s.score, 0);
+    EXPECT_TRUE(std::isfinite(s.hero_x) && std::isfinite(s.hero_y));
+}
+
+TEST(Soak, RandomPlayThroughTheWholeGameRunsCleanly) {
+    const auto folder = std::filesystem::temp_directory_path() / "kib-soak";
+    std::filesystem::create_directories(folder);
+    const auto hiscores = folder / "HS.DAT";
+    std::filesystem::remove(hiscores);
+
+    const std::uint64_t budget = soak_ticks();
+    std::uint64_t played = 0;
+    std::set<std::string> screens;
+    for (std::uint32_t run = 0; played < budget; ++run) {
+        Machine machine;
+        RandomPlayer player(1234 + run, budget - played);
+        machine.set_frontend(&player);
+        Game game(machine);
+        game.options.hiscore_path = hiscores;
+        try {
+            run_game(game);  // Esc at the menu ends the program: play another
+        } catch (const RunEnded&) {
+        }
+        expect_sane_state(game.s);
+        played += player.ticks();
+        screens.insert(player.screens_seen.begin(), player.screens_seen.end());
+        if (::testing::Test::HasFailure()) break;
+        if (player.ticks() == 0 && run > 100) FAIL() << "runs end without playing";
+    }
+    // The soak is worth only as much as the screens it reaches.
+    for (const char* screen : {"room:1", "room:2", "restart:1", "death:caught", "gameover",
+                               "table", "menu", "escape"}) {
+        EXPECT_TRUE(screens.count(screen)) << "the soak never reached " << screen;
+    }
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace kib
