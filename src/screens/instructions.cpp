@@ -20,7 +20,9 @@ std::string title_rule() {
            upright_branch_right + std::string(33, horizontal);
 }
 
-std::string closing_rule() { return " " + std::string(78, horizontal); }
+std::string closing_rule() {
+    return " " + std::string(78, horizontal);
+}
 
 // Rows 2 to 14, under the title rule.
 constexpr std::array<std::string_view, 13> story = {

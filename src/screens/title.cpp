@@ -40,7 +40,7 @@ void draw_title_scene(Video& video) {
     video.set_text_position(2, 20);
     video.print_text("  Kib", LineEnd::NewLine);
 
-    draw_platform(video, 12, 80, 60);  // the upper platform
+    draw_platform(video, 12, 80, 60);    // the upper platform
     video.draw_line(50, 61, 56, 61, 2);  // the slide's top
     for (int v = 50; v <= 56; v += 2) video.draw_line(v, 61, v + 27, 88, 2);
     draw_platform(video, 50, 130, 90);  // the lower platform
