@@ -1,0 +1,167 @@
+// Control input: the keyboard or joystick A, polled by the hero's step of each tick.
+// The standing step lives here, since it is mostly a matter of which key was read.
+#include <string>
+
+#include "play/hero.hpp"
+#include "play/hero_moves.hpp"
+
+namespace kib {
+
+namespace {
+
+constexpr float stick_low = 20;    // below: left or up
+constexpr float stick_high = 120;  // above: right or down
+constexpr float invisible_ladder_room = 4;
+constexpr int trigger = 1;
+constexpr float trigger_held = -1;
+
+// The keys as the game sees them once normalised.
+const std::string walk_left = "K";
+const std::string walk_right = "M";
+const std::string climb_up = "H";
+const std::string climb_down = "P";
+const std::string step_left = "O";
+const std::string step_right = "Q";
+const std::string jump = " ";
+const std::string escape = "\x1b";
+
+void start_climb(GameState& s, float direction) {
+    s.hero_state = hero::climbing;
+    s.vertical_direction = direction;
+}
+
+void start_jump(GameState& s) {
+    s.hero_state = hero::jumping;
+    s.jump_counter = 0;
+}
+
+// Left and Right latch the walk direction; End and PgDn step one pixel per key.
+TickStep keyboard_standing_step(Game& game) {
+    GameState& s = game.s;
+    // In room 4 the invisible-ladder device has already polled this tick's key.
+    if (s.room_number != invisible_ladder_room) s.last_key = normalise_key(game.m.poll_key());
+    const std::string key = s.last_key;
+
+    if (key == escape) return TickStep::hand_over(Scene::Menu);
+    if (key == walk_left || key == step_left) {
+        s.walk_direction = -1;
+    } else if (key == walk_right || key == step_right) {
+        s.walk_direction = 1;
+    } else if (key == climb_up && climb_can_start(game, -1)) {
+        start_climb(s, -1);
+        return TickStep::end_tick();
+    } else if (key == climb_down && climb_can_start(game, 1)) {
+        start_climb(s, 1);
+        return TickStep::end_tick();
+    } else if (key == jump) {
+        start_jump(s);
+        return TickStep::end_tick();
+    } else if (!key.empty()) {
+        s.walk_direction = 0;
+    }
+
+    if (s.walk_direction == 0) return TickStep::end_tick();
+    walking_step(game);
+    if (key == step_left || key == step_right) s.walk_direction = 0;
+    return TickStep::end_tick();
+}
+
+// The hero moves only while the stick is held; sideways beats climbing.
+TickStep joystick_standing_step(Game& game) {
+    GameState& s = game.s;
+    if (game.m.poll_key() == escape) return TickStep::hand_over(Scene::Menu);
+
+    s.walk_direction = 0;
+    s.vertical_direction = 0;
+    read_stick(game);
+    s.walk_direction = stick_direction(s.stick_x);
+    if (s.walk_direction == 0) {
+        const float climb = stick_direction(s.stick_y);
+        if (climb != 0 && climb_can_start(game, climb)) {
+            s.hero_state = hero::climbing;
+            return joystick_climbing_move(game);
+        }
+    }
+    if (game.m.read_joystick_button(trigger) == trigger_held) {
+        start_jump(s);
+        return TickStep::end_tick();
+    }
+
+    if (s.walk_direction == 0) return TickStep::end_tick();
+    walking_step(game);
+    s.walk_direction = 0;
+    s.vertical_direction = 0;
+    return TickStep::end_tick();
+}
+
+}  // namespace
+
+std::string normalise_key(const std::string& key) {
+    if (key.size() == 2) return key.substr(1);
+    return key;
+}
+
+float stick_direction(float reading) {
+    if (reading < stick_low) return -1;
+    if (reading > stick_high) return 1;
+    return 0;
+}
+
+void read_stick(Game& game) {
+    game.s.stick_x = game.m.read_joystick_axis(0);
+    game.s.stick_y = game.m.read_joystick_axis(1);
+}
+
+void discard_key(Game& game) {
+    (void)game.m.poll_key();
+}
+
+void read_climbing_key(Game& game) {
+    GameState& s = game.s;
+    s.last_key = normalise_key(game.m.poll_key());
+    if (s.last_key == climb_up)
+        s.vertical_direction = -1;
+    else if (s.last_key == climb_down)
+        s.vertical_direction = 1;
+    else if (!s.last_key.empty())
+        s.vertical_direction = 0;
+}
+
+void read_riding_input(Game& game) {
+    GameState& s = game.s;
+    if (!game.keyboard_mode()) {
+        s.stick_x = game.m.read_joystick_axis(0);
+        s.walk_direction = stick_direction(s.stick_x);
+        return;
+    }
+    s.last_key = normalise_key(game.m.poll_key());
+    if (s.last_key.empty()) return;
+    s.walk_direction = 0;
+    if (s.last_key == walk_left) s.walk_direction = -1;
+    if (s.last_key == walk_right) s.walk_direction = 1;
+}
+
+float invisible_ladder_request(Game& game) {
+    GameState& s = game.s;
+    if (!game.keyboard_mode()) {
+        // The y sampled with the last stick x reading, normally the previous tick's.
+        s.stick_y = game.m.read_joystick_axis(1);
+        return stick_direction(s.stick_y);
+    }
+    const std::string key = game.m.poll_key();
+    if (key.size() == 1) {
+        // A typed character is left to the standing step.
+        s.last_key = key;
+        return 0;
+    }
+    s.last_key = normalise_key(key);
+    if (s.last_key == climb_up) return -1;
+    if (s.last_key == climb_down) return 1;
+    return 0;
+}
+
+TickStep standing_step(Game& game) {
+    return game.keyboard_mode() ? keyboard_standing_step(game) : joystick_standing_step(game);
+}
+
+}  // namespace kib

@@ -1,0 +1,65 @@
+// Room 5's movers: white trays that carry a hero standing on them to the right, two
+// pixels per tick, until each reaches the end of its run.
+#include <array>
+#include <cstddef>
+
+#include "play/devices.hpp"
+#include "play/hero_moves.hpp"
+
+namespace kib {
+
+namespace {
+
+struct Mover {
+    float row;
+    float start_x;
+    float stops_at;  // it moves while its x is below this
+};
+
+constexpr std::array<Mover, 3> movers = {{{23, 86, 151}, {96, 136, 265}, {185, 114, 212}}};
+
+constexpr float step = 2;
+constexpr float riding_height = 12;  // hero y + 12 on the mover's row
+constexpr float carry_reach = 12;    // hero x strictly between mover x and mover x + 12
+
+void put_mover(Game& game, std::size_t i) {
+    game.video().put_image(px(game.s.mover_x[i]), px(movers[i].row), game.sprites.mover,
+                           PutAction::Xor);
+}
+
+bool carries_hero(const GameState& s, std::size_t i) {
+    const float x = s.mover_x[i];
+    return s.hero_y + riding_height == movers[i].row && x < movers[i].stops_at && x < s.hero_x &&
+           s.hero_x < x + carry_reach;
+}
+
+void carry(Game& game, std::size_t i) {
+    GameState& s = game.s;
+    put_hero(game);
+    put_mover(game, i);
+    s.mover_x[i] = s.mover_x[i] + step;
+    s.hero_x = s.hero_x + step;
+    put_hero(game);
+    put_mover(game, i);
+}
+
+}  // namespace
+
+TickStep mover_device(Game& game) {
+    for (std::size_t i = 0; i < movers.size(); ++i) {
+        if (!carries_hero(game.s, i)) continue;
+        carry(game, i);
+        break;
+    }
+    return TickStep::on();
+}
+
+void reset_movers(Game& game) {
+    for (std::size_t i = 0; i < movers.size(); ++i) {
+        put_mover(game, i);
+        game.s.mover_x[i] = movers[i].start_x;
+        put_mover(game, i);
+    }
+}
+
+}  // namespace kib
