@@ -3,6 +3,7 @@
 // robots fire, may stop to charge a beam and shoot along its row.
 #include "play/robots.hpp"
 
+#include <algorithm>
 #include <array>
 
 namespace kib {
@@ -119,9 +120,8 @@ TickStep robot_action(Game& game) {
 }
 
 void apply_level_settings(GameState& s) {
-    int level = 1;
-    while (level < 5 && s.level > static_cast<float>(level)) ++level;
-    const LevelSettings& settings = level_table[level - 1];
+    const int row = std::clamp(px(s.level), 1, static_cast<int>(level_table.size()));
+    const LevelSettings& settings = level_table[row - 1];
     s.beam_range = settings.beam_range;
     s.robot_step = settings.robot_step;
     s.robots_fire = settings.robots_fire;

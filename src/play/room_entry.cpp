@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "screens/screens.hpp"
 
@@ -22,17 +23,34 @@ constexpr std::array<float, 3> mover_row = {23, 96, 185};
 // The robots' first directions: robot 1 right, robot 2 left, robot 3 right.
 constexpr std::array<float, 3> robot_start_direction = {1, -1, 1};
 
-// A code typed at the menu, "KIB" and a room digit, starts the game in that room.
-// Returns the room it names, or 0 when the code names no room.
-float typed_room(const std::string& code) {
-    if (code.size() != 4 || code.compare(0, 3, "KIB") != 0) return 0;
-    const char digit = code[3];
-    if (digit < '1' || digit > '6') return 0;
-    return static_cast<float>(digit - '0');
+constexpr std::string_view room_code_prefix = "KIB";
+
+bool is_room_code(const std::string& code) {
+    return code.size() == 4 && code.starts_with(room_code_prefix);
 }
 
-bool has_room_code(const std::string& code) {
-    return code.size() == 4 && code.compare(0, 3, "KIB") == 0;
+// The room a code's digit names, 1-6, or 0 when it names none (0, 7, 8, 9, no digit).
+float room_named_by(const std::string& code) {
+    const char digit = code[3];
+    return digit >= '1' && digit <= '6' ? static_cast<float>(digit - '0') : 0;
+}
+
+// "KIB" and a room digit typed at the menu start the game in that room: the layout
+// reader is moved to that room's layout. A code that names no room is dropped, and room
+// entry goes on as if nothing had been typed. Returns false when the code sends the
+// game to the escape.
+bool apply_room_code(Game& game) {
+    GameState& s = game.s;
+    if (!is_room_code(s.typed_code)) return true;
+    const float room = room_named_by(s.typed_code);
+    s.typed_code.clear();
+    if (room == 0) return true;
+    s.room_number = room;
+    if (room == 1) return true;
+    game.layout.restart_layouts();
+    if (room == special_room) return false;
+    for (float r = 1; r < room; ++r) game.layout.skip_room();
+    return true;
 }
 
 void draw_platforms(Game& game) {
@@ -129,19 +147,7 @@ Scene room_entry(Game& game) {
     s.room_number = s.room_number + 1;
     if (s.room_number > last_room) return Scene::Escape;
 
-    if (has_room_code(s.typed_code)) {
-        // A code that names no room is dropped and the game goes on to the next room.
-        const float room = typed_room(s.typed_code);
-        s.typed_code.clear();
-        if (room != 0) {
-            s.room_number = room;
-            if (room >= 2) {
-                game.layout.restart_layouts();
-                if (room == special_room) return Scene::Escape;
-                for (float r = 1; r < room; ++r) game.layout.skip_room();
-            }
-        }
-    }
+    if (!apply_room_code(game)) return Scene::Escape;
 
     s.mover_x = mover_start_x;
     s.oxygen_counter = 0;
