@@ -41,14 +41,14 @@ enum class ScreenMode { Graphics, Text };
 struct FormatValue {
     std::optional<float> number;
     std::string text;
-    FormatValue(float n) : number(n) {}                 // NOLINT: implicit on purpose
+    FormatValue(float n) : number(n) {}                    // NOLINT: implicit on purpose
     FormatValue(int n) : number(static_cast<float>(n)) {}  // NOLINT
-    FormatValue(std::string s) : text(std::move(s)) {}  // NOLINT
-    FormatValue(const char* s) : text(s) {}             // NOLINT
+    FormatValue(std::string s) : text(std::move(s)) {}     // NOLINT
+    FormatValue(const char* s) : text(s) {}                // NOLINT
 };
 
 class Video {
-public:
+  public:
     Video();
 
     // --- modes and colours ---
@@ -64,13 +64,18 @@ public:
     // cyan, magenta, white set.
     void set_background_colour(int colour);
     int background_colour() const { return background_; }
+    // While held, the screen shows background colour 0 whatever colour was set; the
+    // colour set is still recorded. Keeps the room-4 award show from flashing.
+    void set_hold_background_black(bool hold);
+    bool background_held_black() const { return hold_background_black_; }
 
     // Colour 0 everywhere (text mode: blanks on the active page). Text cursor to (1, 1).
+    // Text output never scrolls: a line ended on row 25 goes on at column 1 of row 25.
     void clear_screen();
 
     // --- pixels, lines, boxes (graphics mode) ---
     void set_pixel(int x, int y, int colour = 3);  // also moves the draw cursor
-    int read_pixel(int x, int y) const;             // 0..3, or -1 off the screen
+    int read_pixel(int x, int y) const;            // 0..3, or -1 off the screen
     void draw_line(int x1, int y1, int x2, int y2, int colour = 3);
     void draw_box(int x1, int y1, int x2, int y2, int colour = 3);
     void fill_box(int x1, int y1, int x2, int y2, int colour = 3);
@@ -88,6 +93,8 @@ public:
     void set_text_position(std::optional<int> row, std::optional<int> column,
                            std::optional<bool> cursor_visible = std::nullopt);
     void set_cursor_visible(bool visible) { cursor_visible_ = visible; }
+    // After a character in the last column the cursor waits one past it (41 or 81);
+    // the next character then goes to column 1 of the next row.
     int get_text_column() const { return cursor_column_; }
     int text_row() const { return cursor_row_; }
     bool cursor_visible() const { return cursor_visible_; }
@@ -113,17 +120,21 @@ public:
     int shown_height() const { return screen_height; }
     void render_rgb(std::vector<std::uint8_t>& rgb) const;  // 3 bytes a pixel, no cursor
 
-private:
+  private:
     void plot(int x, int y, int colour);  // clipped
     void put_character(std::uint8_t code);
     void new_line();
-    void check_colour(const char* call, int colour) const;
     int columns() const;
+    void changed_visible() { ++generation_; }
+    void changed_page(int page) {
+        if (page == visible_page_) ++generation_;
+    }
 
     ScreenMode mode_ = ScreenMode::Text;
     int active_page_ = 0;
     int visible_page_ = 0;
     int background_ = 0;
+    bool hold_background_black_ = false;
     std::array<std::uint8_t, screen_width * screen_height> graphics_{};
     std::array<std::array<std::uint8_t, text_columns * text_rows>, text_pages> text_{};
     int cursor_x_ = 0;  // draw cursor

@@ -1,0 +1,566 @@
+// The colour graphics adapter: one byte per pixel in graphics mode, character codes in
+// the four text pages, and everything the game draws and prints on top of them.
+#include "video.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <utility>
+
+#include "fault.hpp"
+#include "font.hpp"
+
+namespace kib {
+
+namespace {
+
+constexpr std::uint8_t blank = 32;
+// Coordinates the adapter's drawing calls accept; anything the game computes lies far inside.
+constexpr int coordinate_limit = 32767;
+constexpr int count_limit = 32767;  // the largest count of a draw command
+
+constexpr std::array<std::uint32_t, 16> standard_colours = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+constexpr std::array<std::uint32_t, 4> foreground_colours = {0x000000, 0x55FFFF, 0xFF55FF,
+                                                             0xFFFFFF};
+
+// "draw_line(1, 2, 3, 4, 5)": the call as the game made it, for fault messages.
+std::string call_text(std::string_view name, std::initializer_list<int> args) {
+    std::string text(name);
+    text += '(';
+    const char* separator = "";
+    for (int arg : args) {
+        text += separator;
+        text += std::to_string(arg);
+        separator = ", ";
+    }
+    return text + ')';
+}
+
+std::string quoted_call(std::string_view name, std::string_view argument) {
+    return std::string(name) + "(\"" + std::string(argument) + "\")";
+}
+
+[[noreturn]] void fault(const std::string& call, std::string_view what) {
+    throw MachineFault(call + ": " + std::string(what));
+}
+
+bool is_colour(int colour) {
+    return colour >= 0 && colour <= 3;
+}
+
+bool is_coordinate(int value) {
+    return value >= -coordinate_limit && value <= coordinate_limit;
+}
+
+bool on_screen(int x, int y) {
+    return x >= 0 && x < screen_width && y >= 0 && y < screen_height;
+}
+
+// The checks shared by the line and box calls.
+void check_drawing(std::string_view name, int x1, int y1, int x2, int y2, int colour) {
+    if (!is_colour(colour)) {
+        fault(call_text(name, {x1, y1, x2, y2, colour}), "colour must be 0 to 3");
+    }
+    if (!is_coordinate(x1) || !is_coordinate(y1) || !is_coordinate(x2) || !is_coordinate(y2)) {
+        fault(call_text(name, {x1, y1, x2, y2, colour}), "coordinate out of range");
+    }
+}
+
+void check_graphics(ScreenMode mode, const std::string& call) {
+    if (mode != ScreenMode::Graphics) fault(call, "the screen is not in graphics mode");
+}
+
+// Every pixel of the Bresenham line from (x1, y1) to (x2, y2), both ends included, the
+// error term starting at half the major distance. Only on-screen pixels are handed on.
+template <typename Plot>
+void for_each_line_pixel(int x1, int y1, int x2, int y2, Plot&& plot) {
+    const int dx = std::abs(x2 - x1);
+    const int dy = std::abs(y2 - y1);
+    const int sx = x2 >= x1 ? 1 : -1;
+    const int sy = y2 >= y1 ? 1 : -1;
+    const bool x_major = dx >= dy;
+    const int major = x_major ? dx : dy;
+    const int minor = x_major ? dy : dx;
+    int error = major / 2;
+    int x = x1;
+    int y = y1;
+    for (int step = 0; step <= major; ++step) {
+        if (on_screen(x, y)) plot(x, y);
+        error -= minor;
+        if (error < 0) {
+            error += major;
+            if (x_major) {
+                y += sy;
+            } else {
+                x += sx;
+            }
+        }
+        if (x_major) {
+            x += sx;
+        } else {
+            y += sy;
+        }
+    }
+}
+
+struct Span {
+    int first;
+    int last;
+    bool empty() const { return first > last; }
+};
+
+Span clipped(int a, int b, int size) {
+    return {std::max(std::min(a, b), 0), std::min(std::max(a, b), size - 1)};
+}
+
+template <typename Combine>
+void put_rows(std::uint8_t* screen, int x, int y, const Image& image, Combine&& combine) {
+    const std::uint8_t* source = image.pixels.data();
+    for (int row = 0; row < image.height; ++row) {
+        std::uint8_t* target = screen + (y + row) * screen_width + x;
+        for (int column = 0; column < image.width; ++column) {
+            target[column] = combine(target[column], source[column]);
+        }
+        source += image.width;
+    }
+}
+
+// The decimal digits of a value as the machine prints them: whole numbers below ten
+// million in full, others with seven significant digits, no leading zero before a point.
+std::string unsigned_digits(float magnitude) {
+    if (magnitude == std::floor(magnitude) && magnitude < 1e7F) {
+        return std::to_string(static_cast<long>(magnitude));
+    }
+    std::array<char, 32> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), "%.7G", static_cast<double>(magnitude));
+    std::string digits(buffer.data());
+    if (digits.starts_with("0.")) digits.erase(0, 1);
+    return digits;
+}
+
+// A numeric field of a print_formatted template: the value rounded to a whole number
+// (halves away from zero), right-aligned; "%" and the whole figure when it is too wide.
+std::string numeric_field(float value, std::size_t width) {
+    const double rounded = std::round(static_cast<double>(value));
+    std::array<char, 64> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), "%.0f", rounded == 0 ? 0.0 : rounded);
+    std::string figure(buffer.data());
+    if (figure.size() > width) return "%" + figure;
+    return std::string(width - figure.size(), ' ') + figure;
+}
+
+std::string text_field(const std::string& text, std::size_t width) {
+    std::string field = text.substr(0, width);
+    field.resize(width, ' ');
+    return field;
+}
+
+// The length of the "\   \" text field starting at format[start], or 0 when the
+// backslash there opens no field.
+std::size_t text_field_width(std::string_view format, std::size_t start) {
+    std::size_t end = start + 1;
+    while (end < format.size() && format[end] == ' ') ++end;
+    if (end >= format.size() || format[end] != '\\') return 0;
+    return end - start + 1;
+}
+
+std::uint32_t cell_pixel_rgb(const Glyph& glyph, int row, int column, std::uint32_t ink,
+                             std::uint32_t paper) {
+    return (glyph[row] & (0x80U >> column)) != 0 ? ink : paper;
+}
+
+void store_rgb(std::uint8_t* out, std::uint32_t rgb) {
+    out[0] = static_cast<std::uint8_t>(rgb >> 16);
+    out[1] = static_cast<std::uint8_t>(rgb >> 8);
+    out[2] = static_cast<std::uint8_t>(rgb);
+}
+
+}  // namespace
+
+std::uint32_t background_rgb(int colour) {
+    if (colour < 0 || colour > 15) fault(call_text("background_rgb", {colour}), "no such colour");
+    return standard_colours[colour];
+}
+
+std::uint32_t foreground_rgb(int colour) {
+    if (colour < 1 || colour > 3) fault(call_text("foreground_rgb", {colour}), "no such colour");
+    return foreground_colours[colour];
+}
+
+std::string format_number(float value) {
+    return (value < 0 ? "-" : " ") + unsigned_digits(std::fabs(value)) + " ";
+}
+
+std::string format_using(std::string_view format, const std::vector<FormatValue>& values) {
+    std::string out;
+    std::size_t next_value = 0;
+    auto take_value = [&](std::size_t position) -> const FormatValue& {
+        if (next_value >= values.size()) {
+            fault(quoted_call("print_formatted", format),
+                  "no value for the field at position " + std::to_string(position + 1));
+        }
+        return values[next_value++];
+    };
+    for (std::size_t i = 0; i < format.size();) {
+        if (format[i] == '#') {
+            std::size_t width = 0;
+            while (i + width < format.size() && format[i + width] == '#') ++width;
+            const FormatValue& value = take_value(i);
+            if (!value.number)
+                fault(quoted_call("print_formatted", format), "text for a number field");
+            out += numeric_field(*value.number, width);
+            i += width;
+        } else if (std::size_t width = format[i] == '\\' ? text_field_width(format, i) : 0;
+                   width != 0) {
+            const FormatValue& value = take_value(i);
+            if (value.number)
+                fault(quoted_call("print_formatted", format), "a number for a text field");
+            out += text_field(value.text, width);
+            i += width;
+        } else {
+            out += format[i++];
+        }
+    }
+    if (next_value != values.size()) {
+        fault(quoted_call("print_formatted", format), "more values than fields");
+    }
+    return out;
+}
+
+Video::Video() {
+    for (auto& page : text_) page.fill(blank);
+}
+
+int Video::columns() const {
+    return mode_ == ScreenMode::Graphics ? graphics_columns : text_columns;
+}
+
+int Video::shown_width() const {
+    return mode_ == ScreenMode::Graphics ? screen_width : 2 * screen_width;
+}
+
+void Video::set_screen_mode(ScreenMode mode, int active_page, int visible_page) {
+    const int pages = mode == ScreenMode::Graphics ? 1 : text_pages;
+    if (active_page < 0 || active_page >= pages || visible_page < 0 || visible_page >= pages) {
+        fault(call_text("set_screen_mode",
+                        {mode == ScreenMode::Graphics ? 1 : 0, active_page, visible_page}),
+              "no such page in this mode");
+    }
+    const bool entering = mode != mode_;
+    if (mode == ScreenMode::Graphics) {
+        graphics_.fill(0);
+    } else if (entering) {
+        for (auto& page : text_) page.fill(blank);
+    }
+    if (entering || mode == ScreenMode::Graphics) {
+        cursor_row_ = 1;
+        cursor_column_ = 1;
+    }
+    mode_ = mode;
+    active_page_ = active_page;
+    visible_page_ = visible_page;
+    cursor_x_ = screen_width / 2;
+    cursor_y_ = screen_height / 2;
+    changed_visible();
+}
+
+void Video::set_background_colour(int colour) {
+    if (colour < 0 || colour > 15) {
+        fault(call_text("set_background_colour", {colour}), "colour must be 0 to 15");
+    }
+    if (colour == background_) return;
+    background_ = colour;
+    if (mode_ == ScreenMode::Graphics && !hold_background_black_) changed_visible();
+}
+
+void Video::set_hold_background_black(bool hold) {
+    if (hold == hold_background_black_) return;
+    hold_background_black_ = hold;
+    if (mode_ == ScreenMode::Graphics && background_ != 0) changed_visible();
+}
+
+void Video::clear_screen() {
+    if (mode_ == ScreenMode::Graphics) {
+        graphics_.fill(0);
+        changed_visible();
+    } else {
+        text_[active_page_].fill(blank);
+        changed_page(active_page_);
+    }
+    cursor_row_ = 1;
+    cursor_column_ = 1;
+}
+
+void Video::plot(int x, int y, int colour) {
+    if (on_screen(x, y)) graphics_[y * screen_width + x] = static_cast<std::uint8_t>(colour);
+}
+
+void Video::set_pixel(int x, int y, int colour) {
+    check_graphics(mode_, call_text("set_pixel", {x, y, colour}));
+    if (!is_colour(colour)) fault(call_text("set_pixel", {x, y, colour}), "colour must be 0 to 3");
+    if (!is_coordinate(x) || !is_coordinate(y)) {
+        fault(call_text("set_pixel", {x, y, colour}), "coordinate out of range");
+    }
+    plot(x, y, colour);
+    cursor_x_ = x;
+    cursor_y_ = y;
+    changed_visible();
+}
+
+int Video::read_pixel(int x, int y) const {
+    if (mode_ != ScreenMode::Graphics) check_graphics(mode_, call_text("read_pixel", {x, y}));
+    if (!on_screen(x, y)) return -1;
+    return graphics_[y * screen_width + x];
+}
+
+void Video::draw_line(int x1, int y1, int x2, int y2, int colour) {
+    check_graphics(mode_, call_text("draw_line", {x1, y1, x2, y2, colour}));
+    check_drawing("draw_line", x1, y1, x2, y2, colour);
+    const auto value = static_cast<std::uint8_t>(colour);
+    for_each_line_pixel(x1, y1, x2, y2,
+                        [&](int x, int y) { graphics_[y * screen_width + x] = value; });
+    cursor_x_ = x2;
+    cursor_y_ = y2;
+    changed_visible();
+}
+
+void Video::draw_box(int x1, int y1, int x2, int y2, int colour) {
+    check_graphics(mode_, call_text("draw_box", {x1, y1, x2, y2, colour}));
+    check_drawing("draw_box", x1, y1, x2, y2, colour);
+    const int left = std::min(x1, x2);
+    const int right = std::max(x1, x2);
+    const int top = std::min(y1, y2);
+    const int bottom = std::max(y1, y2);
+    const Span across = clipped(left, right, screen_width);
+    const Span down = clipped(top, bottom, screen_height);
+    for (int x = across.first; x <= across.last; ++x) {
+        plot(x, top, colour);
+        plot(x, bottom, colour);
+    }
+    for (int y = down.first; y <= down.last; ++y) {
+        plot(left, y, colour);
+        plot(right, y, colour);
+    }
+    cursor_x_ = x2;
+    cursor_y_ = y2;
+    changed_visible();
+}
+
+void Video::fill_box(int x1, int y1, int x2, int y2, int colour) {
+    check_graphics(mode_, call_text("fill_box", {x1, y1, x2, y2, colour}));
+    check_drawing("fill_box", x1, y1, x2, y2, colour);
+    const Span across = clipped(x1, x2, screen_width);
+    const Span down = clipped(y1, y2, screen_height);
+    if (!across.empty()) {
+        for (int y = down.first; y <= down.last; ++y) {
+            auto* row = graphics_.data() + y * screen_width;
+            std::fill(row + across.first, row + across.last + 1, static_cast<std::uint8_t>(colour));
+        }
+    }
+    cursor_x_ = x2;
+    cursor_y_ = y2;
+    changed_visible();
+}
+
+Image Video::capture_image(int x1, int y1, int x2, int y2) const {
+    check_graphics(mode_, call_text("capture_image", {x1, y1, x2, y2}));
+    if (!on_screen(x1, y1) || !on_screen(x2, y2)) {
+        fault(call_text("capture_image", {x1, y1, x2, y2}), "the rectangle is not on the screen");
+    }
+    const int left = std::min(x1, x2);
+    const int top = std::min(y1, y2);
+    Image image;
+    image.width = std::abs(x2 - x1) + 1;
+    image.height = std::abs(y2 - y1) + 1;
+    image.pixels.reserve(static_cast<std::size_t>(image.width * image.height));
+    for (int y = top; y < top + image.height; ++y) {
+        const auto* row = graphics_.data() + y * screen_width + left;
+        image.pixels.insert(image.pixels.end(), row, row + image.width);
+    }
+    return image;
+}
+
+void Video::put_image(int x, int y, const Image& image, PutAction action) {
+    if (mode_ != ScreenMode::Graphics) check_graphics(mode_, call_text("put_image", {x, y}));
+    const bool well_formed = image.width > 0 && image.height > 0 &&
+                             image.pixels.size() == static_cast<std::size_t>(image.width) *
+                                                        static_cast<std::size_t>(image.height);
+    if (!well_formed) fault(call_text("put_image", {x, y}), "the image holds no picture");
+    if (x < 0 || y < 0 || x > screen_width - image.width || y > screen_height - image.height) {
+        fault(call_text("put_image", {x, y}), "image " + std::to_string(image.width) + "x" +
+                                                  std::to_string(image.height) +
+                                                  " does not fit on the screen");
+    }
+    std::uint8_t* screen = graphics_.data();
+    switch (action) {
+        case PutAction::Xor:
+            put_rows(screen, x, y, image, [](std::uint8_t s, std::uint8_t i) { return s ^ i; });
+            break;
+        case PutAction::Pset:
+            put_rows(screen, x, y, image, [](std::uint8_t, std::uint8_t i) { return i; });
+            break;
+        case PutAction::Preset:
+            put_rows(screen, x, y, image, [](std::uint8_t, std::uint8_t i) { return 3 - i; });
+            break;
+        case PutAction::Or:
+            put_rows(screen, x, y, image, [](std::uint8_t s, std::uint8_t i) { return s | i; });
+            break;
+        case PutAction::And:
+            put_rows(screen, x, y, image, [](std::uint8_t s, std::uint8_t i) { return s & i; });
+            break;
+    }
+    changed_visible();
+}
+
+void Video::run_draw_string(std::string_view commands) {
+    const auto call = [&] { return quoted_call("run_draw_string", commands); };
+    check_graphics(mode_, call());
+    for (std::size_t i = 0; i < commands.size();) {
+        const char command =
+            static_cast<char>(std::toupper(static_cast<unsigned char>(commands[i++])));
+        if (command == ';' || command == ' ') continue;
+        int count = 1;
+        if (i < commands.size() && std::isdigit(static_cast<unsigned char>(commands[i]))) {
+            count = 0;
+            while (i < commands.size() && std::isdigit(static_cast<unsigned char>(commands[i]))) {
+                count = count * 10 + (commands[i++] - '0');
+                if (count > count_limit) fault(call(), "count too large");
+            }
+        }
+        int dx = 0;
+        int dy = 0;
+        switch (command) {
+            case 'C':
+                if (!is_colour(count)) fault(call(), "colour must be 0 to 3");
+                draw_colour_ = count;
+                continue;
+            case 'U':
+                dy = -count;
+                break;
+            case 'D':
+                dy = count;
+                break;
+            case 'L':
+                dx = -count;
+                break;
+            case 'R':
+                dx = count;
+                break;
+            case 'E':
+                dx = count, dy = -count;
+                break;
+            case 'F':
+                dx = count, dy = count;
+                break;
+            case 'G':
+                dx = -count, dy = count;
+                break;
+            case 'H':
+                dx = -count, dy = -count;
+                break;
+            default:
+                fault(call(), std::string("unknown command '") + command + "'");
+        }
+        const int x = cursor_x_ + dx;
+        const int y = cursor_y_ + dy;
+        if (!is_coordinate(x) || !is_coordinate(y)) fault(call(), "the cursor leaves the plane");
+        const auto value = static_cast<std::uint8_t>(draw_colour_);
+        for_each_line_pixel(cursor_x_, cursor_y_, x, y,
+                            [&](int px, int py) { graphics_[py * screen_width + px] = value; });
+        cursor_x_ = x;
+        cursor_y_ = y;
+    }
+    changed_visible();
+}
+
+void Video::set_text_position(std::optional<int> row, std::optional<int> column,
+                              std::optional<bool> cursor_visible) {
+    const int rows = mode_ == ScreenMode::Graphics ? graphics_rows : text_rows;
+    if ((row && (*row < 1 || *row > rows)) || (column && (*column < 1 || *column > columns()))) {
+        fault(call_text("set_text_position",
+                        {row.value_or(cursor_row_), column.value_or(cursor_column_)}),
+              "no such text cell");
+    }
+    if (row) cursor_row_ = *row;
+    if (column) cursor_column_ = *column;
+    if (cursor_visible) cursor_visible_ = *cursor_visible;
+}
+
+void Video::new_line() {
+    cursor_column_ = 1;
+    const int rows = mode_ == ScreenMode::Graphics ? graphics_rows : text_rows;
+    if (cursor_row_ < rows) ++cursor_row_;  // the screen never scrolls
+}
+
+void Video::put_character(std::uint8_t code) {
+    if (cursor_column_ > columns()) new_line();
+    if (mode_ == ScreenMode::Graphics) {
+        const Glyph& shape = glyph(code);
+        const int left = 8 * (cursor_column_ - 1);
+        const int top = 8 * (cursor_row_ - 1);
+        for (int row = 0; row < 8; ++row) {
+            auto* pixel = graphics_.data() + (top + row) * screen_width + left;
+            for (int column = 0; column < 8; ++column) {
+                pixel[column] = (shape[row] & (0x80U >> column)) != 0 ? 3 : 0;
+            }
+        }
+    } else {
+        text_[active_page_][(cursor_row_ - 1) * text_columns + cursor_column_ - 1] = code;
+    }
+    ++cursor_column_;
+}
+
+void Video::print_text(std::string_view text, LineEnd end) {
+    const auto room_left = static_cast<std::size_t>(std::max(columns() - cursor_column_ + 1, 0));
+    if (cursor_column_ > 1 && text.size() > room_left) new_line();
+    for (char c : text) put_character(static_cast<std::uint8_t>(c));
+    if (end == LineEnd::NewLine) new_line();
+    if (mode_ == ScreenMode::Graphics) {
+        if (!text.empty()) changed_visible();
+    } else if (!text.empty()) {
+        changed_page(active_page_);
+    }
+}
+
+void Video::print_number(float value, LineEnd end) {
+    print_text(format_number(value), end);
+}
+
+void Video::print_formatted(std::string_view format, const std::vector<FormatValue>& values,
+                            LineEnd end) {
+    print_text(format_using(format, values), end);
+}
+
+void Video::render_rgb(std::vector<std::uint8_t>& rgb) const {
+    const int width = shown_width();
+    rgb.resize(static_cast<std::size_t>(width) * screen_height * 3);
+    std::uint8_t* out = rgb.data();
+    if (mode_ == ScreenMode::Graphics) {
+        std::array<std::uint32_t, 4> palette = foreground_colours;
+        palette[0] = background_rgb(hold_background_black_ ? 0 : background_);
+        for (std::uint8_t pixel : graphics_) {
+            store_rgb(out, palette[pixel & 3]);
+            out += 3;
+        }
+        return;
+    }
+    const auto& page = text_[visible_page_];
+    for (int y = 0; y < screen_height; ++y) {
+        for (int column = 0; column < text_columns; ++column) {
+            const Glyph& shape = glyph(page[(y / 8) * text_columns + column]);
+            for (int x = 0; x < 8; ++x) {
+                store_rgb(out, cell_pixel_rgb(shape, y % 8, x, text_mode_foreground,
+                                              text_mode_background));
+                out += 3;
+            }
+        }
+    }
+}
+
+}  // namespace kib
