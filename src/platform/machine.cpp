@@ -1,0 +1,93 @@
+#include "platform/machine.hpp"
+
+#include <string>
+#include <utility>
+
+#include "platform/fault.hpp"
+
+namespace kib {
+
+namespace {
+
+constexpr float lowest_frequency = 37;
+constexpr float highest_frequency = 32767;
+constexpr float longest_tone = 65535;
+
+void check_tone(float frequency, float duration_ticks) {
+    if (!(frequency >= lowest_frequency && frequency <= highest_frequency) ||
+        !(duration_ticks >= 0 && duration_ticks <= longest_tone)) {
+        throw MachineFault("play_tone(" + std::to_string(frequency) + ", " +
+                           std::to_string(duration_ticks) +
+                           "): outside 37-32767 Hz, 0-65535 ticks");
+    }
+}
+
+}  // namespace
+
+void Machine::check(CheckPoint where) {
+    if (frontend_ != nullptr) frontend_->check(*this, where);
+}
+
+void Machine::wait(Micros d, CheckPoint where) {
+    clock.advance(d);
+    check(where);
+}
+
+void Machine::pause(int iterations) {
+    for (int i = 0; i < iterations; ++i) wait(timing::pause_iteration, CheckPoint::Pause);
+}
+
+void Machine::begin_tick() {
+    ++ticks_started_;
+    check(CheckPoint::TickStart);
+}
+
+// The trace line is written at the time the tick started its wait, before its length
+// is added.
+void Machine::end_tick(bool hands_over) {
+    if (frontend_ != nullptr) frontend_->tick_ended(*this);
+    if (!hands_over) wait(timing::main_tick, CheckPoint::TickEnd);
+}
+
+std::string Machine::poll_key() {
+    check(CheckPoint::BeforePoll);
+    std::string key = keyboard.poll();
+    if (key.empty()) {
+        if (frontend_ != nullptr) frontend_->empty_poll(*this);
+        if (!in_play_) wait(timing::empty_poll, CheckPoint::EmptyPoll);
+    }
+    return key;
+}
+
+void Machine::play_tone(float frequency, float duration_ticks) {
+    check_tone(frequency, duration_ticks);
+    if (duration_ticks < silencing_duration) {
+        sound_queue.silence(clock.now());
+        return;
+    }
+    queue_note({frequency, tone_duration(duration_ticks), 0}, music.background);
+}
+
+// The whole string is read before anything sounds, so its last mode command decides
+// whether the caller waits for it.
+void Machine::play_music_string(std::string_view commands) {
+    std::vector<Note> notes = music.play(commands);
+    for (const Note& note : notes) queue_note(note, music.background);
+}
+
+void Machine::queue_note(const Note& note, bool background) {
+    while (sound_queue.full(clock.now())) {
+        wait(sound_queue.head_end(clock.now()) - clock.now(), CheckPoint::SoundQueueFull);
+    }
+    sound_queue.push(clock.now(), note);
+    if (!background) {
+        wait(sound_queue.last_end(clock.now()) - clock.now(), CheckPoint::ForegroundSound);
+    }
+}
+
+void Machine::report_screen(ScreenChange change) {
+    screen_ = std::move(change);
+    if (frontend_ != nullptr) frontend_->screen_changed(*this, screen_);
+}
+
+}  // namespace kib
