@@ -1,0 +1,62 @@
+// A room ready for the hero's tests: the control mode chosen, the hero put where a
+// case needs him, and a bare stage of the test's own ledges when the room's scenery
+// would only be in the way.
+#pragma once
+
+#include <optional>
+
+#include "support/game_fixture.hpp"
+
+namespace kib::testing {
+
+class HeroFixture : public GameFixture {
+  public:
+    void use_keyboard() { s.control_mode = keyboard_control; }
+    void use_joystick() { s.control_mode = 0; }
+
+    // The hero image moved to (x, y); his state is left as it is.
+    void place_hero(float x, float y) {
+        put_hero_image();
+        s.hero_x = x;
+        s.hero_y = y;
+        put_hero_image();
+    }
+
+    // The room's scenery wiped: the robots and the hero stay drawn where they are.
+    void bare_stage() {
+        m.video.clear_screen();
+        for (int i = 0; i < 3; ++i)
+            m.video.put_image(px(s.robot_x[i]), px(s.robot_y[i]), g.sprites.robot);
+        put_hero_image();
+    }
+
+    // A ledge drawn like the rooms' platforms: a top row and one a pixel shorter each
+    // end under it.
+    void ledge(int x1, int y, int x2) {
+        m.video.draw_line(x1, y, x2, y, 3);
+        m.video.draw_line(x1 + 1, y + 1, x2 - 1, y + 1, 3);
+    }
+
+    // Every key of the room taken off the screen, so no test position picks one up.
+    void remove_keys() {
+        for (const Point& key : g.rooms.room(s.room_number).keys)
+            m.video.put_image(px(key.x), px(key.y), g.sprites.key);
+    }
+
+    // Runs ticks until the hero's state is `state` after a tick, or a tick hands over,
+    // or n ticks have run.
+    TickRun run_until_state(float state, int n) {
+        TickRun run;
+        while (run.ticks < n) {
+            run.last = tick();
+            ++run.ticks;
+            if (run.handed_over() || s.hero_state == state) break;
+        }
+        return run;
+    }
+
+  private:
+    void put_hero_image() { m.video.put_image(px(s.hero_x), px(s.hero_y), g.sprites.hero); }
+};
+
+}  // namespace kib::testing
