@@ -72,8 +72,10 @@ void check_drawing(std::string_view name, int x1, int y1, int x2, int y2, int co
     }
 }
 
-void check_graphics(ScreenMode mode, const std::string& call) {
-    if (mode != ScreenMode::Graphics) fault(call, "the screen is not in graphics mode");
+// Drawing needs the graphics mode. The call's text is only made for the fault.
+void check_graphics(ScreenMode mode, std::string_view name, std::initializer_list<int> args) {
+    if (mode != ScreenMode::Graphics)
+        fault(call_text(name, args), "the screen is not in graphics mode");
 }
 
 // Every pixel of the Bresenham line from (x1, y1) to (x2, y2), both ends included, the
@@ -119,15 +121,50 @@ Span clipped(int a, int b, int size) {
     return {std::max(std::min(a, b), 0), std::min(std::max(a, b), size - 1)};
 }
 
-template <typename Combine>
-void put_rows(std::uint8_t* screen, int x, int y, const Image& image, Combine&& combine) {
+// A line in one colour. Level and upright lines, the most common by far (platforms, beams,
+// rails), are painted as clipped runs; they hold the same pixels as the stepped line.
+void paint_line(std::uint8_t* screen, int x1, int y1, int x2, int y2, std::uint8_t value) {
+    if (y1 == y2) {
+        const Span run = clipped(x1, x2, screen_width);
+        if (y1 < 0 || y1 >= screen_height || run.empty()) return;
+        std::uint8_t* row = screen + y1 * screen_width;
+        std::fill(row + run.first, row + run.last + 1, value);
+    } else if (x1 == x2) {
+        if (x1 < 0 || x1 >= screen_width) return;
+        const Span run = clipped(y1, y2, screen_height);
+        for (int y = run.first; y <= run.last; ++y) screen[y * screen_width + x1] = value;
+    } else {
+        for_each_line_pixel(x1, y1, x2, y2,
+                            [&](int x, int y) { screen[y * screen_width + x] = value; });
+    }
+}
+
+// The image's size is read once: the screen is bytes, and a write through a byte pointer
+// could otherwise change it as far as the compiler knows. The sprites of play are seven
+// pixels wide; that width gets rows the compiler can unroll.
+template <int fixed_width, typename Combine>
+void put_rows_of(std::uint8_t* screen, int x, int y, const Image& image, Combine&& combine) {
+    const int width = fixed_width > 0 ? fixed_width : image.width;
+    const int height = image.height;
     const std::uint8_t* source = image.pixels.data();
-    for (int row = 0; row < image.height; ++row) {
-        std::uint8_t* target = screen + (y + row) * screen_width + x;
-        for (int column = 0; column < image.width; ++column) {
+    std::uint8_t* target = screen + y * screen_width + x;
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
             target[column] = combine(target[column], source[column]);
         }
-        source += image.width;
+        source += width;
+        target += screen_width;
+    }
+}
+
+constexpr int sprite_width = 7;
+
+template <typename Combine>
+void put_rows(std::uint8_t* screen, int x, int y, const Image& image, Combine&& combine) {
+    if (image.width == sprite_width) {
+        put_rows_of<sprite_width>(screen, x, y, image, combine);
+    } else {
+        put_rows_of<0>(screen, x, y, image, combine);
     }
 }
 
@@ -194,7 +231,10 @@ std::uint32_t foreground_rgb(int colour) {
 }
 
 std::string format_number(float value) {
-    return (value < 0 ? "-" : " ") + unsigned_digits(std::fabs(value)) + " ";
+    std::string text(1, value < 0 ? '-' : ' ');
+    text += unsigned_digits(std::fabs(value));
+    text += ' ';
+    return text;
 }
 
 std::string format_using(std::string_view format, const std::vector<FormatValue>& values) {
@@ -302,7 +342,7 @@ void Video::plot(int x, int y, int colour) {
 }
 
 void Video::set_pixel(int x, int y, int colour) {
-    check_graphics(mode_, call_text("set_pixel", {x, y, colour}));
+    check_graphics(mode_, "set_pixel", {x, y, colour});
     if (!is_colour(colour)) fault(call_text("set_pixel", {x, y, colour}), "colour must be 0 to 3");
     if (!is_coordinate(x) || !is_coordinate(y)) {
         fault(call_text("set_pixel", {x, y, colour}), "coordinate out of range");
@@ -314,24 +354,22 @@ void Video::set_pixel(int x, int y, int colour) {
 }
 
 int Video::read_pixel(int x, int y) const {
-    if (mode_ != ScreenMode::Graphics) check_graphics(mode_, call_text("read_pixel", {x, y}));
+    check_graphics(mode_, "read_pixel", {x, y});
     if (!on_screen(x, y)) return -1;
     return graphics_[y * screen_width + x];
 }
 
 void Video::draw_line(int x1, int y1, int x2, int y2, int colour) {
-    check_graphics(mode_, call_text("draw_line", {x1, y1, x2, y2, colour}));
+    check_graphics(mode_, "draw_line", {x1, y1, x2, y2, colour});
     check_drawing("draw_line", x1, y1, x2, y2, colour);
-    const auto value = static_cast<std::uint8_t>(colour);
-    for_each_line_pixel(x1, y1, x2, y2,
-                        [&](int x, int y) { graphics_[y * screen_width + x] = value; });
+    paint_line(graphics_.data(), x1, y1, x2, y2, static_cast<std::uint8_t>(colour));
     cursor_x_ = x2;
     cursor_y_ = y2;
     changed_visible();
 }
 
 void Video::draw_box(int x1, int y1, int x2, int y2, int colour) {
-    check_graphics(mode_, call_text("draw_box", {x1, y1, x2, y2, colour}));
+    check_graphics(mode_, "draw_box", {x1, y1, x2, y2, colour});
     check_drawing("draw_box", x1, y1, x2, y2, colour);
     const int left = std::min(x1, x2);
     const int right = std::max(x1, x2);
@@ -353,7 +391,7 @@ void Video::draw_box(int x1, int y1, int x2, int y2, int colour) {
 }
 
 void Video::fill_box(int x1, int y1, int x2, int y2, int colour) {
-    check_graphics(mode_, call_text("fill_box", {x1, y1, x2, y2, colour}));
+    check_graphics(mode_, "fill_box", {x1, y1, x2, y2, colour});
     check_drawing("fill_box", x1, y1, x2, y2, colour);
     const Span across = clipped(x1, x2, screen_width);
     const Span down = clipped(y1, y2, screen_height);
@@ -369,7 +407,7 @@ void Video::fill_box(int x1, int y1, int x2, int y2, int colour) {
 }
 
 Image Video::capture_image(int x1, int y1, int x2, int y2) const {
-    check_graphics(mode_, call_text("capture_image", {x1, y1, x2, y2}));
+    check_graphics(mode_, "capture_image", {x1, y1, x2, y2});
     if (!on_screen(x1, y1) || !on_screen(x2, y2)) {
         fault(call_text("capture_image", {x1, y1, x2, y2}), "the rectangle is not on the screen");
     }
@@ -387,7 +425,7 @@ Image Video::capture_image(int x1, int y1, int x2, int y2) const {
 }
 
 void Video::put_image(int x, int y, const Image& image, PutAction action) {
-    if (mode_ != ScreenMode::Graphics) check_graphics(mode_, call_text("put_image", {x, y}));
+    check_graphics(mode_, "put_image", {x, y});
     const bool well_formed = image.width > 0 && image.height > 0 &&
                              image.pixels.size() == static_cast<std::size_t>(image.width) *
                                                         static_cast<std::size_t>(image.height);
@@ -420,7 +458,7 @@ void Video::put_image(int x, int y, const Image& image, PutAction action) {
 
 void Video::run_draw_string(std::string_view commands) {
     const auto call = [&] { return quoted_call("run_draw_string", commands); };
-    check_graphics(mode_, call());
+    if (mode_ != ScreenMode::Graphics) fault(call(), "the screen is not in graphics mode");
     for (std::size_t i = 0; i < commands.size();) {
         const char command =
             static_cast<char>(std::toupper(static_cast<unsigned char>(commands[i++])));
@@ -470,9 +508,8 @@ void Video::run_draw_string(std::string_view commands) {
         const int x = cursor_x_ + dx;
         const int y = cursor_y_ + dy;
         if (!is_coordinate(x) || !is_coordinate(y)) fault(call(), "the cursor leaves the plane");
-        const auto value = static_cast<std::uint8_t>(draw_colour_);
-        for_each_line_pixel(cursor_x_, cursor_y_, x, y,
-                            [&](int px, int py) { graphics_[py * screen_width + px] = value; });
+        paint_line(graphics_.data(), cursor_x_, cursor_y_, x, y,
+                   static_cast<std::uint8_t>(draw_colour_));
         cursor_x_ = x;
         cursor_y_ = y;
     }
