@@ -1,13 +1,12 @@
 #include "platform/sdl/sdl_audio.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <span>
 #include <string>
+
+#include "platform/sdl/quiet_stderr.hpp"
 
 namespace kib {
 
@@ -23,33 +22,6 @@ constexpr double resync_us = 100'000;
 // How hard the playhead is steered: a 10 ms error changes its rate by 0.1 %.
 constexpr double steering_per_us = 1e-7;
 constexpr double steering_limit = 0.005;
-
-// The sound libraries print their complaints about missing sound cards on stderr;
-// we say it in one line of our own instead.
-class QuietStderr {
-  public:
-    QuietStderr() {
-        std::fflush(stderr);
-        saved_ = dup(STDERR_FILENO);
-        const int null = ::open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, STDERR_FILENO);
-            close(null);
-        }
-    }
-    ~QuietStderr() {
-        std::fflush(stderr);
-        if (saved_ >= 0) {
-            dup2(saved_, STDERR_FILENO);
-            close(saved_);
-        }
-    }
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
-
-  private:
-    int saved_ = -1;
-};
 
 std::string one_line(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');

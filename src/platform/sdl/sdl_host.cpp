@@ -13,6 +13,7 @@
 #include "platform/fault.hpp"
 #include "platform/key_map.hpp"
 #include "platform/png.hpp"
+#include "platform/sdl/quiet_stderr.hpp"
 #include "platform/sdl/sdl_audio.hpp"
 #include "platform/sdl/sdl_display.hpp"
 
@@ -60,9 +61,12 @@ class SdlLibrary {
         // fraction of going through an OpenGL renderer emulated on the CPU. The
         // environment may still ask for another.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            throw HostError(std::string("no display: ") + SDL_GetError());
+        int started = 0;
+        {
+            QuietStderr quiet;
+            started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         }
+        if (started != 0) throw HostError(std::string("no display: ") + SDL_GetError());
         // With no window system SDL quietly falls back to drivers that show nothing.
         const char* driver = SDL_GetCurrentVideoDriver();
         const std::string name = driver != nullptr ? driver : "";
