@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -291,8 +293,12 @@ std::vector<ScriptEvent> load_script(const std::filesystem::path& path) {
     if (std::filesystem::is_directory(path, ec)) {
         throw FileError("cannot read " + path.string() + ": it is a directory");
     }
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw FileError("cannot read " + path.string() + ": no such file or no permission");
+    if (!in) {
+        const char* reason = errno != 0 ? std::strerror(errno) : "cannot be opened";
+        throw FileError("cannot read " + path.string() + ": " + reason);
+    }
     std::ostringstream bytes;
     bytes << in.rdbuf();
     if (in.bad()) throw FileError("cannot read " + path.string());

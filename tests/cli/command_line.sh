@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The command line as a user meets it: help and version, refused options and values,
+# malformed scripts and unusable files, each with its exit status and message, and
+# nothing run or written when the command line is refused.
+set -uo pipefail
+kib="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+work="$(mktemp -d)"; trap 'rm -rf "$work"' EXIT
+cd "$work"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+printf 'now key Space\nnow quit\n' > good.kib
+printf '# a comment\n\nnow key Space\nt=12 jump\n' > bad.kib
+
+# status | pattern on stdout | pattern on stderr | lines on stderr (- any) | arguments
+cases=(
+  "0|^usage: kib \[options\]||0|--help"
+  "0|^kib [0-9]+\.[0-9]+\.[0-9]+$||0|--version"
+  "2||^kib: unknown option '--frobnicate'|-|--frobnicate"
+  "2||^kib: unexpected argument 'extra'|-|extra"
+  "2||^kib: --scale needs a whole number|-|--scale big"
+  "2||^kib: --speed needs a number|-|--speed 0"
+  "2||^kib: --trace needs a value|-|--headless --play good.kib --trace"
+  "2||^kib: --headless needs an input script|-|--headless"
+  "2||^kib: bad.kib:4: unknown event 'jump'|1|--headless --play bad.kib --trace t.jsonl --state s.json"
+  "1||^kib: cannot read missing.kib|1|--headless --play missing.kib"
+  "1||^kib: cannot write /nonexistent/dir/t.jsonl: |1|--headless --play good.kib --trace /nonexistent/dir/t.jsonl"
+  "1||^kib: cannot write /nonexistent/dir/s.json: |1|--headless --play good.kib --state /nonexistent/dir/s.json"
+  "1||^kib: cannot write \.: |1|--headless --play good.kib --record ."
+)
+
+for case in "${cases[@]}"; do
+  IFS='|' read -r want out_pattern err_pattern err_lines args <<< "$case"
+  rm -f out.txt err.txt t.jsonl s.json HS.DAT
+  # shellcheck disable=SC2086
+  timeout 60 "$kib" $args > out.txt 2> err.txt < /dev/null
+  got=$?
+  [ "$got" -eq "$want" ] || fail "kib $args: exit status $got, wanted $want ($(head -n 1 err.txt))"
+  if [ -n "$out_pattern" ] && ! grep -qE -- "$out_pattern" out.txt; then
+    fail "kib $args: stdout does not match /$out_pattern/: $(head -n 2 out.txt)"
+  fi
+  if [ -n "$err_pattern" ] && ! head -n 1 err.txt | grep -qE -- "$err_pattern"; then
+    fail "kib $args: stderr does not start with /$err_pattern/: $(head -n 2 err.txt)"
+  fi
+  if [ "$err_lines" != "-" ] && [ "$(wc -l < err.txt)" -ne "$err_lines" ]; then
+    fail "kib $args: $(wc -l < err.txt) lines on stderr, wanted $err_lines"
+  fi
+  if [ "$want" -ne 0 ]; then
+    # Refused before anything ran: no high-score file made, no trace or state begun.
+    for file in HS.DAT t.jsonl s.json; do
+      [ ! -e "$file" ] || fail "kib $args: $file was written although the run was refused"
+    done
+  fi
+done
+
+# Usage errors show the option list on stderr, not on stdout.
+"$kib" --frobnicate > out.txt 2> err.txt
+grep -q -- "--headless" err.txt || fail "the usage after a bad option lacks the option list"
+[ ! -s out.txt ] || fail "a bad option printed to stdout"
+
+if [ "$failures" -eq 0 ]; then echo "command line: all ${#cases[@]} cases pass"; fi
+[ "$failures" -eq 0 ]
