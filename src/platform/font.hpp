@@ -14,4 +14,9 @@ using Glyph = std::array<std::uint8_t, 8>;
 // The glyph of a code page 437 character; characters we do not draw are blank.
 const Glyph& glyph(std::uint8_t code);
 
+// Whether the pixel at column 0..7 of row 0..7 of a glyph is lit.
+inline bool glyph_pixel(const Glyph& shape, int row, int column) {
+    return (shape[row] & (0x80U >> column)) != 0;
+}
+
 }  // namespace kib

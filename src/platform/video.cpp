@@ -207,11 +207,6 @@ std::size_t text_field_width(std::string_view format, std::size_t start) {
     return end - start + 1;
 }
 
-std::uint32_t cell_pixel_rgb(const Glyph& glyph, int row, int column, std::uint32_t ink,
-                             std::uint32_t paper) {
-    return (glyph[row] & (0x80U >> column)) != 0 ? ink : paper;
-}
-
 void store_rgb(std::uint8_t* out, std::uint32_t rgb) {
     out[0] = static_cast<std::uint8_t>(rgb >> 16);
     out[1] = static_cast<std::uint8_t>(rgb >> 8);
@@ -288,9 +283,10 @@ int Video::shown_width() const {
 void Video::set_screen_mode(ScreenMode mode, int active_page, int visible_page) {
     const int pages = mode == ScreenMode::Graphics ? 1 : text_pages;
     if (active_page < 0 || active_page >= pages || visible_page < 0 || visible_page >= pages) {
-        fault(call_text("set_screen_mode",
-                        {mode == ScreenMode::Graphics ? 1 : 0, active_page, visible_page}),
-              "no such page in this mode");
+        const std::string call =
+            std::string("set_screen_mode(") + (mode == ScreenMode::Graphics ? "graphics" : "text") +
+            ", " + std::to_string(active_page) + ", " + std::to_string(visible_page) + ")";
+        fault(call, "no such page in this mode");
     }
     const bool entering = mode != mode_;
     if (mode == ScreenMode::Graphics) {
@@ -544,7 +540,7 @@ void Video::put_character(std::uint8_t code) {
         for (int row = 0; row < 8; ++row) {
             auto* pixel = graphics_.data() + (top + row) * screen_width + left;
             for (int column = 0; column < 8; ++column) {
-                pixel[column] = (shape[row] & (0x80U >> column)) != 0 ? 3 : 0;
+                pixel[column] = glyph_pixel(shape, row, column) ? 3 : 0;
             }
         }
     } else {
@@ -592,8 +588,8 @@ void Video::render_rgb(std::vector<std::uint8_t>& rgb) const {
         for (int column = 0; column < text_columns; ++column) {
             const Glyph& shape = glyph(page[(y / 8) * text_columns + column]);
             for (int x = 0; x < 8; ++x) {
-                store_rgb(out, cell_pixel_rgb(shape, y % 8, x, text_mode_foreground,
-                                              text_mode_background));
+                store_rgb(out, glyph_pixel(shape, y % 8, x) ? text_mode_foreground
+                                                            : text_mode_background);
                 out += 3;
             }
         }

@@ -734,8 +734,10 @@ TEST(Faults, CallsOutsideTheirRangeNameTheCallAndItsArguments) {
         {[](Video& v) { v.run_draw_string("C3R1C4"); }, "run_draw_string(\"C3R1C4\")"},
         {[](Video& v) { v.run_draw_string("R1Q2"); }, "unknown command 'Q'"},
         {[](Video& v) { v.run_draw_string("R99999"); }, "count too large"},
-        {[](Video& v) { v.set_screen_mode(ScreenMode::Graphics, 1, 0); }, "set_screen_mode"},
-        {[](Video& v) { v.set_screen_mode(ScreenMode::Text, 0, 4); }, "set_screen_mode(0, 0, 4)"},
+        {[](Video& v) { v.set_screen_mode(ScreenMode::Graphics, 1, 0); },
+         "set_screen_mode(graphics, 1, 0)"},
+        {[](Video& v) { v.set_screen_mode(ScreenMode::Text, 0, 4); },
+         "set_screen_mode(text, 0, 4)"},
     };
     for (const auto& [call, message] : cases) {
         Video video = graphics_screen();
