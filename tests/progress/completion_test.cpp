@@ -126,7 +126,9 @@ TEST_P(BonusCount, CountsTheOxygenLeftInHundredsThenShowsTheExactBonus) {
 
     const int bonus = 3000 - static_cast<int>(c.oxygen);
     EXPECT_EQ(f.s.score, 4000 + bonus);
-    EXPECT_EQ(screen_text(f.m.video, 14, 14, 13), "Score: " + std::to_string(4000 + bonus) + " ");
+    const std::string score_line = "Score: " + std::to_string(4000 + bonus) + " ";
+    EXPECT_EQ(screen_text(f.m.video, 14, 14, static_cast<int>(score_line.size()) + 1),
+              score_line + " ");
     EXPECT_EQ(screen_text(f.m.video, 10, 14, 12), "Bonus Points");
     EXPECT_EQ(score_on_status_line(f.m.video), status) << "the status line is left alone";
     EXPECT_EQ(f.s.room_number, 2);

@@ -62,7 +62,8 @@ TEST_P(GameOverBox, IsDrawnOverTheRoomThenTheScoreIsCompared) {
         }
     }
     EXPECT_EQ(f.pauses(), 2500u);
-    EXPECT_EQ(f.s.hiscores, HighScoreTable::defaults()) << "the table is left for the entry";
+    EXPECT_EQ(f.s.hiscores.entries, HighScoreTable::defaults().entries)
+        << "the table is left for the entry";
     ASSERT_FALSE(f.typist.screens.empty());
     EXPECT_EQ(f.typist.screens.back().screen, "gameover");
 }
@@ -116,11 +117,11 @@ TEST_P(EntryScreen, AsksForTheNameAtItsPlaceAndSavesTheTable) {
 
     HighScoreTable expected = HighScoreTable::defaults();
     expected.insert(c.place, "Zoe", c.score);
-    EXPECT_EQ(f.s.hiscores, expected);
+    EXPECT_EQ(f.s.hiscores.entries, expected.entries);
     EXPECT_EQ(testing::file_bytes(f.g.options.hiscore_path), hiscore_file_bytes(expected));
     EXPECT_TRUE(testing::is_blank(f.m.video, 0, 0, 319, 199)) << "cleared for the table";
     ASSERT_FALSE(f.typist.screens.empty());
-    EXPECT_EQ(f.typist.screens.front().screen, "hiscore-entry");
+    EXPECT_EQ(f.typist.screens.back().screen, "hiscore-entry");
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, EntryScreen,
@@ -136,6 +137,10 @@ struct NameCase {
     std::optional<std::string> shown;  // columns 20-29 when Enter is read
     std::size_t keys_left = 0;         // typed but never read
 };
+
+void PrintTo(const NameCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class NameEntry : public ::testing::TestWithParam<NameCase> {};
 
@@ -212,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NameEntry, KeysTypedAheadAreTheNamesFirstKeys) {
     EndedGame f;
     f.s.score = 9000;
-    for (const std::string& key : {"M", "a", "x"}) f.m.keyboard.push(key);
+    for (const char* key : {"M", "a", "x"}) f.m.keyboard.push(key);
     ASSERT_EQ(game_over(f.g), Scene::HiscoreEntry);
     f.typist.type({enter});
     ASSERT_EQ(hiscore_entry(f.g), Scene::TableView);

@@ -89,6 +89,10 @@ struct ReadCase {
     std::optional<Entries> table;  // nothing: fewer than five complete entries
 };
 
+void PrintTo(const ReadCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
 class ReadDamagedBytes : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadDamagedBytes, ReadsWhatIsThereOrReportsItIncomplete) {
@@ -133,6 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"value lines holding no number",
                  "A\r\nnone\r\nB\r\n\r\nC\r\nabc\r\nD\r\n   \r\nE\r\n#\r\n\x1a",
                  Entries{{"A", 0}, {"B", 0}, {"C", 0}, {"D", 0}, {"E", 0}}},
+        ReadCase{"value lines holding words, not numbers",
+                 "A\r\nnan\r\nB\r\ninf\r\nC\r\n-inf\r\nD\r\ninfinity\r\nE\r\nNaN\r\n\x1a",
+                 Entries{{"A", 0}, {"B", 0}, {"C", 0}, {"D", 0}, {"E", 0}}},
         ReadCase{"blanks around names and values",
                  "   Ann   \r\n    500    \r\nB\r\n40\r\n C\r\n3 \r\nD \r\n 2\r\n  E\r\n1\r\n",
                  Entries{{"Ann", 500}, {"B", 40}, {"C", 3}, {"D", 2}, {"E", 1}}},
@@ -143,10 +150,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"a name longer than 255 characters",
                  std::string(300, 'n') + "\r\n 1 \r\n" + default_lines(8),
                  Entries{{std::string(255, 'n'), 1},
+                         {"KIB", 10000},
                          {"KIB", 8000},
                          {"KIB", 6000},
-                         {"KIB", 5000},
-                         {"KIB", 2000}}}),
+                         {"KIB", 5000}}}),
     [](const ::testing::TestParamInfo<ReadCase>& info) {
         return "case" + std::to_string(info.index);
     });
@@ -190,6 +197,10 @@ struct LoadCase {
     std::string file_after;  // after it
     Entries table;
 };
+
+void PrintTo(const LoadCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class LoadExistingFile : public ::testing::TestWithParam<LoadCase> {};
 
@@ -239,6 +250,10 @@ struct RefusedCase {
 };
 
 const std::string large_file(4097, 'L');
+
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class LoadRefuses : public ::testing::TestWithParam<RefusedCase> {};
 

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,23 @@
 #include "platform/machine.hpp"
 #include "platform/sound_queue.hpp"
 #include "support/game_fixture.hpp"
+
+namespace kib {
+
+// High-score entries in test messages: the name with its bytes escaped, and the score.
+inline void PrintTo(const HighScoreEntry& entry, std::ostream* out) {
+    *out << "{\"";
+    for (unsigned char c : entry.name) {
+        if (c >= 32 && c < 127) {
+            *out << c;
+        } else {
+            *out << "\\x" << std::hex << static_cast<int>(c) << std::dec;
+        }
+    }
+    *out << "\", " << entry.score << "}";
+}
+
+}  // namespace kib
 
 namespace kib::testing {
 
