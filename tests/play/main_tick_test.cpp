@@ -133,7 +133,8 @@ TEST(MainTick, AKeyIsTakenOnlyAtExactlyTheHerosPosition) {
 TEST(MainTick, TheKeyIsTakenBeforeTheRobotsAreTested) {
     Room1 f;
     f.put_key_at_hero();
-    f.move_robot(0, f.s.hero_x + 3, f.s.hero_y);
+    // Seven rows above him: touching, but clear of the pixels under his feet.
+    f.move_robot(0, f.s.hero_x, f.s.hero_y - 7);
     const TickStep step = f.tick();
     EXPECT_EQ(step.scene, Scene::DeathCaught);
     EXPECT_EQ(f.s.keys_taken, 1);

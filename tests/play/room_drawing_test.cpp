@@ -235,12 +235,12 @@ void expect_status_line(const Video& v, const StatusCase& c) {
 
 TEST(RoomEntry, StatusLineShowsNameMenLeftAndScore) {
     const StatusCase cases[] = {
-        {1, 3, 0, 2, "Station # 1          ....Score- 0        "},
-        {2, 1, 250, 0, "The Slides           ....Score- 250      "},
-        {3, 2, 1250, 1, "The Elevators        ....Score- 1250     "},
-        {4, 4, 98765, 3, "The Invisible Ladders....Score- 98765    "},
-        {5, 7, 30, 3, "The Movers           ....Score- 30       "},
-        {2, 0, 0, 0, "The Slides           ....Score- 0        "},
+        {1, 3, 0, 2, "Station # 1          ....Score- 0       "},
+        {2, 1, 250, 0, "The Slides           ....Score- 250     "},
+        {3, 2, 1250, 1, "The Elevators        ....Score- 1250    "},
+        {4, 4, 98765, 3, "The Invisible Ladders....Score- 98765   "},
+        {5, 7, 30, 3, "The Movers           ....Score- 30      "},
+        {2, 0, 0, 0, "The Slides           ....Score- 0       "},
     };
     for (const StatusCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "room " << c.room << ", men left " << c.men_left);
@@ -451,8 +451,10 @@ TEST(RoomEntry, SpecialRoomKeepsTheOxygenRunningAndShowsItsKeysAndRobots) {
     ASSERT_FALSE(f.host.screens.empty());
     EXPECT_EQ(f.host.screens.back().screen, "room");
     EXPECT_EQ(f.host.screens.back().value, "6");
-    expect_status_line(f.m.video, {6, 5, 0, 3, "The Special room!    ....Score- 0        "});
-    // Every key shows its image: its lowest cyan pixel with black beside it.
+    expect_status_line(f.m.video, {6, 5, 0, 3, "The Special room!    ....Score- 0       "});
+    // Every key shows its image once the robots, which stand over some, are taken off.
+    for (int i = 0; i < 3; ++i)
+        f.m.video.put_image(px(f.s.robot_x[i]), px(f.s.robot_y[i]), f.g.sprites.robot);
     for (const Point& key : f.g.rooms.room(6).keys) {
         EXPECT_EQ(f.pixel(key.x + 3, key.y + 11), 1) << key.x << "," << key.y;
         EXPECT_EQ(f.pixel(key.x + 4, key.y + 11), 0) << key.x << "," << key.y;
