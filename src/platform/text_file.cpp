@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cfloat>
-#include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -34,20 +34,44 @@ bool ends_line(char c) {
     return c == carriage_return || c == line_feed;
 }
 
-// The number at the start of a number item, 0 when it starts with none.
-float leading_number(std::string_view item) {
-    std::string text(item);
-    if (!text.empty() && text[0] == '+') text.erase(0, 1);
-    std::replace(text.begin(), text.end(), 'D', 'E');  // BASIC's double exponent
-    std::replace(text.begin(), text.end(), 'd', 'e');
-    float value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error == std::errc::result_out_of_range) {
-        return text[0] == '-' ? -FLT_MAX : FLT_MAX;
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The length of the decimal number at the start of text: a sign, digits with at most
+// one point, and an exponent (E or BASIC's D) that counts only when digits follow.
+std::size_t number_length(std::string_view text) {
+    std::size_t at = 0;
+    auto digits = [&] {
+        std::size_t from = at;
+        while (at < text.size() && is_digit(text[at])) ++at;
+        return at - from;
+    };
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    std::size_t mantissa = digits();
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        mantissa += digits();
     }
-    if (error != std::errc()) return 0;
-    (void)end;
-    return value;
+    if (mantissa == 0) return 0;
+    std::size_t end = at;
+    if (at < text.size() && std::string_view("EeDd").find(text[at]) != std::string_view::npos) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+        if (digits() > 0) end = at;
+    }
+    return end;
+}
+
+// The number at the start of a number item, 0 when it starts with none. A number too
+// large for a float reads as the largest one.
+float leading_number(std::string_view item) {
+    std::string text(item.substr(0, number_length(item)));
+    if (text.empty()) return 0;
+    std::replace(text.begin(), text.end(), 'D', 'E');
+    std::replace(text.begin(), text.end(), 'd', 'e');
+    double value = std::strtod(text.c_str(), nullptr);  // only digits reach it
+    return static_cast<float>(std::clamp(value, -double{FLT_MAX}, double{FLT_MAX}));
 }
 
 std::string reason_from_errno(int error) {
@@ -181,8 +205,11 @@ std::string TextWriter::close() const {
     return data_ + end_of_file_byte;
 }
 
+// The end mark written at the first byte 26 replaces that byte; the bytes after it stay.
 std::string append_and_close(std::string_view existing) {
-    return std::string(data_part(existing)) + end_of_file_byte;
+    std::string closed(existing);
+    if (data_part(existing).size() == existing.size()) closed += end_of_file_byte;
+    return closed;
 }
 
 std::optional<std::string> FileStore::read(const std::filesystem::path& path) {

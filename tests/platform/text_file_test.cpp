@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -87,6 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"signs, fractions, exponents",
                  "-12.5\r\n+3\r\n1E3\r\n2.5D1\r\n"s,
                  {number(-12.5f), number(3), number(1000), number(25)}},
+        ReadCase{"words and odd numbers",
+                 "nan\r\ninf\r\n12abc\r\n-.5\r\n1E\r\n.\r\n1e99\r\n"s,
+                 {number(0), number(0), number(12), number(-0.5f), number(1), number(0),
+                  number(FLT_MAX)}},
         ReadCase{"a comma ends a string", "A, B ,C\r\n"s, {text("A"), text("B"), text("C")}},
         ReadCase{"blanks around, NULs and quotes", "  \"Jo\0e\"   \r\n"s, {text("\"Joe\"")}},
         ReadCase{"an empty line is an empty string", "\r\nX\r\n"s, {text(""), text("X")}},
@@ -119,6 +124,8 @@ TEST(TextWriterTest, WhatItWritesReadsBack) {
     EXPECT_TRUE(reader.at_end());
 }
 
+// The end mark goes where writing would start: over the first byte 26, whatever
+// follows it staying as it was, or after the last byte of a file without one.
 TEST(AppendTest, ClosingMarksTheEndOfTheDataOnce) {
     struct Case {
         std::string existing;
@@ -130,10 +137,12 @@ TEST(AppendTest, ClosingMarksTheEndOfTheDataOnce) {
         {"AB\x1a", "AB\x1a"},
         {"AB\x1a"
          "CD\x1a",
-         "AB\x1a"},
+         "AB\x1a"
+         "CD\x1a"},
         {"\x1a"
          "CD",
-         "\x1a"},
+         "\x1a"
+         "CD"},
     };
     for (const Case& c : cases) EXPECT_EQ(append_and_close(c.existing), c.closed) << c.existing;
 }
