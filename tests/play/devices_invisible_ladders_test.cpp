@@ -67,20 +67,31 @@ TEST(InvisibleLadders, TheClimbsEndOnTheNextLedge) {
         {275, 151, keys::down, 178}, {309, 56, keys::down, 129},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
-        auto f = std::make_unique<HeroFixture>();
-        f->enter_room(4);
-        f->remove_keys();
-        f->use_keyboard();
-        f->place_hero(c.x, c.y);
-        f->host.key_before_tick(1, c.key);
-        f->tick();
-        ASSERT_EQ(f->s.hero_state, hero::climbing);
-        const auto run = f->run_until_state(hero::standing, 200);
-        EXPECT_FALSE(run.handed_over());
-        EXPECT_EQ(f->s.hero_state, hero::standing);
-        EXPECT_EQ(f->s.hero_y, c.end_y);
-        EXPECT_EQ(f->s.hero_x, c.x);
+        for (bool keyboard : {true, false}) {
+            SCOPED_TRACE(::testing::Message()
+                         << c.x << "," << c.y << (keyboard ? " keyboard" : " joystick"));
+            auto f = std::make_unique<HeroFixture>();
+            f->enter_room(4);
+            f->remove_keys();
+            f->place_hero(c.x, c.y);
+            if (keyboard) {
+                f->use_keyboard();
+                f->host.key_before_tick(1, c.key);
+            } else {
+                // The stick is seen by the device one tick late.
+                f->use_joystick();
+                f->host.stick_before_tick(1, 70, c.key == keys::up ? 0 : 140);
+                f->tick();
+                ASSERT_EQ(f->s.hero_state, hero::standing);
+            }
+            f->tick();
+            ASSERT_EQ(f->s.hero_state, hero::climbing);
+            const auto run = f->run_until_state(hero::standing, 200);
+            EXPECT_FALSE(run.handed_over());
+            EXPECT_EQ(f->s.hero_state, hero::standing);
+            EXPECT_EQ(f->s.hero_y, c.end_y);
+            EXPECT_EQ(f->s.hero_x, c.x);
+        }
     }
 }
 
@@ -163,6 +174,7 @@ TEST(ExtraAward, PaidOnlyWithAnEmptyTypedCode) {
         f->place_hero(68, 52);
         f->host.key_before_tick(1, keys::down);
         EXPECT_FALSE(f->tick().hands_over());
+        EXPECT_EQ(f->s.robot_turn, 0);  // no robot moved in the award's tick
 
         EXPECT_EQ(f->s.score, 750 + c.points);
         EXPECT_EQ(f->s.typed_code, "X-TRA");

@@ -21,14 +21,16 @@ struct CarryCase {
     int mover;  // 0, 1, 2
     float hero_x;
     bool carried;
+    bool stands = true;  // his centre column over the mover's top row
 };
 
 // The hero stands on a mover whenever his centre column is over it, but is carried
 // only with hero x strictly between mover x and mover x + 12.
 TEST(Movers, WhichPositionsAreCarried) {
     const std::vector<CarryCase> cases = {
-        {0, 83, false}, {0, 86, false}, {0, 87, true},   {0, 97, true},  {1, 136, false},
-        {1, 137, true}, {1, 147, true}, {2, 114, false}, {2, 115, true}, {2, 125, true},
+        {0, 83, false},        {0, 86, false},  {0, 87, true},  {0, 97, true},
+        {0, 98, false, false}, {1, 136, false}, {1, 137, true}, {1, 147, true},
+        {2, 114, false},       {2, 115, true},  {2, 125, true},
     };
     for (const CarryCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "mover " << c.mover + 1 << " hero x " << c.hero_x);
@@ -37,7 +39,7 @@ TEST(Movers, WhichPositionsAreCarried) {
         f->place_hero(c.hero_x, mover_row[c.mover] - 12);
         f->tick();
         const float moved = c.carried ? 2 : 0;
-        EXPECT_EQ(f->s.hero_state, hero::standing);
+        EXPECT_EQ(f->s.hero_state, c.stands ? hero::standing : hero::falling);
         EXPECT_EQ(f->s.hero_x, c.hero_x + moved);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(f->s.mover_x[i], mover_start[i] + (i == c.mover ? moved : 0));
@@ -63,6 +65,25 @@ TEST(Movers, MoverOneCarriesTheHeroThirtyThreeMovesToItsEnd) {
     EXPECT_EQ(f.pixel(166, 23), 3);
     EXPECT_EQ(f.pixel(167, 23), 0);
     for (int x = 86; x < 152; ++x) EXPECT_EQ(f.pixel(x, 23), 0) << x;
+}
+
+TEST(Movers, EachMoverStopsForGoodAtTheEndOfItsRun) {
+    struct Case {
+        int mover;
+        float hero_x;
+        int moves;
+        float last_x;
+    };
+    for (const Case& c : {Case{0, 90, 33, 152}, Case{1, 140, 65, 266}, Case{2, 118, 49, 212}}) {
+        SCOPED_TRACE(c.mover + 1);
+        auto f = std::make_unique<HeroFixture>();
+        f->enter_room(5);
+        f->place_hero(c.hero_x, mover_row[c.mover] - 12);
+        f->run_ticks(c.moves + 5);
+        EXPECT_EQ(f->s.mover_x[c.mover], c.last_x);
+        EXPECT_EQ(f->s.hero_x, c.hero_x + 2 * c.moves);
+        EXPECT_EQ(f->s.hero_state, hero::standing);
+    }
 }
 
 TEST(Movers, AJumpingHeroPassingTheRidingHeightIsShifted) {

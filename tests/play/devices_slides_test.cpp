@@ -78,5 +78,42 @@ TEST(Slides, AJumpAcrossASlideTopStartsNothing) {
     EXPECT_EQ(f.s.hero_y, 112);
 }
 
+// A magenta run under the hero's centre column on row 151 and, on row 152, magenta at
+// some of the columns just left of and right of the run's end (column 104). The first of
+// +1, 0, -1 whose column is magenta gives the direction; none sends him sliding at once
+// the way he was walking, and no robot moves in that tick.
+TEST(Slides, TheDirectionIsReadFromTheRowBelowTheCapsEnd) {
+    struct Case {
+        const char* name;
+        std::vector<int> magenta;  // columns on row 152
+        float walk;
+        bool robot_moved;
+    };
+    const std::vector<Case> cases = {
+        {"right and straight", {105, 104, 103}, 1, true},
+        {"straight and left", {104, 103}, 0, true},
+        {"left only", {103}, -1, true},
+        {"none", {}, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto f = std::make_unique<HeroFixture>();
+        f->enter_room(2);
+        f->bare_stage();
+        f->m.video.draw_line(90, 150, 130, 150, 3);
+        f->m.video.draw_line(100, 151, 104, 151, 2);
+        for (int x : c.magenta) f->m.video.set_pixel(x, 152, 2);
+        f->use_keyboard();
+        f->place_hero(99, 138);
+        f->s.walk_direction = 1;
+        f->tick();
+        EXPECT_EQ(f->s.hero_state, hero::sliding);
+        EXPECT_EQ(f->s.walk_direction, c.walk);
+        EXPECT_EQ(f->s.hero_x, 99 + c.walk);
+        EXPECT_EQ(f->s.hero_y, 139);
+        EXPECT_EQ(f->s.robot_turn, c.robot_moved ? 1 : 0);
+    }
+}
+
 }  // namespace
 }  // namespace kib

@@ -57,6 +57,35 @@ TEST(Jumping, AJumpOnFlatGroundLastsTwentyTwoTicks) {
     }
 }
 
+// A ledge k rows above the take-off floor, over the hero's centre column: landed on in
+// the jump's tick 22 - k; from 10 rows up he is past it before the landing test starts.
+TEST(Jumping, LandsOnALedgeAboveTheTakeOffFloor) {
+    struct Case {
+        int rise;
+        int ticks;
+        float y;
+    };
+    const std::vector<Case> cases = {
+        {1, 21, 137}, {5, 17, 133}, {9, 13, 129}, {10, 13, 129}, {11, 22, 138},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rise);
+        auto f = std::make_unique<HeroFixture>();
+        f->enter_room(1);
+        f->bare_stage();
+        f->ledge(100, 150, 200);
+        f->ledge(120, 150 - c.rise, 160);
+        f->use_keyboard();
+        f->place_hero(137, 138);
+        f->host.key_before_tick(1, keys::space);
+        f->tick();
+        const auto run = f->run_until_state(hero::standing, 30);
+        EXPECT_FALSE(run.handed_over());
+        EXPECT_EQ(run.ticks, c.ticks);
+        EXPECT_EQ(f->s.hero_y, c.y);
+    }
+}
+
 TEST(Jumping, DoesNotRiseAboveTheTopOfTheScreen) {
     HeroFixture f;
     f.enter_room(1);
@@ -176,6 +205,24 @@ TEST(Falling, TheBottomOfTheScreenDependsOnTheVerticalDirection) {
         for (int y = 0; y < 200; ++y)
             for (int x = 20; x < 27; ++x) ASSERT_EQ(f->pixel(x, y), 0) << x << "," << y;
     }
+}
+
+TEST(Falling, KeysPressedWhileFallingAreLost) {
+    HeroFixture f;
+    f.enter_room(1);
+    f.bare_stage();
+    f.ledge(100, 60, 150);
+    f.ledge(60, 80, 260);
+    f.use_keyboard();
+    f.place_hero(146, 48);
+    f.host.key_before_tick(1, keys::right);
+    f.run_until_state(hero::falling, 10);
+    f.host.key_before_tick(f.m.ticks_started() + 2, keys::left);
+    f.run_until_state(hero::standing, 30);
+    ASSERT_EQ(f.s.hero_y, 68);
+    f.run_ticks(5);
+    EXPECT_EQ(f.s.hero_x, 148);
+    EXPECT_EQ(f.s.walk_direction, 0);
 }
 
 TEST(Falling, ASlantingFallTurnsAtTheScreenEdge) {

@@ -91,6 +91,23 @@ TEST(Climbing, DownAndUpTheLadderOfRoomOne) {
     EXPECT_EQ(f.s.vertical_direction, -1);  // kept after the climb
 }
 
+TEST(Climbing, AClimbStartedWhileWalkingArrivesWithWalkDirectionZero) {
+    HeroFixture f;
+    f.enter_room(1);
+    f.use_keyboard();
+    f.place_hero(67, 73);  // on the ledge at row 85, left of the ladder's foot
+    f.host.key_before_tick(1, keys::right);
+    f.host.key_before_tick(2, keys::up);
+    f.run_ticks(2);
+    ASSERT_EQ(f.s.hero_state, hero::climbing);
+    EXPECT_EQ(f.s.walk_direction, 1);
+    f.run_until_state(hero::standing, 60);
+    EXPECT_EQ(f.s.hero_y, 28);
+    EXPECT_EQ(f.s.walk_direction, 0);
+    f.run_ticks(3);
+    EXPECT_EQ(f.s.hero_x, 68);  // he stays where he arrived
+}
+
 TEST(Climbing, AReleasedClimbHangsInPlaceAndCanReverse) {
     for (bool keyboard : {true, false}) {
         SCOPED_TRACE(keyboard ? "keyboard" : "joystick");
