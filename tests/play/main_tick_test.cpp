@@ -167,6 +167,8 @@ TEST(MainTick, EveryStateOutsideTheKnownOnesActsAsStanding) {
         f.m.keyboard.push(keys::escape);
         const TickStep step = f.tick();
         EXPECT_EQ(step.hands_over(), c.reads_keys);
+        // The robot's turn comes before the hero's step.
+        EXPECT_EQ(f.s.robot_turn, 1);
         if (c.reads_keys) {
             EXPECT_EQ(step.scene, Scene::Menu);
         }
