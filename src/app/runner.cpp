@@ -42,10 +42,24 @@ void Runner::write_state(std::ostream& out) const {
     out << state_json(game_.s, now(), screen) << '\n';
 }
 
+// The end of a main tick and the start of the next are one moment: the script looks at
+// its events just before step 1 of the next tick, not at the tick's end. So an event
+// stamped with that moment (a recording's) fires where the original did, and a run ended
+// there ends at the same tick.
 void Runner::check(Machine& machine, CheckPoint where) {
-    player_.check(machine);
-    tell_if_script_done();
-    if (is_waiting_point(where) && setup_.waiting_point) setup_.waiting_point(machine);
+    if (end_at_next_check_) throw RunEnded{};
+    if (where != CheckPoint::TickEnd) {
+        player_.check(machine);
+        tell_if_script_done();
+    }
+    if (!is_waiting_point(where) || !setup_.waiting_point) return;
+    try {
+        setup_.waiting_point(machine);
+    } catch (const RunEnded&) {
+        // The window was closed: at a tick's end, the run ends as the next tick starts.
+        if (where != CheckPoint::TickEnd) throw;
+        end_at_next_check_ = true;
+    }
 }
 
 void Runner::empty_poll(Machine& machine) {

@@ -62,6 +62,7 @@ class Runner : public Frontend {
     bool told_script_done_ = false;
     bool script_ran_out_ = false;
     bool exit_reported_ = false;
+    bool end_at_next_check_ = false;
     std::string final_screen_;  // the screen shown when the run ended
 };
 
