@@ -147,6 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
                  nul_name("KIB") + "\r\n 300 \r\n\xff\xfe\x01\r\n 5 \r\n\x7f\r\n 4 \r\n" +
                      std::string("\0\0\0\r\n 3 \r\nx\r\n 2 \r\n", 18),
                  Entries{{"KIB", 300}, {"\xff\xfe\x01", 5}, {"\x7f", 4}, {"", 3}, {"x", 2}}},
+        ReadCase{"NUL bytes among the blanks around a name",
+                 std::string("\0 \0 Ann \0 \r\n 5 \r\n", 17) + default_lines(8),
+                 Entries{{"Ann", 5}, {"KIB", 10000}, {"KIB", 8000}, {"KIB", 6000}, {"KIB", 5000}}},
         ReadCase{"a name longer than 255 characters",
                  std::string(300, 'n') + "\r\n 1 \r\n" + default_lines(8),
                  Entries{{std::string(255, 'n'), 1},
