@@ -520,9 +520,11 @@ void Video::set_text_position(std::optional<int> row, std::optional<int> column,
                         {row.value_or(cursor_row_), column.value_or(cursor_column_)}),
               "no such text cell");
     }
+    const bool was_shown = cursor_visible_;
     if (row) cursor_row_ = *row;
     if (column) cursor_column_ = *column;
     if (cursor_visible) cursor_visible_ = *cursor_visible;
+    if (was_shown || cursor_visible_) changed_visible();  // the host draws the cursor
 }
 
 void Video::new_line() {

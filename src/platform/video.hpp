@@ -92,7 +92,9 @@ class Video {
     // Row 1..25, column 1..40 (graphics) or 1..80 (text mode); any may be left out.
     void set_text_position(std::optional<int> row, std::optional<int> column,
                            std::optional<bool> cursor_visible = std::nullopt);
-    void set_cursor_visible(bool visible) { cursor_visible_ = visible; }
+    void set_cursor_visible(bool visible) {
+        set_text_position(std::nullopt, std::nullopt, visible);
+    }
     // After a character in the last column the cursor waits one past it (41 or 81);
     // the next character then goes to column 1 of the next row.
     int get_text_column() const { return cursor_column_; }
@@ -112,7 +114,7 @@ class Video {
     const std::array<std::uint8_t, text_columns * text_rows>& text_page(int page) const {
         return text_[page];
     }
-    // Bumped by every change to what the visible screen shows.
+    // Bumped by every change to what the visible screen shows, the text cursor included.
     std::uint64_t generation() const { return generation_; }
 
     // The visible screen as RGB: 320x200 in graphics mode, 640x200 in text mode.

@@ -701,6 +701,7 @@ TEST(Generation, EveryDrawingCallChangesIt) {
         {"clear_screen", [](Video& v) { v.clear_screen(); }},
         {"set_background_colour", [](Video& v) { v.set_background_colour(1); }},
         {"set_screen_mode", [](Video& v) { v.set_screen_mode(ScreenMode::Graphics); }},
+        {"showing the cursor", [](Video& v) { v.set_cursor_visible(true); }},
     };
     for (const auto& [name, call] : calls) {
         Video video = graphics_screen();
@@ -708,6 +709,14 @@ TEST(Generation, EveryDrawingCallChangesIt) {
         call(video);
         EXPECT_GT(video.generation(), before) << name;
     }
+}
+
+TEST(Generation, AShownCursorThatMovesChangesIt) {
+    Video video = graphics_screen();
+    video.set_text_position(15, 20, true);
+    const auto before = video.generation();
+    video.set_text_position(15, 21);
+    EXPECT_GT(video.generation(), before);
 }
 
 // --- faults ---
