@@ -12,7 +12,6 @@ namespace kib {
 namespace {
 
 constexpr int largest_scale = 32;
-constexpr double fastest_speed = 1000;
 
 std::string quoted(std::string_view text) {
     return "'" + std::string(text) + "'";
@@ -33,9 +32,8 @@ double speed_value(std::string_view option, std::string_view text) {
     double value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) ||
-        value <= 0 || value > fastest_speed) {
-        throw UsageError(std::string(option) + " needs a number above 0 and at most " +
-                         std::to_string(static_cast<int>(fastest_speed)) + ", not " + quoted(text));
+        value <= 0) {
+        throw UsageError(std::string(option) + " needs a number above 0, not " + quoted(text));
     }
     return value;
 }
