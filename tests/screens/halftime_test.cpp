@@ -88,7 +88,7 @@ const PositionCase positions[] = {
     {4, 27, mover, 102, 110, "the mover starts"},
     {4, 27, hero, 107, 98, "Kib six pixels onto the mover"},
     {4, 110, mover, 185, 110, "the mover at the far platform"},
-    {4, 110, hero, 191, 98, "Kib carried across"},
+    {4, 110, hero, 190, 98, "Kib carried across"},
     {4, 140, hero, 220, 98, "Kib at the ladder"},
     {4, 180, hero, 220, 138, "Kib at the ladder's foot"},
     {4, 200, hero, 240, 138, "Kib at the end"},
@@ -231,6 +231,71 @@ TEST(Halftimes, PressWipesTheRobotUnderIt) {
     EXPECT_EQ(f.m.video.read_pixel(105, 140), 3);
     EXPECT_EQ(f.m.video.read_pixel(125, 140), 3);
     EXPECT_EQ(f.m.video.read_pixel(115, 150), 3);
+}
+
+struct SceneryCase {
+    int halftime;
+    int x, y, colour;
+    const char* what;
+};
+
+// Points of each halftime's scenery away from where its actors end; the actors are put
+// with XOR, so the scenery they passed over is as it was drawn.
+const SceneryCase scenery[] = {
+    {1, 60, 110, 3, "floor before the gap"},
+    {1, 61, 110, 0, "the gap"},
+    {1, 83, 110, 0, "the gap"},
+    {1, 84, 110, 3, "floor after the gap"},
+    {1, 319, 110, 3, "floor, right end"},
+    {1, 100, 111, 0, "the floor is a single line"},
+    {2, 80, 150, 3, "floor"},
+    {2, 80, 151, 0, "floor's second line is shorter"},
+    {2, 239, 151, 3, "floor's second line"},
+    {2, 140, 110, 3, "ledge"},
+    {2, 157, 111, 2, "ladder top"},
+    {2, 160, 135, 2, "a rung left standing"},
+    {2, 160, 138, 0, "the bottom rung, wiped with the robots"},
+    {3, 150, 110, 3, "upper floor, right end"},
+    {3, 200, 150, 3, "lower floor, right end"},
+    {3, 200, 151, 0, "lower floor's second line is shorter"},
+    {3, 86, 111, 2, "slide's top"},
+    {3, 100, 131, 2, "slide's first line"},
+    {3, 123, 148, 2, "slide's foot"},
+    {4, 100, 110, 3, "left platform, right end"},
+    {4, 101, 110, 0, "where the mover started"},
+    {4, 200, 110, 3, "right platform"},
+    {4, 220, 111, 2, "ladder top"},
+    {4, 226, 138, 2, "ladder's lowest box"},
+    {4, 250, 150, 3, "lower platform"},
+    {5, 0, 150, 3, "floor, left end"},
+    {5, 319, 150, 3, "floor, right end"},
+    {5, 190, 100, 3, "platform, right end"},
+    {5, 157, 101, 1, "ladder top"},
+    {5, 163, 137, 1, "ladder foot"},
+    {5, 105, 102, 2, "press head"},
+    {5, 125, 115, 2, "press head"},
+    {5, 105, 116, 3, "press frame"},
+    {5, 125, 149, 3, "press frame"},
+};
+
+TEST(Halftimes, SceneryStaysAfterTheLastStep) {
+    for (int number = 1; number <= 5; ++number) {
+        ScreenFixture f;
+        run_halftime(f.g, number);
+        for (const auto& c : scenery) {
+            if (c.halftime != number) continue;
+            EXPECT_EQ(f.m.video.read_pixel(c.x, c.y), c.colour)
+                << "halftime " << number << ": " << c.what;
+        }
+    }
+}
+
+TEST(Halftimes, MoverEndsAgainstTheFarPlatform) {
+    ScreenFixture f;
+    run_halftime(f.g, 4);
+    const Image& mover = f.g.sprites.mover;
+    EXPECT_EQ(f.m.video.capture_image(185, 110, 185 + mover.width - 1, 110 + mover.height - 1),
+              mover);
 }
 
 struct DurationCase {

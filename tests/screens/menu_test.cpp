@@ -134,7 +134,7 @@ TEST_F(MenuScreen, KeysThatAreNoChoiceBuildTheTypedCode) {
     const TypedCase cases[] = {
         {{"K", "I", "B", "3"}, "KIB3"},
         {{"k", "i", "b", "3"}, "kib3"},
-        {{"A", "B", "C", "D", "E"}, ""},  // the fifth character empties it
+        {{"A", "B", "D", "E", "F"}, ""},  // the fifth character empties it
         {{"K", "I", "B", "3", "X"}, ""},
         {{"A", "B", "D", "E", "F", "G"}, "G"},
         {{"K", "I", "B", keys::left}, ""},  // an extended key is two characters
@@ -185,7 +185,7 @@ TEST_F(MenuScreen, TypedRoomCodeChoosesTheFirstRoom) {
         {{"K", "I", "B", "X"}, "1", 1, false, 1, 3, ""},
         // Lower-case letters are no room code and stay in the typed code.
         {{"k", "i", "b", "3"}, "1", 1, false, 1, 3, "kib3"},
-        {{"A", "B", "C", "D", "E"}, "1", 1, false, 1, 3, ""},
+        {{"A", "B", "D", "E", "F"}, "1", 1, false, 1, 3, ""},
     };
     for (const auto& c : cases) {
         ScreenFixture f;
