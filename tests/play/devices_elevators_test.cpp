@@ -72,6 +72,37 @@ TEST(Elevators, PickUpRideStopAndLeaveTheShaft) {
     }
 }
 
+TEST(Elevators, TheJoystickWalksARiderOnlyWhileHeld) {
+    HeroFixture f;
+    f.enter_room(3);
+    f.use_joystick();
+    f.place_hero(47, 139);  // beside the left shaft, as above
+    f.host.stick_before_tick(1, 140, 70);
+    f.host.stick_before_tick(6, 70, 70);
+    f.run_ticks(5);
+    ASSERT_EQ(f.s.hero_state, hero::riding);
+    EXPECT_EQ(f.s.hero_x, 52);
+    f.run_ticks(3);
+    EXPECT_EQ(f.s.hero_x, 52);
+    EXPECT_EQ(f.s.walk_direction, 0);
+    EXPECT_EQ(f.s.hero_y, 135);  // carried up one pixel a tick since tick 5
+}
+
+TEST(Elevators, AJumpIntoAShaftEndsInARide) {
+    HeroFixture f;
+    f.enter_room(3);
+    f.use_keyboard();
+    f.place_hero(57, 100);
+    f.s.hero_state = hero::jumping;
+    f.s.jump_counter = 5;
+    f.s.walk_direction = 1;
+    f.tick();
+    EXPECT_EQ(f.s.hero_state, hero::riding);
+    EXPECT_EQ(f.s.hero_x, 58);
+    EXPECT_EQ(f.s.hero_y, 99);
+    EXPECT_EQ(f.s.jump_counter, 5);
+}
+
 TEST(Elevators, WalkingAlongTheFloorThroughAShaftStartsNothing) {
     HeroFixture f;
     f.enter_room(3);

@@ -115,6 +115,36 @@ TEST(Standing, KeysPressedWhileJumpingAreLost) {
     EXPECT_EQ(f.s.walk_direction, 0);
 }
 
+// Keyboard: Esc is a key like any other to a climber and stops him. Joystick: the
+// climbing step polls no key, so Esc waits for the standing step after the climb.
+TEST(Climbing, EscPressedWhileClimbing) {
+    for (bool keyboard : {true, false}) {
+        SCOPED_TRACE(keyboard ? "keyboard" : "joystick");
+        HeroFixture f;
+        f.enter_room(1);
+        f.place_hero(69, 28);
+        if (keyboard) {
+            f.use_keyboard();
+            f.host.key_before_tick(1, keys::down);
+        } else {
+            f.use_joystick();
+            f.host.stick_before_tick(1, 70, 140);
+        }
+        f.host.key_before_tick(5, keys::escape);
+        const auto run = f.run_ticks(60);
+        if (keyboard) {
+            EXPECT_FALSE(run.handed_over());
+            EXPECT_EQ(f.s.hero_state, hero::climbing);
+            EXPECT_EQ(f.s.hero_y, 31);
+        } else {
+            ASSERT_TRUE(run.handed_over());
+            EXPECT_EQ(run.last.scene, Scene::Menu);
+            EXPECT_EQ(run.ticks, 46);  // the tick after he lands at hero y 73
+            EXPECT_EQ(f.s.hero_y, 73);
+        }
+    }
+}
+
 struct StickCase {
     const char* name;
     float start_x, start_y;
