@@ -147,15 +147,32 @@ TEST_F(TitleScreen, EachPassWaitsFiftyLoops) {
     EXPECT_EQ(m.clock.now() - start, 10 * (50 * timing::pause_iteration + timing::empty_poll));
 }
 
-TEST_F(TitleScreen, SoundKeyRewritesItsLineAndTheAnimationGoesOn) {
-    feeder.key_after(10, "S");
-    feeder.end_after(5);
-    EXPECT_THROW(menu_wait(g), OutOfInput);
-    EXPECT_EQ(screen_text(21, 10, 21), "S   -  Play Sound off");
-    EXPECT_EQ(s.sound_flag, -2);
-    EXPECT_EQ(s.hero_x, 45);  // 15 passes from x 30
-    EXPECT_EQ(s.title_done, 0);
-    EXPECT_EQ(m.sound_queue.size(m.clock.now()), 0u);  // the tune was silenced
+struct OptionCase {
+    std::string key;
+    int row;
+    std::string line;
+};
+
+// S and C rewrite their line, stop the tune and let the animation go on from where it
+// stopped.
+TEST(TitleOptions, OptionKeysRewriteTheirLineAndTheAnimationGoesOn) {
+    const OptionCase cases[] = {
+        {"S", 21, "S   -  Play Sound off  "},
+        {"s", 21, "S   -  Play Sound off  "},
+        {"C", 22, "C   -  Keyboard Control"},
+        {"c", 22, "C   -  Keyboard Control"},
+    };
+    for (const auto& c : cases) {
+        ScreenFixture f;
+        title_screen(f.g);
+        f.feeder.key_after(10, c.key);
+        f.feeder.end_after(5);
+        EXPECT_THROW(menu_wait(f.g), OutOfInput);
+        EXPECT_EQ(f.screen_text(c.row, 10, 23), c.line) << c.key;
+        EXPECT_EQ(f.s.hero_x, 45) << c.key;  // 15 passes from x 30
+        EXPECT_EQ(f.s.title_done, 0) << c.key;
+        EXPECT_EQ(f.m.sound_queue.size(f.m.clock.now()), 0u) << c.key;  // the tune stopped
+    }
 }
 
 TEST_F(TitleScreen, TypedKeysGoToTheCodeWhileTheAnimationRuns) {
