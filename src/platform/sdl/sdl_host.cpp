@@ -275,9 +275,12 @@ SdlHost::Impl::~Impl() {
 void SdlHost::Impl::waiting_point(Machine& machine) {
     const Micros target = machine.clock.now();
     if (!anchored) {
+        // The game has started: from here on its clock keeps to the wall clock, and the
+        // sound follows.
         wall_anchor = wall_now();
         virtual_anchor = target;
         anchored = true;
+        if (audio) audio->start(target);
     }
     for (;;) {
         pump(machine);
@@ -463,9 +466,7 @@ SdlHost::~SdlHost() = default;
 
 void SdlHost::attach(Machine& machine) {
     impl_->attached = &machine;
-    if (!impl_->audio) return;
-    machine.sound_queue.set_sink(impl_->audio.get());
-    impl_->audio->start(machine.clock.now());
+    if (impl_->audio) machine.sound_queue.set_sink(impl_->audio.get());
 }
 
 void SdlHost::waiting_point(Machine& machine) {
