@@ -10,10 +10,11 @@ for source in "$here"/fuzz/*.cpp; do
   work="$(mktemp -d)"
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
   echo "fuzzing $name for $runs inputs"
-  if ! "$build/$name" -runs="$runs" -seed=1 -max_len=8192 "$work" >"$work.log" 2>&1; then
+  if ! "$build/$name" -runs="$runs" -seed=1 -max_len=8192 -artifact_prefix="$work.crash-" "$work" >"$work.log" 2>&1; then
     tail -n 40 "$work.log"; status=1
+    for crash in "$work".crash-*; do [ -f "$crash" ] && { echo "crashing input (base64):"; base64 -w0 "$crash"; echo; }; done
   fi
-  rm -rf "$work" "$work.log"
+  rm -rf "$work" "$work.log" "$work".crash-*
 done
 [ $status -eq 0 ] && echo "fuzz: all targets passed"
 exit $status

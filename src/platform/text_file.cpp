@@ -161,7 +161,8 @@ void TextReader::consume_line_end() {
 }
 
 std::string TextReader::read_string() {
-    while (at_ < data_.size() && data_[at_] == blank) ++at_;
+    // NUL bytes are dropped wherever they stand, so they never hide leading blanks.
+    while (at_ < data_.size() && (data_[at_] == blank || data_[at_] == '\0')) ++at_;
     std::string item;
     while (at_ < data_.size() && !ends_line(data_[at_]) && data_[at_] != item_separator) {
         if (data_[at_] != '\0') item += data_[at_];
