@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -26,7 +27,7 @@ namespace {
 
 std::uint64_t soak_ticks() {
     if (const char* text = std::getenv("KIB_SOAK_TICKS")) return std::strtoull(text, nullptr, 10);
-    return 150'000;
+    return 1'000'000;
 }
 
 // Plays like a restless player: at every poll it may press a key that makes sense on the
@@ -50,8 +51,13 @@ public:
                           << machine.screen().screen << "'";
             throw RunEnded{};
         }
-        if (where == CheckPoint::BeforePoll && chance(press_chance(machine))) {
-            machine.keyboard.push(key_for(machine.screen().screen));
+        if (where == CheckPoint::BeforePoll) {
+            if (!planned_.empty()) {
+                machine.keyboard.push(planned_.front());
+                planned_.erase(planned_.begin());
+            } else if (chance(press_chance(machine))) {
+                machine.keyboard.push(key_for(machine.screen().screen));
+            }
         }
         EXPECT_GE(machine.clock.now(), last_time_) << "the clock went back";
         last_time_ = machine.clock.now();
@@ -97,6 +103,12 @@ private:
         }
         if (screen == "title" || screen == "menu") {
             if (chance(0.003)) return keys::escape;  // leaves the program; the soak starts again
+            if (chance(0.4)) {
+                // A typed room code, then play: rooms 1 to 6 (the escape), or one for no room.
+                static const std::string rooms = "1234566780x";
+                planned_ = {"I", "B", std::string(1, rooms[pick(rooms.size())]), "P"};
+                return chance(0.5) ? "K" : "k";
+            }
             return menu[pick(menu.size())];
         }
         if (screen == "level-prompt") return level[pick(level.size())];
@@ -104,6 +116,7 @@ private:
         return keys::space;
     }
 
+    std::vector<std::string> planned_;  // keys of a sequence being typed
     std::mt19937 rng_;
     std::uint64_t budget_;
     std::uint64_t ticks_ = 0;
@@ -122,7 +135,13 @@ TEST(Soak, RandomPlayThroughTheWholeGameRunsCleanly) {
     const auto folder = std::filesystem::temp_directory_path() / "kib-soak";
     std::filesystem::create_directories(folder);
     const auto hiscores = folder / "HS.DAT";
-    std::filesystem::remove(hiscores);
+    {
+        // A table of five zero scores, so that any key taken earns a place and the name
+        // entry gets its share of random keys.
+        std::ofstream file(hiscores, std::ios::binary);
+        for (int place = 0; place < 5; ++place) file << "NOBODY\r\n 0 \r\n";
+        file << '\x1a';
+    }
 
     const std::uint64_t budget = soak_ticks();
     std::uint64_t played = 0;
@@ -144,9 +163,13 @@ TEST(Soak, RandomPlayThroughTheWholeGameRunsCleanly) {
         if (player.ticks() == 0 && run > 100) FAIL() << "runs end without playing";
     }
     // The soak is worth only as much as the screens it reaches.
-    for (const char* screen : {"room:1", "room:2", "restart:1", "death:caught", "gameover",
-                               "table", "menu", "escape"}) {
-        EXPECT_TRUE(screens.count(screen)) << "the soak never reached " << screen;
+    for (const char* screen :
+         {"title", "menu", "level-prompt", "room:1", "room:2", "room:3", "room:4", "room:5",
+          "room:6", "restart:1", "death:caught", "death:long-fall", "death:bottom",
+          "death:oxygen", "gameover", "hiscore-entry", "table", "escape", "halftime:1",
+          "halftime:5"}) {
+        EXPECT_TRUE(screens.count(screen)) << "the soak never reached " << screen << " in "
+                                           << played << " ticks";
     }
     std::filesystem::remove_all(folder);
 }
