@@ -232,7 +232,7 @@ struct SdlHost::Impl {
     // --- input ---
     void pump(Machine& machine);
     void handle(Machine& machine, const SDL_Event& event);
-    void key_down(Machine& machine, const SDL_Keysym& key);
+    void key_down(Machine& machine, const SDL_KeyboardEvent& event);
     void text_typed(Machine& machine, const char* text);
     void take_key(Machine& machine, const std::string& key);
     void take_controller(Machine& machine);
@@ -380,7 +380,7 @@ void SdlHost::Impl::handle(Machine& machine, const SDL_Event& event) {
             }
             break;
         case SDL_KEYDOWN:
-            key_down(machine, event.key.keysym);
+            key_down(machine, event.key);
             break;
         case SDL_TEXTINPUT:
             text_typed(machine, event.text.text);
@@ -396,20 +396,23 @@ void SdlHost::Impl::handle(Machine& machine, const SDL_Event& event) {
     }
 }
 
-void SdlHost::Impl::key_down(Machine& machine, const SDL_Keysym& key) {
+void SdlHost::Impl::key_down(Machine& machine, const SDL_KeyboardEvent& event) {
+    const SDL_Keysym& key = event.keysym;
     swallow_text = false;
     const KeyPress press{host_key(key.scancode), (key.mod & KMOD_ALT) != 0,
                          (key.mod & KMOD_NUM) != 0};
     const KeyAction action = map_key_press(press);
+    // Held down, the game's keys repeat into the buffer; the host's own act once.
+    const bool once = event.repeat == 0;
     switch (action.kind) {
         case KeyAction::Kind::ToggleFullScreen:
-            display.toggle_full_screen();
+            if (once) display.toggle_full_screen();
             return;
         case KeyAction::Kind::Screenshot:
-            take_screenshot(machine.video);
+            if (once) take_screenshot(machine.video);
             return;
         case KeyAction::Kind::TogglePause:
-            set_paused(!paused);
+            if (once) set_paused(!paused);
             return;
         case KeyAction::Kind::GameKey:
         case KeyAction::Kind::None:
@@ -417,7 +420,7 @@ void SdlHost::Impl::key_down(Machine& machine, const SDL_Keysym& key) {
     }
     if (paused) {
         // As on the PC, the next key ends a pause and is not typed.
-        if (!is_modifier(key.scancode)) {
+        if (once && !is_modifier(key.scancode)) {
             set_paused(false);
             swallow_text = true;
         }
