@@ -66,6 +66,8 @@ void extra_award(Game& game) {
     Video& v = game.video();
     v.set_text_position(1, 1);
     v.print_text(credit_line, LineEnd::NewLine);
+    // With --no-flash the colours still change in the game, but the screen stays dark.
+    v.set_hold_background_black(game.options.no_flash);
     for (int cycle = 1; cycle <= award_cycles; ++cycle) {
         for (int shade = 0; shade < shades; ++shade) {
             if (game.sound_is_on())
@@ -78,6 +80,7 @@ void extra_award(Game& game) {
     if (s.typed_code.empty()) s.score = s.score + award_points;
     s.typed_code = award_marker;
     v.set_background_colour(0);
+    v.set_hold_background_black(false);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,46 @@ TEST(ExtraAward, ASecondShowInTheSameGamePaysNothing) {
     int awards = 0;
     for (const ScreenChange& change : f.host.screens) awards += change.screen == "award";
     EXPECT_EQ(awards, 2);
+}
+
+// --no-flash: the game's colours run through the show as ever, but what is shown stays
+// dark, and only for the show.
+class ShownBackgroundRecorder : public Frontend {
+  public:
+    explicit ShownBackgroundRecorder(ScriptedFrontend& host) : host_(host) {}
+    void check(Machine& machine, CheckPoint where) override {
+        if (where == CheckPoint::AwardStep) {
+            game_colours.insert(machine.video.background_colour());
+            std::vector<std::uint8_t> rgb;
+            machine.video.render_rgb(rgb);
+            shown_corner.insert(rgb[0] << 16 | rgb[1] << 8 | rgb[2]);  // (0, 0) is colour 0
+        }
+        host_.check(machine, where);
+    }
+    std::set<int> game_colours;
+    std::set<int> shown_corner;
+
+  private:
+    ScriptedFrontend& host_;
+};
+
+TEST(ExtraAward, NoFlashKeepsTheShownScreenDarkDuringTheShowOnly) {
+    for (bool no_flash : {false, true}) {
+        SCOPED_TRACE(no_flash ? "--no-flash" : "flashing");
+        HeroFixture f;
+        ShownBackgroundRecorder recorder(f.host);
+        f.g.options.no_flash = no_flash;
+        f.enter_room(4);
+        f.m.set_frontend(&recorder);
+        f.use_keyboard();
+        f.place_hero(68, 52);
+        f.host.key_before_tick(1, keys::down);
+        f.tick();
+        EXPECT_EQ(recorder.game_colours.size(), 16u);
+        EXPECT_EQ(recorder.shown_corner.size(), no_flash ? 1u : 16u);
+        EXPECT_FALSE(f.m.video.background_held_black());
+        f.m.set_frontend(&f.host);
+    }
 }
 
 }  // namespace

@@ -325,7 +325,7 @@ void SdlHost::Impl::set_paused(bool pause) {
 ShownFrame SdlHost::Impl::frame_to_show(const Machine& machine, Micros now) const {
     const bool blink_on = ((now - started) / cursor_blink) % 2 == 0;
     return {machine.video.generation(), machine.video.cursor_visible() && blink_on,
-            options.no_flash && machine.screen().screen == "award"};
+            machine.video.background_held_black()};
 }
 
 void SdlHost::Impl::present_if_due(const Machine& machine, Micros now) {
