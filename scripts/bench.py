@@ -12,7 +12,6 @@ xdotool with apt-get when missing).
 """
 import json
 import os
-import resource
 import shutil
 import subprocess
 import sys
@@ -57,6 +56,7 @@ def headless_ticks():
 def timed_child(cmd, env, seconds_hint=None, during=None):
     """Runs cmd, returns (wall seconds, cpu seconds, peak RSS in KiB)."""
     start = time.monotonic()
+    timed_child.started_ms = start * 1000
     proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     if during:
         during(proc)
@@ -104,7 +104,10 @@ def sdl_figures(env, seconds=12):
         run_env = dict(env, KIB_TIMING_LOG=timing_log)
         wall, cpu, rss = timed_child([kib, "--mute", "--scale", "3", "--hiscores", hs,
                                       "--play", script], run_env)
-        results[name] = (wall, cpu, rss, read_timing_log(timing_log))
+        timing = read_timing_log(timing_log)
+        if "first-present-at" in timing:
+            timing["first-present"] = [timing["first-present-at"][0] - timed_child.started_ms]
+        results[name] = (wall, cpu, rss, timing)
     b_wall, b_cpu, b_rss = timed_child([bare, str(seconds), "3"], env)
     return results, (b_wall, b_cpu, b_rss)
 
@@ -132,11 +135,13 @@ def key_latency(env):
 
     def press_keys(proc):
         time.sleep(4)
+        # With no window manager the keyboard focus follows the pointer: put it on the window.
+        subprocess.run(["xdotool", "search", "--name", "Moppler Kib", "mousemove", "--window", "%1",
+                        "20", "20"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         for i in range(20):
-            subprocess.run(["xdotool", "search", "--name", "Moppler Kib", "windowfocus", "--sync",
-                            "key", "Right" if i % 2 else "Left"], env=env,
+            subprocess.run(["xdotool", "key", "Right" if i % 2 else "Left"], env=env,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            time.sleep(0.3)
+            time.sleep(0.37)
         proc.terminate()
 
     try:
@@ -179,7 +184,7 @@ def main():
                   f"   target <= {CPU_RATIO_TARGET} x   {verdict}")
             print(f"peak memory ({name} run): {rss / 1024:.1f} MiB")
             if "first-present" in timing:
-                print(f"start to first presented frame: {timing['first-present'][0]:.1f} ms")
+                print(f"start to first presented frame ({name} run): {timing['first-present'][0]:.1f} ms")
         latencies = key_latency(env)
         if latencies:
             worst = max(latencies)

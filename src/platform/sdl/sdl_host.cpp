@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -200,6 +202,46 @@ std::optional<std::filesystem::path> free_screenshot_name() {
     return std::nullopt;
 }
 
+// For the benchmark script only: with KIB_TIMING_LOG naming a file, the host writes the
+// moment of its first presented frame (on the monotonic clock, in milliseconds) and, for
+// every key taken, the delay from its arrival to the first frame presented after the game
+// read it. Nothing is measured otherwise.
+class TimingLog {
+  public:
+    TimingLog() {
+        const char* path = SDL_getenv("KIB_TIMING_LOG");
+        if (path != nullptr && *path != '\0') file_.reset(std::fopen(path, "w"));
+    }
+    void key_arrived(Micros at) {
+        if (file_) waiting_.push_back(at);
+    }
+    // At every waiting point: the keys the game has read since.
+    void keys_left_in_buffer(std::size_t left) {
+        while (waiting_.size() > left) {
+            read_.push_back(waiting_.front());
+            waiting_.pop_front();
+        }
+    }
+    void presented(Micros at) {
+        if (!file_) return;
+        if (!first_presented_) {
+            std::fprintf(file_.get(), "first-present-at %.3f\n", static_cast<double>(at) / 1000);
+            first_presented_ = true;
+        }
+        for (const Micros arrival : read_)
+            std::fprintf(file_.get(), "key-latency %.3f\n",
+                         static_cast<double>(at - arrival) / 1000);
+        read_.clear();
+        std::fflush(file_.get());
+    }
+
+  private:
+    std::unique_ptr<FILE, int (*)(FILE*)> file_{nullptr, &std::fclose};
+    std::deque<Micros> waiting_;  // in the buffer
+    std::deque<Micros> read_;     // read by the game, not yet shown
+    bool first_presented_ = false;
+};
+
 }  // namespace
 
 struct SdlHost::Impl {
@@ -259,6 +301,7 @@ struct SdlHost::Impl {
     Micros paused_since = 0;
     Micros started = wall_now();
     Micros last_present = 0;
+    TimingLog timing;
 };
 
 SdlHost::Impl::Impl(const SdlHostOptions& host_options)
@@ -285,6 +328,7 @@ void SdlHost::Impl::waiting_point(Machine& machine) {
     for (;;) {
         pump(machine);
         take_controller(machine);
+        timing.keys_left_in_buffer(machine.keyboard.size());
         const Micros now = wall_now();
         present_if_due(machine, now);
         if (paused) {
@@ -333,6 +377,7 @@ void SdlHost::Impl::present_if_due(const Machine& machine, Micros now) {
     if (!display.needs_present(frame) || now - last_present < present_interval) return;
     display.present(machine.video, frame);
     last_present = now;
+    timing.presented(wall_now());
 }
 
 Micros SdlHost::Impl::next_wake(const Machine& machine, Micros now) const {
@@ -440,7 +485,7 @@ void SdlHost::Impl::text_typed(Machine& machine, const char* text) {
 void SdlHost::Impl::take_key(Machine& machine, const std::string& key) {
     if (!input_enabled) return;
     // A key that finds the buffer full is lost, in a recording's playback too.
-    machine.keyboard.push(key);
+    if (machine.keyboard.push(key)) timing.key_arrived(wall_now());
     tell(machine, {InputEvent::Kind::Key, key, 0, 0, false});
 }
 
