@@ -131,7 +131,7 @@ std::string usage_text() {
     std::string text = "usage: kib [options]\n";
     for (const OptionRule& rule : option_rules()) {
         std::string left = std::string(rule.name);
-        if (!rule.value_name.empty()) left += " " + std::string(rule.value_name);
+        if (!rule.value_name.empty()) left.append(" ").append(rule.value_name);
         left.resize(std::max<std::size_t>(left.size() + 2, 20), ' ');
         text += "  " + left + std::string(rule.help) + "\n";
     }
