@@ -10,13 +10,7 @@ namespace kib {
 
 namespace {
 
-struct Mover {
-    float row;
-    float start_x;
-    float stops_at;  // it moves while its x is below this
-};
-
-constexpr std::array<Mover, 3> movers = {{{23, 86, 151}, {96, 136, 265}, {185, 114, 212}}};
+constexpr const auto& movers = mover_tracks;
 
 constexpr float step = 2;
 constexpr float riding_height = 12;  // hero y + 12 on the mover's row

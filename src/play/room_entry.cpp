@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/scenery.hpp"
+#include "play/devices.hpp"
 #include "screens/screens.hpp"
 
 namespace kib {
@@ -15,10 +17,6 @@ namespace {
 constexpr float last_room = 5;
 constexpr float special_room = 6;
 constexpr float end_of_group = 999;
-
-// Room 5's three movers start here, on rows 23, 96 and 185.
-constexpr std::array<float, 3> mover_start_x = {86, 136, 114};
-constexpr std::array<float, 3> mover_row = {23, 96, 185};
 
 // The robots' first directions: robot 1 right, robot 2 left, robot 3 right.
 constexpr std::array<float, 3> robot_start_direction = {1, -1, 1};
@@ -58,8 +56,7 @@ void draw_platforms(Game& game) {
     for (float x1; (x1 = game.layout.read_number()) != end_of_group;) {
         const float y = game.layout.read_number();
         const float x2 = game.layout.read_number();
-        v.draw_line(px(x1), px(y), px(x2), px(y), 3);
-        v.draw_line(px(x1 + 1), px(y + 1), px(x2 - 1), px(y + 1), 3);
+        draw_platform(v, px(x1), px(x2), px(y));
     }
 }
 
@@ -69,10 +66,10 @@ void draw_ladders(Game& game) {
     for (float x; (x = game.layout.read_number()) != end_of_group;) {
         const float y1 = game.layout.read_number();
         const float y2 = game.layout.read_number();
-        std::string commands = "C1";
-        for (float c = y1; c <= y2; c += 3) commands += "R6D3L6U3D3";
+        int segments = 0;
+        for (float c = y1; c <= y2; c += 3) ++segments;
         v.set_pixel(px(x), px(y1), 2);
-        v.run_draw_string(commands);
+        v.run_draw_string(ladder_commands(1, segments));
         v.draw_line(px(x), px(y2), px(x + 6), px(y2), 1);
     }
 }
@@ -149,7 +146,7 @@ Scene room_entry(Game& game) {
 
     if (!apply_room_code(game)) return Scene::Escape;
 
-    s.mover_x = mover_start_x;
+    s.mover_x = mover_start_x();
     s.oxygen_counter = 0;
     s.secret_counter = 0;
     return special_room_entry(game);
@@ -175,8 +172,8 @@ void draw_room(Game& game) {
         // The elevator shafts.
         for (int x : {52, 152, 252}) v.draw_box(x, 50, x + 16, 189, 2);
     } else if (room == 5) {
-        for (int i = 0; i < 3; ++i)
-            v.put_image(px(mover_start_x[i]), px(mover_row[i]), game.sprites.mover, PutAction::Xor);
+        for (const MoverTrack& mover : mover_tracks)
+            v.put_image(px(mover.start_x), px(mover.row), game.sprites.mover, PutAction::Xor);
         // The ramp between the movers' rows.
         v.draw_line(157, 81, 203, 74, 3);
         v.draw_line(157, 82, 203, 75, 3);

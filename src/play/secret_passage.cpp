@@ -2,6 +2,7 @@
 // against the right edge; standing at the ledge's right end leads to the special room.
 #include <string>
 
+#include "app/scenery.hpp"
 #include "play/devices.hpp"
 #include "play/hero_moves.hpp"
 
@@ -20,13 +21,9 @@ constexpr int ladder_segments = 7;
 
 // A ledge on row 160, a rung on row 178 and a ladder from row 161 down to 182.
 void draw_passage(Video& v) {
-    v.draw_line(300, 160, 319, 160, 3);
-    v.draw_line(301, 161, 319, 161, 3);
+    draw_platform(v, 300, 319, 160);
     v.draw_line(305, 178, 311, 178, 1);
-    std::string ladder = "C1";
-    for (int i = 0; i < ladder_segments; ++i) ladder += "R6D3L6U3D3";
-    v.set_pixel(305, 161, 1);
-    v.run_draw_string(ladder);
+    draw_ladder(v, 305, 161, ladder_segments, 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/game.hpp"
+#include "app/scenery.hpp"
 
 namespace kib {
 
@@ -41,13 +42,5 @@ void draw_menu(Game& game);
 // The title tune, which is also the victory tune of the escape: played whatever the
 // sound flag, in the background, so the screen goes on while it sounds.
 void play_title_tune(Game& game);
-
-// Scenery pieces of the title and the halftimes.
-// A platform: a white line from (x1, y) to (x2, y) and one a pixel shorter at each end
-// under it.
-void draw_platform(Video& video, int x1, int x2, int y);
-// A ladder of 7x4 boxes one under the other, 3 pixels apart, from (x, y) down, in
-// colour 1 or 2.
-void draw_ladder(Video& video, int x, int y, int segments, int colour);
 
 }  // namespace kib

@@ -19,8 +19,6 @@ constexpr std::array<std::string_view, 4> title_tune = {
     "C6D12E-6E12G6E12E-6D12C4P4O5C4MN",
 };
 
-constexpr std::string_view ladder_segment = "R6D3L6U3D3";
-
 // The scene's mover rides along row 90, from its start against the lower platform to
 // the right platform.
 constexpr int mover_row = 90;
@@ -111,18 +109,6 @@ void hero_steps(Game& game) {
 }
 
 }  // namespace
-
-void draw_platform(Video& video, int x1, int x2, int y) {
-    video.draw_line(x1, y, x2, y, 3);
-    video.draw_line(x1 + 1, y + 1, x2 - 1, y + 1, 3);
-}
-
-void draw_ladder(Video& video, int x, int y, int segments, int colour) {
-    std::string commands = "C" + std::to_string(colour);
-    for (int i = 0; i < segments; ++i) commands += ladder_segment;
-    video.set_pixel(x, y, colour);
-    video.run_draw_string(commands);
-}
 
 void play_title_tune(Game& game) {
     for (std::string_view part : title_tune) game.m.play_music_string(part);

@@ -13,6 +13,7 @@
 
 #include "app/game.hpp"
 #include "platform/machine.hpp"
+#include "play/devices.hpp"
 #include "play/main_tick.hpp"
 #include "play/robots.hpp"
 #include "play/room_entry.hpp"
@@ -87,7 +88,7 @@ class GameFixture {
     GameFixture() {
         m.set_frontend(&host);
         m.joystick.enable_button_reporting();
-        s.mover_x = {86, 136, 114};
+        s.mover_x = mover_start_x();
         s.sound_flag = sound_on;
         m.video.set_screen_mode(ScreenMode::Graphics);
         m.video.clear_screen();

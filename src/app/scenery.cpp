@@ -1,0 +1,27 @@
+#include "app/scenery.hpp"
+
+#include <string_view>
+
+namespace kib {
+
+namespace {
+constexpr std::string_view ladder_segment = "R6D3L6U3D3";
+}  // namespace
+
+void draw_platform(Video& video, int x1, int x2, int y) {
+    video.draw_line(x1, y, x2, y, 3);
+    video.draw_line(x1 + 1, y + 1, x2 - 1, y + 1, 3);
+}
+
+std::string ladder_commands(int colour, int segments) {
+    std::string commands = "C" + std::to_string(colour);
+    for (int i = 0; i < segments; ++i) commands += ladder_segment;
+    return commands;
+}
+
+void draw_ladder(Video& video, int x, int y, int segments, int colour) {
+    video.set_pixel(x, y, colour);
+    video.run_draw_string(ladder_commands(colour, segments));
+}
+
+}  // namespace kib

@@ -1,0 +1,23 @@
+// The scenery pieces every screen builds its rooms from: platforms and ladders, drawn
+// the same way in the rooms, the title, the halftimes and the special room.
+#pragma once
+
+#include <string>
+
+#include "platform/video.hpp"
+
+namespace kib {
+
+// A platform: a white line from (x1, y) to (x2, y) and one a pixel shorter at each end
+// under it.
+void draw_platform(Video& video, int x1, int x2, int y);
+
+// The draw string of a ladder: the colour, then one 7x4 box for each segment, each box
+// 3 rows below the last.
+std::string ladder_commands(int colour, int segments);
+
+// A ladder of 7x4 boxes one under the other, 3 pixels apart, from (x, y) down, in
+// colour 1 or 2, started with a pixel of that colour at (x, y).
+void draw_ladder(Video& video, int x, int y, int segments, int colour);
+
+}  // namespace kib
