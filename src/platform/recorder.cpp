@@ -47,11 +47,12 @@ void Recorder::input(Micros at, const InputEvent& event) {
             out_ << "button " << (event.held ? 1 : 0);
             break;
     }
-    out_ << '\n';
+    // Each event is on disk at once: a player's game is kept even if the program is killed.
+    out_ << '\n' << std::flush;
 }
 
 void Recorder::ended(Micros at) {
-    out_ << "t=" << millis_text(at) << " quit\n";
+    out_ << "t=" << millis_text(at) << " quit\n" << std::flush;
 }
 
 }  // namespace kib
