@@ -10,6 +10,7 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 printf 'now key Space\nnow quit\n' > good.kib
+mkdir folder
 printf '# a comment\n\nnow key Space\nt=12 jump\n' > bad.kib
 
 # status | pattern on stdout | pattern on stderr | lines on stderr (- any) | arguments
@@ -27,6 +28,8 @@ cases=(
   "1||^kib: cannot write /nonexistent/dir/t.jsonl: |1|--headless --play good.kib --trace /nonexistent/dir/t.jsonl"
   "1||^kib: cannot write /nonexistent/dir/s.json: |1|--headless --play good.kib --state /nonexistent/dir/s.json"
   "1||^kib: cannot write \.: |1|--headless --play good.kib --record ."
+  "1||^kib: folder: |1|--headless --play good.kib --hiscores folder"
+  "0|||0|--headless --play good.kib --trace t.jsonl --state s.json --no-flash"
 )
 
 for case in "${cases[@]}"; do
