@@ -19,9 +19,11 @@ constexpr float special_room = 6;
 constexpr float special_room_men = 5;
 constexpr int ladder_segments = 7;
 
-// A ledge on row 160, a rung on row 178 and a ladder from row 161 down to 182.
+// A ledge on row 160, a rung on row 178 and a ladder from row 161 down to 182. The
+// ledge runs into the right edge, so its lower row is shortened on the left only.
 void draw_passage(Video& v) {
-    draw_platform(v, 300, 319, 160);
+    v.draw_line(300, 160, 319, 160, 3);
+    v.draw_line(301, 161, 319, 161, 3);
     v.draw_line(305, 178, 311, 178, 1);
     draw_ladder(v, 305, 161, ladder_segments, 1);
 }
