@@ -45,11 +45,13 @@ def build():
 
 def headless_ticks():
     out = subprocess.run([os.path.join(BUILD, "kib_bench"), "--benchmark_format=json",
-                          "--benchmark_filter=Tick"], check=True, capture_output=True, text=True)
+                          "--benchmark_filter=scripted_game|main_ticks"], check=True,
+                         capture_output=True, text=True)
     figures = {}
     for b in json.loads(out.stdout)["benchmarks"]:
-        if "items_per_second" in b:
-            figures[b["name"]] = b["items_per_second"]
+        rate = b.get("main_ticks_per_second", b.get("items_per_second"))
+        if rate:
+            figures[b["name"]] = rate
     return figures
 
 

@@ -1,7 +1,8 @@
 #include "app/trace.hpp"
 
-#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <string>
 
 #include "platform/recorder.hpp"
 
@@ -9,38 +10,73 @@ namespace kib {
 
 namespace {
 
-// Builds one JSON object with its keys in the order they are added.
-class JsonObject {
+// Writes JSON into one line, keys in the order they are written. Keys are our own plain
+// words; text values go through json_string.
+class JsonLine {
   public:
-    JsonObject& number(std::string_view key, float value) { return raw(key, number_text(value)); }
-    JsonObject& text(std::string_view key, std::string_view value) {
-        return raw(key, json_string(value));
+    JsonLine() { out_.reserve(320); }
+
+    JsonLine& begin_object(std::string_view key = {}) { return open(key, '{'); }
+    JsonLine& begin_array(std::string_view key) { return open(key, '['); }
+    JsonLine& end_object() { return close('}'); }
+    JsonLine& end_array() { return close(']'); }
+
+    JsonLine& number(std::string_view key, float value) {
+        name(key);
+        append_number_text(out_, value);
+        return *this;
     }
-    JsonObject& raw(std::string_view key, std::string_view json) {
-        out_ += out_.empty() ? "{" : ",";
-        out_ += json_string(key);
-        out_ += ':';
+    JsonLine& whole(std::string_view key, std::uint64_t value) {
+        name(key);
+        out_ += std::to_string(value);
+        return *this;
+    }
+    JsonLine& millis(std::string_view key, Micros value) {
+        name(key);
+        append_millis_text(out_, value);
+        return *this;
+    }
+    JsonLine& text(std::string_view key, std::string_view value) {
+        name(key);
+        out_ += json_string(value);
+        return *this;
+    }
+    JsonLine& raw(std::string_view key, std::string_view json) {
+        name(key);
         out_ += json;
         return *this;
     }
-    std::string close() const { return out_.empty() ? "{}" : out_ + "}"; }
+
+    std::string take() { return std::move(out_); }
 
   private:
+    // A key (none inside arrays), after a comma unless it opens its object.
+    void name(std::string_view key) {
+        if (!first_) out_ += ',';
+        first_ = false;
+        if (key.empty()) return;
+        out_ += '"';
+        out_ += key;
+        out_ += "\":";
+    }
+    JsonLine& open(std::string_view key, char bracket) {
+        name(key);
+        out_ += bracket;
+        first_ = true;
+        return *this;
+    }
+    JsonLine& close(char bracket) {
+        out_ += bracket;
+        first_ = false;
+        return *this;
+    }
+
     std::string out_;
+    bool first_ = true;
 };
 
-template <typename Items, typename Write>
-std::string json_array(const Items& items, Write write) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) out += ',';
-        out += write(i);
-    }
-    return out + "]";
-}
-
-std::string hero_object(const GameState& s) {
-    return JsonObject()
+void hero_object(JsonLine& line, const GameState& s) {
+    line.begin_object("hero")
         .number("x", s.hero_x)
         .number("y", s.hero_y)
         .number("state", s.hero_state)
@@ -48,47 +84,48 @@ std::string hero_object(const GameState& s) {
         .number("vdir", s.vertical_direction)
         .number("fall", s.fall_counter)
         .number("jump", s.jump_counter)
-        .close();
+        .end_object();
 }
 
-std::string robots_array(const GameState& s) {
-    return json_array(s.robot_x, [&](std::size_t i) {
-        return JsonObject()
+void robots_array(JsonLine& line, const GameState& s) {
+    line.begin_array("robots");
+    for (std::size_t i = 0; i < s.robot_x.size(); ++i) {
+        line.begin_object()
             .number("x", s.robot_x[i])
             .number("y", s.robot_y[i])
             .number("dir", s.robot_direction[i])
-            .close();
-    });
+            .end_object();
+    }
+    line.end_array();
 }
 
-std::string movers_array(const GameState& s) {
-    return json_array(s.mover_x, [&](std::size_t i) { return number_text(s.mover_x[i]); });
+void movers_array(JsonLine& line, const GameState& s) {
+    line.begin_array("movers");
+    for (float x : s.mover_x) line.number({}, x);
+    line.end_array();
 }
 
-std::string hiscores_array(const HighScoreTable& table) {
-    std::array<std::size_t, HighScoreTable::places> places{};
-    return json_array(places, [&](std::size_t i) {
-        const HighScoreEntry& entry = table.place(static_cast<int>(i) + 1);
-        return JsonObject().text("name", entry.name).number("score", entry.score).close();
-    });
+void hiscores_array(JsonLine& line, const HighScoreTable& table) {
+    line.begin_array("hiscores");
+    for (int place = 1; place <= HighScoreTable::places; ++place) {
+        const HighScoreEntry& entry = table.place(place);
+        line.begin_object().text("name", entry.name).number("score", entry.score).end_object();
+    }
+    line.end_array();
 }
 
-// The fields every tick line has, in their order.
-JsonObject tick_fields(const GameState& s, TraceTime at) {
-    JsonObject line;
-    line.raw("tick", std::to_string(at.tick))
-        .raw("t", millis_text(at.now))
-        .number("room", s.room_number)
-        .raw("hero", hero_object(s))
-        .raw("robots", robots_array(s))
-        .number("oxygen", s.oxygen_counter)
+// The fields every tick line has, in their order, the line's object left open.
+void tick_fields(JsonLine& line, const GameState& s, TraceTime at) {
+    line.begin_object().whole("tick", at.tick).millis("t", at.now).number("room", s.room_number);
+    hero_object(line, s);
+    robots_array(line, s);
+    line.number("oxygen", s.oxygen_counter)
         .number("keys_taken", s.keys_taken)
         .number("score", s.score)
         .number("men", s.men_left)
         .number("level", s.level)
-        .number("secret", s.secret_counter)
-        .raw("movers", movers_array(s));
-    return line;
+        .number("secret", s.secret_counter);
+    movers_array(line, s);
 }
 
 }  // namespace
@@ -113,12 +150,14 @@ std::string json_string(std::string_view text) {
 }
 
 std::string tick_line(const GameState& state, TraceTime at) {
-    return tick_fields(state, at).close();
+    JsonLine line;
+    tick_fields(line, state, at);
+    return line.end_object().take();
 }
 
 std::string screen_line(const ScreenChange& change, TraceTime at) {
-    JsonObject line;
-    line.text("screen", change.screen);
+    JsonLine line;
+    line.begin_object().text("screen", change.screen);
     if (!change.field.empty()) {
         if (change.value_is_number) {
             line.raw(change.field, change.value);
@@ -126,17 +165,18 @@ std::string screen_line(const ScreenChange& change, TraceTime at) {
             line.text(change.field, change.value);
         }
     }
-    return line.raw("tick", std::to_string(at.tick)).raw("t", millis_text(at.now)).close();
+    return line.whole("tick", at.tick).millis("t", at.now).end_object().take();
 }
 
 std::string state_json(const GameState& state, TraceTime at, std::string_view screen) {
-    return tick_fields(state, at)
-        .text("screen", screen)
+    JsonLine line;
+    tick_fields(line, state, at);
+    line.text("screen", screen)
         .text("typed_code", state.typed_code)
         .number("sound_flag", state.sound_flag)
-        .number("control_mode", state.control_mode)
-        .raw("hiscores", hiscores_array(state.hiscores))
-        .close();
+        .number("control_mode", state.control_mode);
+    hiscores_array(line, state.hiscores);
+    return line.end_object().take();
 }
 
 }  // namespace kib

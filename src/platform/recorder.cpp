@@ -9,28 +9,50 @@
 
 namespace kib {
 
-std::string number_text(float value) {
-    if (!std::isfinite(value)) return "null";
-    // Whole values up to 2^63 are written exactly as integers.
-    if (value == std::trunc(value) && std::fabs(value) < 9.2e18f) {
-        return std::to_string(static_cast<std::int64_t>(value));
+void append_number_text(std::string& out, float value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
     }
     std::array<char, 64> buffer{};
-    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                std::chars_format::fixed);
-    return std::string(buffer.data(), result.ptr);
+    std::to_chars_result result{};
+    // Whole values up to 2^63 are written exactly as integers.
+    if (value == std::trunc(value) && std::fabs(value) < 9.2e18f) {
+        result = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                               static_cast<std::int64_t>(value));
+    } else {
+        result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                               std::chars_format::fixed);
+    }
+    out.append(buffer.data(), result.ptr);
+}
+
+std::string number_text(float value) {
+    std::string text;
+    append_number_text(text, value);
+    return text;
+}
+
+void append_millis_text(std::string& out, Micros time) {
+    if (time < 0) out += '-';
+    const auto magnitude = static_cast<std::uint64_t>(time < 0 ? -time : time);
+    std::array<char, 24> buffer{};
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude / 1000);
+    out.append(buffer.data(), result.ptr);
+    // Up to three decimals, trailing zeros left out.
+    auto fraction = static_cast<int>(magnitude % 1000);
+    if (fraction == 0) return;
+    out += '.';
+    for (int place = 100; fraction != 0; place /= 10) {
+        out += static_cast<char>('0' + fraction / place);
+        fraction %= place;
+    }
 }
 
 std::string millis_text(Micros time) {
-    bool negative = time < 0;
-    auto magnitude = static_cast<std::uint64_t>(negative ? -time : time);
-    std::string text = (negative ? "-" : "") + std::to_string(magnitude / 1000);
-    auto fraction = magnitude % 1000;
-    if (fraction != 0) {
-        std::string digits = std::to_string(1000 + fraction).substr(1);  // three digits
-        digits.erase(digits.find_last_not_of('0') + 1);
-        text += "." + digits;
-    }
+    std::string text;
+    append_millis_text(text, time);
     return text;
 }
 

@@ -14,8 +14,10 @@ namespace kib {
 // A number the way recordings and traces write it: a whole number without a point,
 // anything else in the shortest form that reads back as the same float.
 std::string number_text(float value);
+void append_number_text(std::string& out, float value);
 // Virtual time in milliseconds with up to three decimals: 0, 1.5, 33.333.
 std::string millis_text(Micros time);
+void append_millis_text(std::string& out, Micros time);
 
 class Recorder : public InputListener {
   public:
