@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "play/hero_fixture.hpp"
@@ -65,6 +66,48 @@ TEST(SecretPassage, CountsAddUpOverSeveralJumps) {
     f.run_ticks(11);
     EXPECT_EQ(f.s.secret_counter, 40);
     EXPECT_TRUE(passage_shown(f));
+}
+
+// The revealed scenery, every pixel of it from x 298 and row 158 down to the floor: a
+// ledge on row 160 whose lower row runs on into the right edge, a ladder in columns
+// 305-311 from row 161 to 182 and the extra rung on row 178 just above the head of a
+// hero on the floor.
+TEST(SecretPassage, TheRevealedLedgeAndLadder) {
+    struct Row {
+        int y;
+        std::string_view pixels;  // from x 298 to the right edge
+    };
+    const std::vector<Row> picture = {
+        {158, "......................"}, {159, "......................"},
+        {160, "..####################"}, {161, "...####ccccccc########"},
+        {162, ".......c.....c........"}, {163, ".......c.....c........"},
+        {164, ".......ccccccc........"}, {165, ".......c.....c........"},
+        {166, ".......c.....c........"}, {167, ".......ccccccc........"},
+        {168, ".......c.....c........"}, {169, ".......c.....c........"},
+        {170, ".......ccccccc........"}, {171, ".......c.....c........"},
+        {172, ".......c.....c........"}, {173, ".......ccccccc........"},
+        {174, ".......c.....c........"}, {175, ".......c.....c........"},
+        {176, ".......ccccccc........"}, {177, ".......c.....c........"},
+        {178, ".......ccccccc........"}, {179, ".......ccccccc........"},
+        {180, ".......c.....c........"}, {181, ".......c.....c........"},
+        {182, ".......ccccccc........"}, {183, "......................"},
+        {190, "......................"}, {191, "######################"},
+    };
+    HeroFixture f;
+    f.enter_room(1);
+    f.use_keyboard();
+    f.place_hero(302, 179);
+    f.host.key_before_tick(1, keys::space);
+    f.run_ticks(25);
+    ASSERT_EQ(f.s.hero_state, hero::standing);
+    f.place_hero(150, 179);  // out of the picture
+    for (const Row& row : picture) {
+        for (std::size_t c = 0; c < row.pixels.size(); ++c) {
+            const int x = 298 + static_cast<int>(c);
+            const auto expected = static_cast<int>(std::string_view(".cm#").find(row.pixels[c]));
+            EXPECT_EQ(f.pixel(x, row.y), expected) << "x " << x << " y " << row.y;
+        }
+    }
 }
 
 // The entry looks at the position alone, in any state but jumping.
