@@ -128,14 +128,18 @@ std::filesystem::path temporary_beside(const std::filesystem::path& target, int 
     return target.parent_path() / name;
 }
 
-// The file a path names: a symbolic link is followed so that the link stays.
+// The file a path names: a symbolic link is followed so that the link stays, also when
+// the file it points to does not exist yet (the first save then creates that file).
 std::filesystem::path file_behind(const std::filesystem::path& path) {
+    constexpr int longest_chain = 40;
+    std::filesystem::path file = path;
     std::error_code error;
-    if (std::filesystem::is_symlink(path, error)) {
-        std::filesystem::path target = std::filesystem::canonical(path, error);
-        if (!error) return target;
+    for (int link = 0; link < longest_chain && std::filesystem::is_symlink(file, error); ++link) {
+        const std::filesystem::path target = std::filesystem::read_symlink(file, error);
+        if (error) return path;
+        file = target.is_absolute() ? target : file.parent_path() / target;
     }
-    return path;
+    return file;
 }
 
 void sync_directory(const std::filesystem::path& directory) {

@@ -233,11 +233,28 @@ TEST_F(FileStoreTest, ReplacesAFileAndLeavesNothingElseBehind) {
 }
 
 TEST_F(FileStoreTest, WritesThroughASymbolicLinkAndKeepsTheLink) {
-    put(path("real"), "old");
-    fs::create_symlink(path("real"), path("link"));
-    FileStore::write_atomic(path("link"), "new");
-    EXPECT_TRUE(fs::is_symlink(path("link")));
-    EXPECT_EQ(contents(path("real")), "new");
+    struct Case {
+        const char* what;
+        bool file_exists;
+        fs::path link_text;  // what the link holds, as given to ln -s
+    };
+    fs::create_directory(path("data"));
+    const Case cases[] = {
+        {"to a file", true, path("data") / "real"},
+        {"to a file not made yet", false, path("data") / "real"},
+        {"relative, not made yet", false, fs::path("data") / "real"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(path("data") / "real");
+        fs::remove(path("link"));
+        if (c.file_exists) put(path("data") / "real", "old");
+        fs::create_symlink(c.link_text, path("link"));
+        FileStore::write_atomic(path("link"), "new");
+        EXPECT_TRUE(fs::is_symlink(path("link")));
+        EXPECT_EQ(contents(path("data") / "real"), "new");
+        EXPECT_EQ(names(), (std::vector<std::string>{"data", "link"}));
+    }
 }
 
 TEST_F(FileStoreTest, AFailedWriteNamesThePathAndTouchesNothing) {
