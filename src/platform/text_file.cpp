@@ -258,6 +258,9 @@ void FileStore::write_atomic(const std::filesystem::path& path, std::string_view
         status.type() != std::filesystem::file_type::regular) {
         fail(path, "cannot be written (not a regular file)");
     }
+    // Nothing is written that the next start would refuse to read.
+    if (bytes.size() > max_size)
+        fail(path, "cannot be written (it would be " + too_large_reason() + ")");
 
     constexpr int attempts = 16;
     std::filesystem::path temporary;

@@ -60,7 +60,8 @@ public:
     // the path and the reason.
     static std::optional<std::string> read(const std::filesystem::path& path);
     // Replaces the file by writing a temporary file beside it, flushing it and renaming
-    // it over the old one. Throws FileError; the old file is then left untouched.
+    // it over the old one. Throws FileError, also for more than max_size bytes, which
+    // read would refuse; the old file is then left untouched.
     static void write_atomic(const std::filesystem::path& path, std::string_view bytes);
 };
 

@@ -253,6 +253,12 @@ struct RefusedCase {
 };
 
 const std::string large_file(4097, 'L');
+const std::string full_unmarked_file = [] {
+    std::string table =
+        "Ann\r\n 12000 \r\nBob\r\n 9000 \r\nCy\r\n 300 \r\nDi\r\n 20 \r\nEd\r\n 1 \r\n";
+    table.resize(4096, ' ');
+    return table;
+}();
 
 void PrintTo(const RefusedCase& c, std::ostream* out) {
     *out << c.label;
@@ -290,7 +296,13 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](const fs::path& p) { return fs::is_fifo(p); }},
                       RefusedCase{"a file larger than 4 KiB",
                                   [](const fs::path& p) { write_file(p, large_file); },
-                                  [](const fs::path& p) { return file_bytes(p) == large_file; }}),
+                                  [](const fs::path& p) { return file_bytes(p) == large_file; }},
+                      // Its end mark would make it one byte too large for the next start.
+                      RefusedCase{"a table of 4 KiB without an end mark",
+                                  [](const fs::path& p) { write_file(p, full_unmarked_file); },
+                                  [](const fs::path& p) {
+                                      return file_bytes(p) == full_unmarked_file;
+                                  }}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) {
         return "case" + std::to_string(info.index);
     });
