@@ -78,7 +78,7 @@ def script_file(lines):
     return f.name
 
 
-TO_TITLE = ["now key Space", "on=load-prompt key Space"]
+TO_TITLE = ["now key Space"]  # answers the load prompt; the title follows
 TO_PLAY = TO_TITLE + ["on=title key C", "now key P", "on=level-prompt key 1"]
 
 
@@ -110,8 +110,10 @@ def sdl_figures(env, seconds=12):
         if "first-present-at" in timing:
             timing["first-present"] = [timing["first-present-at"][0] - timed_child.started_ms]
         results[name] = (wall, cpu, rss, timing)
-    b_wall, b_cpu, b_rss = timed_child([bare, str(seconds), "3"], env)
-    return results, (b_wall, b_cpu, b_rss)
+    # The yardstick in the same 960x720 window as the game, and, as the cheapest way to
+    # show a frame at all, unscaled in a 320x240 one.
+    bare_runs = {scale: timed_child([bare, str(seconds), scale], env) for scale in ("3", "1")}
+    return results, bare_runs
 
 
 def read_timing_log(path):
@@ -159,6 +161,10 @@ def main():
     print("Moppler Kib performance figures")
     print("===============================")
     for name, rate in headless_ticks().items():
+        if name.endswith("with_trace"):
+            # Writing a trace line costs more than the tick itself; no target is set for it.
+            print(f"headless main ticks/s ({name}): {rate / 1e6:.2f} million   (no target)")
+            continue
         verdict = "ok" if rate >= TICK_TARGET else "BELOW TARGET"
         print(f"headless main ticks/s ({name}): {rate / 1e6:.2f} million   target >= 2 million   {verdict}")
 
@@ -174,15 +180,19 @@ def main():
     env.setdefault("SDL_RENDER_DRIVER", "software")
     print(f"SDL video driver {env['SDL_VIDEODRIVER']}, render driver {env['SDL_RENDER_DRIVER']}")
     try:
-        results, bare = sdl_figures(env)
-        b_wall, b_cpu, _ = bare
-        bare_load = b_cpu / b_wall
-        print(f"bare SDL2 loop (320x200 texture, 30 presents/s): {100 * bare_load:.2f}% of a core")
+        results, bare_runs = sdl_figures(env)
+        loads = {}
+        for scale, (b_wall, b_cpu, _) in bare_runs.items():
+            loads[scale] = b_cpu / b_wall
+            print(f"bare SDL2 loop (320x200 texture, 30 presents/s, scale {scale}): "
+                  f"{100 * loads[scale]:.2f}% of a core")
         for name, (wall, cpu, rss, timing) in results.items():
             load = cpu / wall
-            ratio = load / bare_load if bare_load > 0 else float("inf")
+            ratio = load / loads["3"] if loads["3"] > 0 else float("inf")
+            cheapest = load / loads["1"] if loads["1"] > 0 else float("inf")
             verdict = "ok" if ratio <= CPU_RATIO_TARGET else "ABOVE TARGET"
             print(f"SDL host CPU at {name}: {100 * load:.2f}% of a core = {ratio:.2f} x bare loop"
+                  f" at the same scale ({cheapest:.2f} x the unscaled one)"
                   f"   target <= {CPU_RATIO_TARGET} x   {verdict}")
             print(f"peak memory ({name} run): {rss / 1024:.1f} MiB")
             if "first-present" in timing:
