@@ -40,8 +40,12 @@ void play_replay(benchmark::State& state, bool with_trace) {
     std::filesystem::remove(hiscores);
 }
 
-void scripted_game_headless(benchmark::State& state) { play_replay(state, false); }
-void scripted_game_headless_with_trace(benchmark::State& state) { play_replay(state, true); }
+void scripted_game_headless(benchmark::State& state) {
+    play_replay(state, false);
+}
+void scripted_game_headless_with_trace(benchmark::State& state) {
+    play_replay(state, true);
+}
 
 BENCHMARK(scripted_game_headless)->Unit(benchmark::kMillisecond);
 BENCHMARK(scripted_game_headless_with_trace)->Unit(benchmark::kMillisecond);

@@ -20,14 +20,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sdl_bare_loop: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow("bare loop", SDL_WINDOWPOS_UNDEFINED,
-                                          SDL_WINDOWPOS_UNDEFINED, width * scale,
-                                          height * scale * 6 / 5, SDL_WINDOW_RESIZABLE);
+    SDL_Window* window =
+        SDL_CreateWindow("bare loop", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                         width * scale, height * scale * 6 / 5, SDL_WINDOW_RESIZABLE);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-    SDL_Texture* texture =
-        renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888,
-                                     SDL_TEXTUREACCESS_STREAMING, width, height)
-                 : nullptr;
+    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888,
+                                                        SDL_TEXTUREACCESS_STREAMING, width, height)
+                                    : nullptr;
     if (!texture) {
         std::fprintf(stderr, "sdl_bare_loop: %s\n", SDL_GetError());
         return 1;
@@ -44,8 +43,7 @@ int main(int argc, char** argv) {
         }
         // A sprite's worth of change each frame, like a tick of play.
         for (int y = 0; y < 12; ++y)
-            for (int x = 0; x < 7; ++x)
-                pixels[(y + 100) * width + (frame + x) % width] ^= 0xFFFFFF;
+            for (int x = 0; x < 7; ++x) pixels[(y + 100) * width + (frame + x) % width] ^= 0xFFFFFF;
         SDL_UpdateTexture(texture, nullptr, pixels.data(), width * 4);
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, nullptr);

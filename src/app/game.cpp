@@ -3,12 +3,15 @@
 #include <cmath>
 #include <string>
 
-
 namespace kib {
 
-int px(float value) { return static_cast<int>(std::lround(value)); }
+int px(float value) {
+    return static_cast<int>(std::lround(value));
+}
 
-void report_screen(Game& game, const char* screen) { game.m.report_screen({screen, "", "", false}); }
+void report_screen(Game& game, const char* screen) {
+    game.m.report_screen({screen, "", "", false});
+}
 
 void report_screen(Game& game, const char* screen, const char* field, float number) {
     game.m.report_screen({screen, field, std::to_string(px(number)), true});

@@ -15,17 +15,17 @@ namespace kib {
 // Every screen of the game. A screen does its work and returns the next one; a small
 // dispatcher loop runs them, so nothing nests.
 enum class Scene {
-    Startup,           // instructions, high-score load, graphics set-up
-    Title,             // the title screen, then its animation as the menu's wait
-    Menu,              // the menu box drawn over whatever is on screen
-    MenuWait,          // the menu's wait for a key and its key handling
-    NewGame,           // new game set-up and the level prompt
-    LevelSettings,     // the level settings, then room entry
+    Startup,        // instructions, high-score load, graphics set-up
+    Title,          // the title screen, then its animation as the menu's wait
+    Menu,           // the menu box drawn over whatever is on screen
+    MenuWait,       // the menu's wait for a key and its key handling
+    NewGame,        // new game set-up and the level prompt
+    LevelSettings,  // the level settings, then room entry
     RoomEntry,
     SpecialRoomEntry,
     RoomRestart,
-    Play,              // main ticks until one hands over
-    Bonus,             // room completion
+    Play,   // main ticks until one hands over
+    Bonus,  // room completion
     DeathCaught,
     DeathLongFall,
     DeathBottom,

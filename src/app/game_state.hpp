@@ -19,7 +19,7 @@ inline constexpr float sliding = 4;
 inline constexpr float riding = 6;
 }  // namespace hero
 
-inline constexpr float sound_on = 1;      // the sound flag is on only when it is exactly 1
+inline constexpr float sound_on = 1;          // the sound flag is on only when it is exactly 1
 inline constexpr float keyboard_control = 1;  // any other control mode is the joystick
 
 struct GameState {

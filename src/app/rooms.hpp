@@ -24,10 +24,10 @@ std::size_t layout_start();
 
 // A forward-only cursor over the data stream.
 class DataReader {
-public:
+  public:
     explicit DataReader(std::size_t position = 0) : at_(position) {}
-    float read_number();       // throws MachineFault if the item is text or the data ran out
-    std::string read_text();   // a number item is read as its text
+    float read_number();      // throws MachineFault if the item is text or the data ran out
+    std::string read_text();  // a number item is read as its text
     bool at_end() const;
     std::size_t position() const { return at_; }
 
@@ -35,7 +35,7 @@ public:
     void restart_layouts() { at_ = layout_start(); }
     void skip_room();  // reads items as text until it has read an "E"
 
-private:
+  private:
     std::size_t at_;
 };
 
@@ -54,12 +54,12 @@ struct RoomTable {
 
 // Rooms 1-6; any other room number looks up an empty table (zeros, no name, no keys).
 class RoomCatalogue {
-public:
+  public:
     // Start-up step 8: reads the tables from the data, in the game's order.
     void read_tables(DataReader& data);
     const RoomTable& room(float room_number) const;
 
-private:
+  private:
     std::array<RoomTable, 7> rooms_{};  // index 0 is the empty table
     RoomTable none_{};
 };

@@ -8,7 +8,7 @@ namespace kib {
 using Micros = std::int64_t;
 
 class VirtualClock {
-public:
+  public:
     Micros now() const { return now_; }
     void advance(Micros d) {
         if (d > 0) now_ += d;
@@ -17,7 +17,7 @@ public:
         if (t > now_) now_ = t;
     }
 
-private:
+  private:
     Micros now_ = 0;
 };
 

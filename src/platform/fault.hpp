@@ -9,13 +9,13 @@ namespace kib {
 
 // A call outside a service's valid range. The message names the call and its arguments.
 class MachineFault : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // A file the game needs cannot be used (HS.DAT, a trace, a screenshot ...).
 class FileError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

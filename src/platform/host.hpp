@@ -20,7 +20,7 @@ struct InputEvent {
 
 // Told of every input event a host takes, with the virtual time it took it at.
 class InputListener {
-public:
+  public:
     virtual ~InputListener() = default;
     virtual void input(Micros at, const InputEvent& event) = 0;
 };

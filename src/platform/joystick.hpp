@@ -4,7 +4,7 @@
 namespace kib {
 
 class Joystick {
-public:
+  public:
     static constexpr float rest = 70;
     static constexpr float travel = 140;
 
@@ -24,7 +24,7 @@ public:
     float read_button(int button) const;
     void enable_button_reporting() { reporting_ = true; }
 
-private:
+  private:
     float x_ = rest;
     float y_ = rest;
     float sampled_y_ = rest;

@@ -24,7 +24,7 @@ inline const std::string backspace{"\b"};
 }  // namespace keys
 
 class KeyBuffer {
-public:
+  public:
     static constexpr std::size_t capacity = 15;
 
     // A key pressed: false (and dropped) when the buffer is full.
@@ -36,7 +36,7 @@ public:
     std::size_t size() const { return keys_.size(); }
     bool full() const { return keys_.size() >= capacity; }
 
-private:
+  private:
     std::deque<std::string> keys_;
 };
 

@@ -50,7 +50,7 @@ class Machine;
 
 // The host's side of the machine.
 class Frontend {
-public:
+  public:
     virtual ~Frontend() = default;
     // Input script events may fire here; the SDL host also pumps, presents and sleeps
     // at waiting points.
@@ -66,7 +66,7 @@ public:
 };
 
 class Machine {
-public:
+  public:
     Video video;
     KeyBuffer keyboard;
     Joystick joystick;
@@ -109,7 +109,7 @@ public:
     void report_screen(ScreenChange change);
     const ScreenChange& screen() const { return screen_; }
 
-private:
+  private:
     void queue_note(const Note& note, bool background);
     void check(CheckPoint where);
 

@@ -6,7 +6,7 @@
 namespace kib {
 
 class Random {
-public:
+  public:
     // The next value in [0, 1).
     float random_fraction() {
         ++draws_;
@@ -16,7 +16,7 @@ public:
     std::uint32_t state() const { return state_; }
     std::uint64_t draws() const { return draws_; }
 
-private:
+  private:
     std::uint32_t state_ = 5;
     std::uint64_t draws_ = 0;
 };

@@ -26,7 +26,7 @@ struct ScreenChange;
 
 // A malformed script. The message reads "FILE:LINE: what is wrong".
 class ScriptError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -35,18 +35,18 @@ struct ScriptEvent {
     enum class Action { Key, Text, Stick, Button, Shot, Quit };
 
     When when = When::Now;
-    Micros time = 0;          // t=: due once the clock has reached it
-    std::uint64_t tick = 0;   // tick=: due once that many main ticks have started
-    std::string screen;       // on=: the screen name
-    std::string screen_value; // on=SCREEN:VALUE: its extra field as the trace writes it
+    Micros time = 0;           // t=: due once the clock has reached it
+    std::uint64_t tick = 0;    // tick=: due once that many main ticks have started
+    std::string screen;        // on=: the screen name
+    std::string screen_value;  // on=SCREEN:VALUE: its extra field as the trace writes it
     bool has_screen_value = false;
 
     Action action = Action::Quit;
-    std::string key;   // key: as poll_key returns it; text: the characters; shot: the file
-    float x = 0;       // stick
+    std::string key;  // key: as poll_key returns it; text: the characters; shot: the file
+    float x = 0;      // stick
     float y = 0;
-    bool held = false; // button
-    int line = 0;      // where it stands in the script
+    bool held = false;  // button
+    int line = 0;       // where it stands in the script
 };
 
 // Every event of a script, in file order. Throws ScriptError for the first bad line.
@@ -56,7 +56,7 @@ std::vector<ScriptEvent> load_script(const std::filesystem::path& path);
 
 // Fires a script's events into the machine, each when it is due, in file order.
 class ScriptPlayer {
-public:
+  public:
     // Every input event fired is also told to the listener (the recorder), if any.
     explicit ScriptPlayer(std::vector<ScriptEvent> events, InputListener* listener = nullptr);
 
@@ -69,7 +69,7 @@ public:
     // Every event has fired and every key of a text is in the buffer.
     bool finished() const { return next_ == events_.size() && text_left_.empty(); }
 
-private:
+  private:
     bool due(const ScriptEvent& event, const Machine& machine) const;
     void fire(Machine& machine, const ScriptEvent& event);
     void fire_key(Machine& machine, const std::string& key);

@@ -12,7 +12,7 @@ namespace kib {
 
 // Where the queue's sound goes: the SDL host renders it, the headless host ignores it.
 class SoundSink {
-public:
+  public:
     virtual ~SoundSink() = default;
     // A note that starts sounding at virtual time start.
     virtual void note(Micros start, const Note& note) = 0;
@@ -21,7 +21,7 @@ public:
 };
 
 class SoundQueue {
-public:
+  public:
     static constexpr std::size_t capacity = 64;
     static constexpr Micros cut_note_rings_on = 10'000;
 
@@ -40,7 +40,7 @@ public:
     // Silences the speaker and drops every queued entry.
     void silence(Micros now);
 
-private:
+  private:
     void drop_finished(Micros now);
 
     struct Entry {

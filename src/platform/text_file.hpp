@@ -16,7 +16,7 @@ inline constexpr char end_of_file_byte = 26;
 // Reads items from a file's bytes. The data ends at the physical end or at the first
 // byte 26. A line ends at CR (a LF after it belongs to it) or at a LF alone.
 class TextReader {
-public:
+  public:
     explicit TextReader(std::string_view bytes);
 
     // True at the end of the data.
@@ -28,7 +28,7 @@ public:
     // the rest of its line is consumed.
     float read_number();
 
-private:
+  private:
     void consume_line_end();
     std::string data_;
     std::size_t at_ = 0;
@@ -36,13 +36,13 @@ private:
 
 // Collects the lines written to a file opened for writing.
 class TextWriter {
-public:
+  public:
     void write_line(std::string_view text);
     void write_line(float number);  // in the print_number format: " 10000 "
     // The file's bytes as closing leaves them: the data and one byte 26.
     std::string close() const;
 
-private:
+  private:
     std::string data_;
 };
 
@@ -52,7 +52,7 @@ std::string append_and_close(std::string_view existing);
 
 // Files on disk. Paths come from the command line; nothing is interpreted in them.
 class FileStore {
-public:
+  public:
     static constexpr std::size_t max_size = 4096;
 
     // The bytes of a file, or nothing when it does not exist. A path that is not a

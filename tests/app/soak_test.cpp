@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <set>
 #include <string>
@@ -33,8 +33,9 @@ std::uint64_t soak_ticks() {
 // Plays like a restless player: at every poll it may press a key that makes sense on the
 // screen shown, and in play it moves the stick now and then.
 class RandomPlayer : public Frontend {
-public:
-    RandomPlayer(std::uint32_t seed, std::uint64_t tick_budget) : rng_(seed), budget_(tick_budget) {}
+  public:
+    RandomPlayer(std::uint32_t seed, std::uint64_t tick_budget)
+        : rng_(seed), budget_(tick_budget) {}
 
     void check(Machine& machine, CheckPoint where) override {
         ++checks_;
@@ -70,7 +71,7 @@ public:
     std::uint64_t ticks() const { return ticks_; }
     std::set<std::string> screens_seen;
 
-private:
+  private:
     bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
     float axis() {
         // Mostly the interesting readings: the edges of the dead zone and the ends.
@@ -80,23 +81,32 @@ private:
     std::size_t pick(std::size_t n) {
         return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_);
     }
-    double press_chance(const Machine& machine) const {
-        return machine.in_play() ? 0.15 : 0.02;
-    }
+    double press_chance(const Machine& machine) const { return machine.in_play() ? 0.15 : 0.02; }
 
     std::string key_for(const std::string& screen) {
-        static const std::vector<std::string> play = {
-            keys::left, keys::right, keys::up,     keys::down,      keys::space,
-            keys::end,  keys::page_down, keys::left, keys::right, keys::space,
-            "K",        "M",         "H",          "P",             "x"};
+        static const std::vector<std::string> play = {keys::left,
+                                                      keys::right,
+                                                      keys::up,
+                                                      keys::down,
+                                                      keys::space,
+                                                      keys::end,
+                                                      keys::page_down,
+                                                      keys::left,
+                                                      keys::right,
+                                                      keys::space,
+                                                      "K",
+                                                      "M",
+                                                      "H",
+                                                      "P",
+                                                      "x"};
         static const std::vector<std::string> menu = {
-            "P", "p", "S", "s", "C", "c", "V", "v", "K", "I", "B", "k", "i", "b",
-            "1", "2", "3", "4", "5", "6", "7", "0", "9", "z", keys::enter, keys::space};
-        static const std::vector<std::string> level = {"1", "2", "3", "4", "5", "6", "9", "0",
-                                                       keys::enter, keys::backspace, "a"};
+            "P", "p", "S", "s", "C", "c", "V", "v", "K", "I", "B", "k",         "i",
+            "b", "1", "2", "3", "4", "5", "6", "7", "0", "9", "z", keys::enter, keys::space};
+        static const std::vector<std::string> level = {
+            "1", "2", "3", "4", "5", "6", "9", "0", keys::enter, keys::backspace, "a"};
         static const std::vector<std::string> name = {
-            "A", "b", "Z", "~", " ", ",", "\x1a", "\x01", keys::backspace, keys::enter,
-            keys::left, keys::end, "7"};
+            "A",         "b",        "Z",       "~", " ", ",", "\x1a", "\x01", keys::backspace,
+            keys::enter, keys::left, keys::end, "7"};
         if (screen == "room" || screen == "restart") {
             if (chance(0.002)) return keys::escape;  // to the menu over the room
             return play[pick(play.size())];
@@ -163,13 +173,13 @@ TEST(Soak, RandomPlayThroughTheWholeGameRunsCleanly) {
         if (player.ticks() == 0 && run > 100) FAIL() << "runs end without playing";
     }
     // The soak is worth only as much as the screens it reaches.
-    for (const char* screen :
-         {"title", "menu", "level-prompt", "room:1", "room:2", "room:3", "room:4", "room:5",
-          "room:6", "restart:1", "death:caught", "death:long-fall", "death:bottom",
-          "death:oxygen", "gameover", "hiscore-entry", "table", "escape", "halftime:1",
-          "halftime:5"}) {
-        EXPECT_TRUE(screens.count(screen)) << "the soak never reached " << screen << " in "
-                                           << played << " ticks";
+    for (const char* screen : {"title",        "menu",         "level-prompt", "room:1",
+                               "room:2",       "room:3",       "room:4",       "room:5",
+                               "room:6",       "restart:1",    "death:caught", "death:long-fall",
+                               "death:bottom", "death:oxygen", "gameover",     "hiscore-entry",
+                               "table",        "escape",       "halftime:1",   "halftime:5"}) {
+        EXPECT_TRUE(screens.count(screen))
+            << "the soak never reached " << screen << " in " << played << " ticks";
     }
     std::filesystem::remove_all(folder);
 }

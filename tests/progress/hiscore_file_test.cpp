@@ -283,26 +283,24 @@ TEST_P(LoadRefuses, EndsWithAOneLineMessageAndLeavesItAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, LoadRefuses,
-    ::testing::Values(RefusedCase{"a folder",
-                                  [](const fs::path& p) {
-                                      fs::create_directory(p);
-                                      write_file(p / "inside", "x");
-                                  },
-                                  [](const fs::path& p) {
-                                      return fs::is_directory(p) && file_bytes(p / "inside") == "x";
-                                  }},
-                      RefusedCase{"a named pipe",
-                                  [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); },
-                                  [](const fs::path& p) { return fs::is_fifo(p); }},
-                      RefusedCase{"a file larger than 4 KiB",
-                                  [](const fs::path& p) { write_file(p, large_file); },
-                                  [](const fs::path& p) { return file_bytes(p) == large_file; }},
-                      // Its end mark would make it one byte too large for the next start.
-                      RefusedCase{"a table of 4 KiB without an end mark",
-                                  [](const fs::path& p) { write_file(p, full_unmarked_file); },
-                                  [](const fs::path& p) {
-                                      return file_bytes(p) == full_unmarked_file;
-                                  }}),
+    ::testing::Values(
+        RefusedCase{"a folder",
+                    [](const fs::path& p) {
+                        fs::create_directory(p);
+                        write_file(p / "inside", "x");
+                    },
+                    [](const fs::path& p) {
+                        return fs::is_directory(p) && file_bytes(p / "inside") == "x";
+                    }},
+        RefusedCase{"a named pipe", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); },
+                    [](const fs::path& p) { return fs::is_fifo(p); }},
+        RefusedCase{"a file larger than 4 KiB",
+                    [](const fs::path& p) { write_file(p, large_file); },
+                    [](const fs::path& p) { return file_bytes(p) == large_file; }},
+        // Its end mark would make it one byte too large for the next start.
+        RefusedCase{"a table of 4 KiB without an end mark",
+                    [](const fs::path& p) { write_file(p, full_unmarked_file); },
+                    [](const fs::path& p) { return file_bytes(p) == full_unmarked_file; }}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) {
         return "case" + std::to_string(info.index);
     });

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 
 #include "platform/host.hpp"
 #include "platform/machine.hpp"
@@ -20,12 +21,12 @@ struct SdlHostOptions {
 
 // Thrown when there is no display to open a window on (or SDL fails to start).
 class HostError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class SdlHost {
-public:
+  public:
     explicit SdlHost(const SdlHostOptions& options);  // throws HostError
     ~SdlHost();
     SdlHost(const SdlHost&) = delete;
@@ -43,7 +44,7 @@ public:
     void set_input_enabled(bool enabled);
     void set_input_listener(InputListener* listener);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
