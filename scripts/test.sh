@@ -2,6 +2,9 @@
 # Builds everything (the game, the SDL2 program, tests, benchmarks, fuzz targets) and runs
 # every test twice: in a normal build and in a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer. Then runs each fuzz target for a fixed number of inputs.
+#
+# With clang installed (the set-up installs it) the sanitizer build is made with clang and
+# also builds the libFuzzer targets, so the whole project is compiled only twice.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -17,16 +20,15 @@ run_suite() {
 
 echo "== normal build =="
 run_suite "$here/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer build =="
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_suite "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DKIB_SANITIZE=ON -DKIB_BENCH=OFF
 
-if command -v clang++ >/dev/null && [ -d "$here/fuzz" ] && ls "$here"/fuzz/*.cpp >/dev/null 2>&1; then
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer build =="
+export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+if command -v clang++ >/dev/null; then
+  CXX=clang++ run_suite "$here/build-asan-clang" -DCMAKE_BUILD_TYPE=Debug -DKIB_SANITIZE=ON \
+    -DKIB_FUZZ=ON -DKIB_BENCH=OFF
   echo "== fuzz targets =="
-  CXX=clang++ cmake -S "$here" -B "$here/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIB_FUZZ=ON \
-    -DKIB_SDL=OFF -DKIB_TESTS=OFF -DKIB_BENCH=OFF >/dev/null
-  cmake --build "$here/build-fuzz" -j"$jobs"
-  "$here/scripts/fuzz.sh" "$here/build-fuzz" 20000
+  "$here/scripts/fuzz.sh" "$here/build-asan-clang" 20000
 else
+  run_suite "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DKIB_SANITIZE=ON -DKIB_BENCH=OFF
   echo "note: clang++ not found, fuzz targets skipped"
 fi

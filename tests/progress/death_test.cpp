@@ -87,13 +87,14 @@ TEST_P(DeathScene, ShowsItsImageThroughThePauseThenTakesItOff) {
 
     std::optional<Image> during;
     std::optional<Image> expected_during;
+    const float start_x = hero_x;  // a structured binding cannot be captured by every compiler
     f.typist.spy = [&](Machine& m, CheckPoint where) {
         if (where != CheckPoint::Pause || during) return;
         during = play_area(m.video);
         Video shown = bare;
         if (c.image != nullptr) {
             const Image& image = f.g.sprites.*c.image;
-            const int x = image.width > 7 && hero_x > 309 ? 309 : px(hero_x);
+            const int x = image.width > 7 && start_x > 309 ? 309 : px(start_x);
             shown.put_image(x, y, image);
         }
         expected_during = play_area(shown);
