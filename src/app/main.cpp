@@ -99,13 +99,16 @@ int run_program(const Options& options) {
         setup.script_done = [&window] { window.set_input_enabled(true); };
     }
 
+    // The window host hears these from SDL as the window being closed.
+    if (options.headless) end_runs_on_signals();
     Runner runner(game, std::move(setup));
     runner.run();
     if (state) runner.write_state(*state);
     close_output(trace, options.trace);
     close_output(state, options.state);
     close_output(record, options.record);
-    return 0;
+    const int signal = signal_that_ended_the_run();
+    return signal != 0 ? 128 + signal : 0;
 }
 
 int main_with_messages(int argc, char** argv) {

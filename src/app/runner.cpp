@@ -1,9 +1,30 @@
 #include "app/runner.hpp"
 
+#include <csignal>
+
 #include "app/flow.hpp"
 #include "app/trace.hpp"
 
 namespace kib {
+
+namespace {
+
+volatile std::sig_atomic_t stop_signal = 0;
+
+void stop_at_next_check(int signal) {
+    stop_signal = signal;
+}
+
+}  // namespace
+
+void end_runs_on_signals() {
+    std::signal(SIGINT, stop_at_next_check);
+    std::signal(SIGTERM, stop_at_next_check);
+}
+
+int signal_that_ended_the_run() {
+    return stop_signal;
+}
 
 Runner::Runner(Game& game, RunnerSetup setup)
     : game_(game), setup_(std::move(setup)), player_(std::move(setup_.script), setup_.recorder) {
@@ -47,7 +68,7 @@ void Runner::write_state(std::ostream& out) const {
 // stamped with that moment (a recording's) fires where the original did, and a run ended
 // there ends at the same tick.
 void Runner::check(Machine& machine, CheckPoint where) {
-    if (end_at_next_check_) throw RunEnded{};
+    if (end_at_next_check_ || stop_signal != 0) throw RunEnded{};
     if (where != CheckPoint::TickEnd) {
         player_.check(machine);
         tell_if_script_done();

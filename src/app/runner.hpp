@@ -17,6 +17,12 @@
 
 namespace kib {
 
+// SIGINT and SIGTERM end a run at its next check, as a script's quit would, so that the
+// trace, the state file and a recording are written in full. Returns the signal that
+// ended the run, or 0.
+void end_runs_on_signals();
+int signal_that_ended_the_run();
+
 struct RunnerSetup {
     std::vector<ScriptEvent> script;  // the --play script (may be empty)
     bool headless = false;            // end at the first empty poll once the script is done
