@@ -5,10 +5,6 @@
 
 namespace kib {
 
-int px(float value) {
-    return static_cast<int>(std::lround(value));
-}
-
 void report_screen(Game& game, const char* screen) {
     game.m.report_screen({screen, "", "", false});
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "progress/hiscore_table.hpp"
@@ -71,6 +72,14 @@ struct GameState {
 };
 
 // A game value used as a pixel coordinate: the nearest whole number, halves away from zero.
-int px(float value);
+inline int px(float value) {
+    // Positions are nearly always whole already, and every pixel test asks: take those as
+    // they stand.
+    if (value > -2147483648.0f && value < 2147483648.0f) {
+        const auto whole = static_cast<int>(value);
+        if (static_cast<float>(whole) == value) return whole;
+    }
+    return static_cast<int>(std::lround(value));
+}
 
 }  // namespace kib

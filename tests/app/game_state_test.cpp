@@ -1,0 +1,24 @@
+// Game values become pixel coordinates by rounding to the nearest whole number, halves
+// away from zero; whole values stand as they are.
+#include "app/game_state.hpp"
+
+#include <gtest/gtest.h>
+
+namespace kib {
+namespace {
+
+TEST(PixelCoordinate, RoundsHalvesAwayFromZero) {
+    struct Case {
+        float value;
+        int pixel;
+    };
+    const Case cases[] = {
+        {0, 0},           {7, 7},    {-7, -7},       {319, 319},   {2.5f, 3},
+        {-2.5f, -3},      {0.5f, 1}, {-0.5f, -1},    {2.4999f, 2}, {-2.4999f, -2},
+        {0.49999997f, 0}, {1.5f, 2}, {312.75f, 313}, {-0.25f, 0},  {1.0e9f, 1000000000},
+    };
+    for (const Case& c : cases) EXPECT_EQ(px(c.value), c.pixel) << c.value;
+}
+
+}  // namespace
+}  // namespace kib
