@@ -12,10 +12,15 @@
 namespace kib {
 
 Scene startup(Game& game) {
-    auto& m = game.m;
-    auto& s = game.s;
     show_instructions(game);
     load_hiscores(game);
+    prepare_graphics(game);
+    return Scene::Title;
+}
+
+void prepare_graphics(Game& game) {
+    auto& m = game.m;
+    auto& s = game.s;
     m.joystick.enable_button_reporting();
     s.mover_x = mover_start_x();
     s.sound_flag = sound_on;
@@ -26,7 +31,6 @@ Scene startup(Game& game) {
     game.sprites = build_sprites(m.video, data);
     game.rooms.read_tables(data);
     m.video.clear_screen();
-    return Scene::Title;
 }
 
 Scene run_scene(Game& game, Scene scene) {

@@ -9,6 +9,10 @@ namespace kib {
 // graphics mode, images, room tables. Returns the title screen.
 Scene startup(Game& game);
 
+// Start-up steps 3-8: the joystick, the movers, the sound flag, the graphics mode, the
+// images and the room tables, leaving the graphics screen cleared.
+void prepare_graphics(Game& game);
+
 // Runs one screen and returns the next.
 Scene run_scene(Game& game, Scene scene);
 

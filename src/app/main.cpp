@@ -61,7 +61,6 @@ SdlHostOptions host_options(const Options& options) {
     host.aspect = !options.no_aspect;
     host.mute = options.mute;
     host.speed = options.speed;
-    host.no_flash = options.no_flash;
     return host;
 }
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "app/flow.hpp"
 #include "app/game.hpp"
 #include "platform/machine.hpp"
-#include "play/devices.hpp"
 #include "play/main_tick.hpp"
 #include "play/robots.hpp"
 #include "play/room_entry.hpp"
@@ -87,16 +87,7 @@ class GameFixture {
   public:
     GameFixture() {
         m.set_frontend(&host);
-        m.joystick.enable_button_reporting();
-        s.mover_x = mover_start_x();
-        s.sound_flag = sound_on;
-        m.video.set_screen_mode(ScreenMode::Graphics);
-        m.video.clear_screen();
-        m.video.set_background_colour(0);
-        DataReader data;
-        g.sprites = build_sprites(m.video, data);
-        g.rooms.read_tables(data);
-        m.video.clear_screen();
+        prepare_graphics(g);
         s.men_left = 3;
         set_level(1);
     }

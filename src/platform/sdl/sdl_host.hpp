@@ -16,7 +16,6 @@ struct SdlHostOptions {
     bool aspect = true;  // 4:3 (tall pixels)
     bool mute = false;   // open no audio device
     double speed = 1;    // virtual time runs this many times as fast as the wall clock
-    bool no_flash = false;
 };
 
 // Thrown when there is no display to open a window on (or SDL fails to start).
