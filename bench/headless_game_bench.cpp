@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "app/game.hpp"
-#include "app/runner.hpp"
+#include "host/runner.hpp"
 #include "platform/machine.hpp"
-#include "platform/script.hpp"
+#include "host/script.hpp"
 
 namespace kib {
 namespace {

@@ -1,13 +1,13 @@
 // Main ticks per second of room play with three robots charging and firing their beams.
 #include <benchmark/benchmark.h>
 
-#include "../tests/support/game_fixture.hpp"
+#include "support/game_fixture.hpp"
 
 namespace kib {
 namespace {
 
 // A host that does nothing but count the beams' line draws.
-struct CountingHost : Frontend {
+struct CountingHost : Host {
     std::int64_t beam_lines = 0;
     void check(Machine&, CheckPoint where) override {
         if (where == CheckPoint::BeamLine) ++beam_lines;
@@ -24,7 +24,7 @@ struct FiringStage : testing::GameFixture {
         set_level(5);
         s.room_number = 0;  // no room device
         s.control_mode = keyboard_control;
-        m.set_frontend(&counting);
+        m.set_host(&counting);
         Video& v = m.video;
         v.clear_screen();
         constexpr int floor_row = 191;

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host.hpp"
-#include "platform/recorder.hpp"
-#include "platform/script.hpp"
+#include "host/input.hpp"
+#include "host/recorder.hpp"
+#include "host/script.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "progress/hiscore_table.hpp"
+#include "app/hiscore_table.hpp"
 
 namespace kib {
 

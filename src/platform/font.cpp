@@ -2,7 +2,7 @@
 // character of a row is bit 7. Capitals and digits stand on row 6, lower-case letters
 // are five rows high, and g, j, p, q, y hang into row 7. The line-drawing characters
 // meet their neighbours: horizontals on row 3, verticals in column 3.
-#include "font.hpp"
+#include "platform/font.hpp"
 
 #include <string_view>
 

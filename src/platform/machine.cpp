@@ -25,7 +25,7 @@ void check_tone(float frequency, float duration_ticks) {
 }  // namespace
 
 void Machine::check(CheckPoint where) {
-    if (frontend_ != nullptr) frontend_->check(*this, where);
+    if (host_ != nullptr) host_->check(*this, where);
 }
 
 void Machine::wait(Micros d, CheckPoint where) {
@@ -45,7 +45,7 @@ void Machine::begin_tick() {
 // The trace line is written at the time the tick started its wait, before its length
 // is added.
 void Machine::end_tick(bool hands_over) {
-    if (frontend_ != nullptr) frontend_->tick_ended(*this);
+    if (host_ != nullptr) host_->tick_ended(*this);
     if (!hands_over) wait(timing::main_tick, CheckPoint::TickEnd);
 }
 
@@ -53,7 +53,7 @@ std::string Machine::poll_key() {
     check(CheckPoint::BeforePoll);
     std::string key = keyboard.poll();
     if (key.empty()) {
-        if (frontend_ != nullptr) frontend_->empty_poll(*this);
+        if (host_ != nullptr) host_->empty_poll(*this);
         if (!in_play_) wait(timing::empty_poll, CheckPoint::EmptyPoll);
     }
     return key;
@@ -87,7 +87,7 @@ void Machine::queue_note(const Note& note, bool background) {
 
 void Machine::report_screen(ScreenChange change) {
     screen_ = std::move(change);
-    if (frontend_ != nullptr) frontend_->screen_changed(*this, screen_);
+    if (host_ != nullptr) host_->screen_changed(*this, screen_);
 }
 
 }  // namespace kib

@@ -9,13 +9,13 @@
 #include <string>
 #include <string_view>
 
-#include "clock.hpp"
-#include "joystick.hpp"
-#include "keyboard.hpp"
-#include "music.hpp"
-#include "random.hpp"
-#include "sound_queue.hpp"
-#include "video.hpp"
+#include "platform/clock.hpp"
+#include "platform/joystick.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/music.hpp"
+#include "platform/random.hpp"
+#include "platform/sound_queue.hpp"
+#include "platform/video.hpp"
 
 namespace kib {
 
@@ -48,10 +48,11 @@ struct ScreenChange {
 
 class Machine;
 
-// The host's side of the machine.
-class Frontend {
+// The machine's host: the program around the game (the runner, and through it the window
+// or browser host) is told of every check, waiting point, screen change and tick end.
+class Host {
   public:
-    virtual ~Frontend() = default;
+    virtual ~Host() = default;
     // Input script events may fire here; the SDL host also pumps, presents and sleeps
     // at waiting points.
     virtual void check(Machine& machine, CheckPoint where) = 0;
@@ -75,8 +76,8 @@ class Machine {
     MusicState music;
     SoundQueue sound_queue;
 
-    void set_frontend(Frontend* frontend) { frontend_ = frontend; }
-    Frontend* frontend() const { return frontend_; }
+    void set_host(Host* host) { host_ = host; }
+    Host* host() const { return host_; }
 
     // --- sound ---
     void play_tone(float frequency, float duration_ticks);
@@ -113,7 +114,7 @@ class Machine {
     void queue_note(const Note& note, bool background);
     void check(CheckPoint where);
 
-    Frontend* frontend_ = nullptr;
+    Host* host_ = nullptr;
     bool in_play_ = false;
     std::uint64_t ticks_started_ = 0;
     ScreenChange screen_;

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <deque>
 
-#include "clock.hpp"
-#include "music.hpp"
+#include "platform/clock.hpp"
+#include "platform/music.hpp"
 
 namespace kib {
 

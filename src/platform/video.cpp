@@ -1,6 +1,6 @@
 // The colour graphics adapter: one byte per pixel in graphics mode, character codes in
 // the four text pages, and everything the game draws and prints on top of them.
-#include "video.hpp"
+#include "platform/video.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -10,8 +10,8 @@
 #include <initializer_list>
 #include <utility>
 
-#include "fault.hpp"
-#include "font.hpp"
+#include "platform/fault.hpp"
+#include "platform/font.hpp"
 
 namespace kib {
 

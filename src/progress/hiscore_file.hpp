@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/game.hpp"
-#include "progress/hiscore_table.hpp"
+#include "app/hiscore_table.hpp"
 
 namespace kib {
 

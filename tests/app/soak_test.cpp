@@ -18,7 +18,7 @@
 
 #include "app/flow.hpp"
 #include "app/game.hpp"
-#include "platform/host.hpp"
+#include "host/input.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/machine.hpp"
 
@@ -32,7 +32,7 @@ std::uint64_t soak_ticks() {
 
 // Plays like a restless player: at every poll it may press a key that makes sense on the
 // screen shown, and in play it moves the stick now and then.
-class RandomPlayer : public Frontend {
+class RandomPlayer : public Host {
   public:
     RandomPlayer(std::uint32_t seed, std::uint64_t tick_budget)
         : rng_(seed), budget_(tick_budget) {}
@@ -159,7 +159,7 @@ TEST(Soak, RandomPlayThroughTheWholeGameRunsCleanly) {
     for (std::uint32_t run = 0; played < budget; ++run) {
         Machine machine;
         RandomPlayer player(1234 + run, budget - played);
-        machine.set_frontend(&player);
+        machine.set_host(&player);
         Game game(machine);
         game.options.hiscore_path = hiscores;
         try {

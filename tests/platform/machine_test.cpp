@@ -36,7 +36,7 @@ std::string point_name(CheckPoint where) {
 }
 
 // Writes down everything the machine tells the host, each with the clock's time.
-class RecordingFrontend : public Frontend {
+class RecordingHost : public Host {
   public:
     void check(Machine& machine, CheckPoint where) override {
         log(machine, point_name(where));
@@ -59,9 +59,9 @@ class RecordingFrontend : public Frontend {
 
 class MachineTest : public ::testing::Test {
   protected:
-    MachineTest() { machine.set_frontend(&host); }
+    MachineTest() { machine.set_host(&host); }
     Machine machine;
-    RecordingFrontend host;
+    RecordingHost host;
 };
 
 using Events = std::vector<std::string>;

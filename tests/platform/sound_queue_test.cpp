@@ -23,7 +23,7 @@ class RecordingSink : public SoundSink {
 };
 
 // Counts the waiting points of each kind the machine reaches.
-class WaitCounter : public Frontend {
+class WaitCounter : public Host {
   public:
     void check(Machine& machine, CheckPoint where) override {
         if (where == CheckPoint::SoundQueueFull) full_waits.push_back(machine.clock.now());
@@ -81,7 +81,7 @@ TEST(SoundQueueTest, IsFullAtSixtyFourEntries) {
 TEST(MachineSoundTest, ABackgroundTuneWaitsOnlyForAPlaceInAFullQueue) {
     Machine machine;
     WaitCounter counter;
-    machine.set_frontend(&counter);
+    machine.set_host(&counter);
     machine.play_music_string("MBMLT120L4" + std::string(64, 'C'));
     EXPECT_EQ(machine.clock.now(), 0);
     EXPECT_TRUE(counter.full_waits.empty());
@@ -95,7 +95,7 @@ TEST(MachineSoundTest, ABackgroundTuneWaitsOnlyForAPlaceInAFullQueue) {
 TEST(MachineSoundTest, AForegroundToneOrTuneWaitsForItsOwnLength) {
     Machine machine;
     WaitCounter counter;
-    machine.set_frontend(&counter);
+    machine.set_host(&counter);
     machine.play_tone(440, 18.2f);
     EXPECT_EQ(machine.clock.now(), 1'000'000);
     machine.play_music_string("T120L4CP8");
@@ -106,7 +106,7 @@ TEST(MachineSoundTest, AForegroundToneOrTuneWaitsForItsOwnLength) {
 TEST(MachineSoundTest, AForegroundNoteAfterBackgroundOnesWaitsForThemAll) {
     Machine machine;
     WaitCounter counter;
-    machine.set_frontend(&counter);
+    machine.set_host(&counter);
     machine.play_music_string("MBT120L4CC");
     machine.play_music_string("MFC");
     EXPECT_EQ(machine.clock.now(), 1'500'000);

@@ -13,7 +13,7 @@ namespace kib {
 namespace {
 
 using testing::HeroFixture;
-using testing::ScriptedFrontend;
+using testing::ScriptedHost;
 
 struct Spot {
     float x_above, x_below;  // hero x strictly between them
@@ -134,9 +134,9 @@ TEST(InvisibleLadders, TheJoystickIsSeenOneTickLate) {
 }
 
 // Records the background colour at every step of the award show.
-class ShowRecorder : public Frontend {
+class ShowRecorder : public Host {
   public:
-    explicit ShowRecorder(ScriptedFrontend& host) : host_(host) {}
+    explicit ShowRecorder(ScriptedHost& host) : host_(host) {}
     void check(Machine& machine, CheckPoint where) override {
         if (where == CheckPoint::AwardStep) colours.push_back(machine.video.background_colour());
         host_.check(machine, where);
@@ -147,7 +147,7 @@ class ShowRecorder : public Frontend {
     std::vector<int> colours;
 
   private:
-    ScriptedFrontend& host_;
+    ScriptedHost& host_;
 };
 
 struct AwardCase {
@@ -168,7 +168,7 @@ TEST(ExtraAward, PaidOnlyWithAnEmptyTypedCode) {
         auto f = std::make_unique<HeroFixture>();
         ShowRecorder recorder(f->host);
         f->enter_room(4);
-        f->m.set_frontend(&recorder);
+        f->m.set_host(&recorder);
         f->use_keyboard();
         f->s.typed_code = c.typed_code;
         f->s.score = 750;
@@ -193,7 +193,7 @@ TEST(ExtraAward, PaidOnlyWithAnEmptyTypedCode) {
         const auto run = f->run_until_state(hero::standing, 100);
         EXPECT_FALSE(run.handed_over());
         EXPECT_EQ(f->s.hero_y, 97);
-        f->m.set_frontend(&f->host);
+        f->m.set_host(&f->host);
     }
 }
 
@@ -222,9 +222,9 @@ TEST(ExtraAward, ASecondShowInTheSameGamePaysNothing) {
 
 // --no-flash: the game's colours run through the show as ever, but what is shown stays
 // dark, and only for the show.
-class ShownBackgroundRecorder : public Frontend {
+class ShownBackgroundRecorder : public Host {
   public:
-    explicit ShownBackgroundRecorder(ScriptedFrontend& host) : host_(host) {}
+    explicit ShownBackgroundRecorder(ScriptedHost& host) : host_(host) {}
     void check(Machine& machine, CheckPoint where) override {
         if (where == CheckPoint::AwardStep) {
             game_colours.insert(machine.video.background_colour());
@@ -238,7 +238,7 @@ class ShownBackgroundRecorder : public Frontend {
     std::set<int> shown_corner;
 
   private:
-    ScriptedFrontend& host_;
+    ScriptedHost& host_;
 };
 
 TEST(ExtraAward, NoFlashKeepsTheShownScreenDarkDuringTheShowOnly) {
@@ -248,7 +248,7 @@ TEST(ExtraAward, NoFlashKeepsTheShownScreenDarkDuringTheShowOnly) {
         ShownBackgroundRecorder recorder(f.host);
         f.g.options.no_flash = no_flash;
         f.enter_room(4);
-        f.m.set_frontend(&recorder);
+        f.m.set_host(&recorder);
         f.use_keyboard();
         f.place_hero(68, 52);
         f.host.key_before_tick(1, keys::down);
@@ -256,7 +256,7 @@ TEST(ExtraAward, NoFlashKeepsTheShownScreenDarkDuringTheShowOnly) {
         EXPECT_EQ(recorder.game_colours.size(), 16u);
         EXPECT_EQ(recorder.shown_corner.size(), no_flash ? 1u : 16u);
         EXPECT_FALSE(f.m.video.background_held_black());
-        f.m.set_frontend(&f.host);
+        f.m.set_host(&f.host);
     }
 }
 

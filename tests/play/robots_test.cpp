@@ -178,7 +178,7 @@ constexpr std::optional<bool> H = false;  // a draw that does not
 constexpr std::optional<bool> any = std::nullopt;
 
 // Records the beam at each of its line draws.
-struct BeamWatcher : Frontend {
+struct BeamWatcher : Host {
     int x = 0;
     std::vector<int> colours;
     void check(Machine& machine, CheckPoint where) override {
@@ -237,10 +237,10 @@ TEST(Robots, ChargeFiresOnTheSixthTurnAndTheBeamReachesPerSide) {
         stage.s.hero_y = c.hero_y_at_fire;
         BeamWatcher watcher;
         watcher.x = (c.beam_from + c.beam_to) / 2;
-        m.set_frontend(&watcher);
+        m.set_host(&watcher);
         const Micros before = m.clock.now();
         const TickStep fired = stage.robot_1_acts();
-        m.set_frontend(&stage.host);
+        m.set_host(&stage.host);
 
         EXPECT_EQ(fired.hands_over(), c.caught);
         if (c.caught) {

@@ -22,7 +22,7 @@ namespace kib::testing {
 
 // A host that plays a small script and records what the game showed it. Tick numbers
 // are the machine's: the first main tick the machine starts is tick 1.
-class ScriptedFrontend : public Frontend {
+class ScriptedHost : public Host {
   public:
     // Input that arrives just before main tick `tick` starts its step 1.
     void key_before_tick(std::uint64_t tick, std::string key) {
@@ -86,7 +86,7 @@ struct TickRun {
 class GameFixture {
   public:
     GameFixture() {
-        m.set_frontend(&host);
+        m.set_host(&host);
         prepare_graphics(g);
         s.men_left = 3;
         set_level(1);
@@ -138,7 +138,7 @@ class GameFixture {
     int pixel(float x, float y) const { return m.video.read_pixel(px(x), px(y)); }
 
     Machine m;
-    ScriptedFrontend host;
+    ScriptedHost host;
     Game g{m};
     GameState& s = g.s;
 };

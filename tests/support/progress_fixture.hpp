@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/font.hpp"
-#include "platform/host.hpp"
+#include "host/input.hpp"
 #include "platform/machine.hpp"
 #include "platform/sound_queue.hpp"
 #include "support/game_fixture.hpp"
@@ -49,7 +49,7 @@ struct OutOfKeys {};
 // finds the buffer empty gets the next one; once they are used up, a further empty poll
 // ends the scene with OutOfKeys, so a scene that waits for one key too many fails
 // instead of hanging. `spy` is called at every check point.
-class TypingFrontend : public ScriptedFrontend {
+class TypingHost : public ScriptedHost {
   public:
     void type(const std::vector<std::string>& keys) {
         typed_.insert(typed_.end(), keys.begin(), keys.end());
@@ -58,7 +58,7 @@ class TypingFrontend : public ScriptedFrontend {
     std::size_t keys_not_typed() const { return typed_.size(); }
 
     void check(Machine& machine, CheckPoint where) override {
-        ScriptedFrontend::check(machine, where);
+        ScriptedHost::check(machine, where);
         if (spy) spy(machine, where);
     }
     void empty_poll(Machine& machine) override {
@@ -92,7 +92,7 @@ class SoundRecorder : public SoundSink {
 class ProgressFixture : public GameFixture {
   public:
     ProgressFixture() {
-        m.set_frontend(&typist);
+        m.set_host(&typist);
         m.sound_queue.set_sink(&sound);
     }
 
@@ -112,7 +112,7 @@ class ProgressFixture : public GameFixture {
     // How many iterations of counted pauses ran so far.
     std::size_t pauses() const { return typist.count(CheckPoint::Pause); }
 
-    TypingFrontend typist;
+    TypingHost typist;
     SoundRecorder sound;
 };
 

@@ -20,7 +20,7 @@ namespace kib::testing {
 // Thrown by the host when the game polls for a key the test has no more of.
 struct OutOfInput {};
 
-class KeyFeeder : public Frontend {
+class KeyFeeder : public Host {
   public:
     // The next key, read by the next poll.
     void key(std::string k) { feed_.push_back({0, std::move(k)}); }
@@ -69,7 +69,7 @@ class KeyFeeder : public Frontend {
 
 class ScreenFixture : public GameFixture {
   public:
-    ScreenFixture() { m.set_frontend(&feeder); }
+    ScreenFixture() { m.set_host(&feeder); }
 
     // Runs screens from `from` until the dispatcher is about to run `until`.
     Scene run_until(Scene from, Scene until) {

@@ -1,0 +1,141 @@
+#include "host/options.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <system_error>
+
+namespace kib {
+
+namespace {
+
+constexpr int largest_scale = 32;
+
+std::string quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
+int scale_value(std::string_view option, std::string_view text) {
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || value < 1 ||
+        value > largest_scale) {
+        throw UsageError(std::string(option) + " needs a whole number from 1 to " +
+                         std::to_string(largest_scale) + ", not " + quoted(text));
+    }
+    return value;
+}
+
+double speed_value(std::string_view option, std::string_view text) {
+    double value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) ||
+        value <= 0) {
+        throw UsageError(std::string(option) + " needs a number above 0, not " + quoted(text));
+    }
+    return value;
+}
+
+std::filesystem::path path_value(std::string_view option, std::string_view text) {
+    if (text.empty()) throw UsageError(std::string(option) + " needs a file name");
+    return std::filesystem::path(std::string(text));
+}
+
+struct OptionRule {
+    std::string_view name;
+    std::string_view value_name;  // empty: a switch without a value
+    std::string_view help;
+    std::function<void(Options&, std::string_view option, std::string_view value)> apply;
+};
+
+const std::array<OptionRule, 14>& option_rules() {
+    static const std::array<OptionRule, 14> rules = {{
+        {"--help", "", "print these options and exit",
+         [](Options& o, auto, auto) { o.help = true; }},
+        {"--version", "", "print the version and exit",
+         [](Options& o, auto, auto) { o.version = true; }},
+        {"--scale", "N", "window scale (default: the largest that fits the desktop)",
+         [](Options& o, auto n, auto v) { o.scale = scale_value(n, v); }},
+        {"--fullscreen", "", "start in full screen",
+         [](Options& o, auto, auto) { o.fullscreen = true; }},
+        {"--no-aspect", "", "square pixels instead of 4:3",
+         [](Options& o, auto, auto) { o.no_aspect = true; }},
+        {"--mute", "", "no audio device is opened (the game's sound flag is untouched)",
+         [](Options& o, auto, auto) { o.mute = true; }},
+        {"--speed", "F", "run F times as fast (default 1)",
+         [](Options& o, auto n, auto v) { o.speed = speed_value(n, v); }},
+        {"--hiscores", "PATH", "the high-score file (default ./HS.DAT)",
+         [](Options& o, auto n, auto v) { o.hiscores = path_value(n, v); }},
+        {"--record", "FILE", "write every input event to FILE in the input-script format",
+         [](Options& o, auto n, auto v) { o.record = path_value(n, v); }},
+        {"--play", "FILE", "take input from FILE (a recording or a hand-written script)",
+         [](Options& o, auto n, auto v) { o.play = path_value(n, v); }},
+        {"--headless", "", "no window, no audio, no sleeping; ends when the script ends",
+         [](Options& o, auto, auto) { o.headless = true; }},
+        {"--trace", "FILE", "write one JSON line per main tick and per screen change",
+         [](Options& o, auto n, auto v) { o.trace = path_value(n, v); }},
+        {"--state", "FILE", "write the game state as JSON when the program ends",
+         [](Options& o, auto n, auto v) { o.state = path_value(n, v); }},
+        {"--no-flash", "", "no full-screen colour flashing during the room-4 award",
+         [](Options& o, auto, auto) { o.no_flash = true; }},
+    }};
+    return rules;
+}
+
+const OptionRule& find_rule(std::string_view name) {
+    const auto& rules = option_rules();
+    auto rule = std::find_if(rules.begin(), rules.end(),
+                             [&](const OptionRule& r) { return r.name == name; });
+    if (rule == rules.end()) {
+        if (name.starts_with("-")) throw UsageError("unknown option " + quoted(name));
+        throw UsageError("unexpected argument " + quoted(name));
+    }
+    return *rule;
+}
+
+}  // namespace
+
+Options parse_options(const std::vector<std::string_view>& args) {
+    Options options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        std::optional<std::string_view> inline_value;
+        if (auto equals = arg.find('='); arg.starts_with("--") && equals != arg.npos) {
+            inline_value = arg.substr(equals + 1);
+            arg = arg.substr(0, equals);
+        }
+        const OptionRule& rule = find_rule(arg);
+        if (rule.value_name.empty()) {
+            if (inline_value) throw UsageError(std::string(arg) + " takes no value");
+            rule.apply(options, arg, {});
+            continue;
+        }
+        if (!inline_value) {
+            if (i + 1 == args.size()) {
+                throw UsageError(std::string(arg) + " needs a value: " + std::string(arg) + " " +
+                                 std::string(rule.value_name));
+            }
+            inline_value = args[++i];
+        }
+        rule.apply(options, arg, *inline_value);
+    }
+    if (options.headless && !options.play && !options.help && !options.version) {
+        throw UsageError("--headless needs an input script: --play FILE");
+    }
+    return options;
+}
+
+std::string usage_text() {
+    std::string text = "usage: kib [options]\n";
+    for (const OptionRule& rule : option_rules()) {
+        std::string left = std::string(rule.name);
+        if (!rule.value_name.empty()) left.append(" ").append(rule.value_name);
+        left.resize(std::max<std::size_t>(left.size() + 2, 20), ' ');
+        text += "  " + left + std::string(rule.help) + "\n";
+    }
+    return text;
+}
+
+}  // namespace kib

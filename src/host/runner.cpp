@@ -1,0 +1,116 @@
+#include "host/runner.hpp"
+
+#include <csignal>
+
+#include "app/flow.hpp"
+#include "host/trace.hpp"
+
+namespace kib {
+
+namespace {
+
+volatile std::sig_atomic_t stop_signal = 0;
+
+void stop_at_next_check(int signal) {
+    stop_signal = signal;
+}
+
+}  // namespace
+
+void end_runs_on_signals() {
+    std::signal(SIGINT, stop_at_next_check);
+    std::signal(SIGTERM, stop_at_next_check);
+}
+
+int signal_that_ended_the_run() {
+    return stop_signal;
+}
+
+Runner::Runner(Game& game, RunnerSetup setup)
+    : game_(game), setup_(std::move(setup)), player_(std::move(setup_.script), setup_.recorder) {
+    game_.m.set_host(this);
+}
+
+Runner::~Runner() {
+    if (game_.m.host() == this) game_.m.set_host(nullptr);
+}
+
+void Runner::run() {
+    tell_if_script_done();
+    bool ended_early = false;
+    try {
+        run_game(game_);
+    } catch (const RunEnded&) {
+        ended_early = !script_ran_out_;
+    }
+    final_screen_ = game_.m.screen().screen;
+    // A recording ends where this run was ended, so that its playback ends there too.
+    if (ended_early && setup_.recorder) setup_.recorder->ended(game_.m.clock.now());
+    if (!exit_reported_) report_exit();
+    if (setup_.trace) setup_.trace->flush();
+}
+
+void Runner::report_exit() {
+    try {
+        game_.m.report_screen({"exit", "", "", false});
+    } catch (const RunEnded&) {
+        // A script that waits for the exit may end the run there; it is ending anyway.
+    }
+}
+
+void Runner::write_state(std::ostream& out) const {
+    const std::string& screen = final_screen_.empty() ? game_.m.screen().screen : final_screen_;
+    out << state_json(game_.s, now(), screen) << '\n';
+}
+
+// The end of a main tick and the start of the next are one moment: the script looks at
+// its events just before step 1 of the next tick, not at the tick's end. So an event
+// stamped with that moment (a recording's) fires where the original did, and a run ended
+// there ends at the same tick.
+void Runner::check(Machine& machine, CheckPoint where) {
+    if (end_at_next_check_ || stop_signal != 0) throw RunEnded{};
+    if (where != CheckPoint::TickEnd) {
+        player_.check(machine);
+        tell_if_script_done();
+    }
+    if (!is_waiting_point(where) || !setup_.waiting_point) return;
+    try {
+        setup_.waiting_point(machine);
+    } catch (const RunEnded&) {
+        // The window was closed: at a tick's end, the run ends as the next tick starts.
+        if (where != CheckPoint::TickEnd) throw;
+        end_at_next_check_ = true;
+    }
+}
+
+void Runner::empty_poll(Machine& machine) {
+    (void)machine;
+    if (setup_.headless && player_.finished()) {
+        script_ran_out_ = true;
+        throw RunEnded{};
+    }
+}
+
+void Runner::screen_changed(Machine& machine, const ScreenChange& change) {
+    if (change.screen == "exit") exit_reported_ = true;
+    if (setup_.trace) *setup_.trace << screen_line(change, now()) << '\n';
+    player_.screen_changed(machine, change);
+    tell_if_script_done();
+}
+
+void Runner::tick_ended(Machine& machine) {
+    (void)machine;
+    if (setup_.trace) *setup_.trace << tick_line(game_.s, now()) << '\n';
+}
+
+void Runner::tell_if_script_done() {
+    if (told_script_done_ || !player_.finished()) return;
+    told_script_done_ = true;
+    if (setup_.script_done) setup_.script_done();
+}
+
+TraceTime Runner::now() const {
+    return {game_.m.ticks_started(), game_.m.clock.now()};
+}
+
+}  // namespace kib

@@ -1,0 +1,75 @@
+// The program's host side of the machine: plays an input script, writes the trace and
+// the state file, ends a headless run when its script is done, and hands every waiting
+// point on to the window host when there is one.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/game.hpp"
+#include "host/trace.hpp"
+#include "platform/machine.hpp"
+#include "host/recorder.hpp"
+#include "host/script.hpp"
+
+namespace kib {
+
+// SIGINT and SIGTERM end a run at its next check, as a script's quit would, so that the
+// trace, the state file and a recording are written in full. Returns the signal that
+// ended the run, or 0.
+void end_runs_on_signals();
+int signal_that_ended_the_run();
+
+struct RunnerSetup {
+    std::vector<ScriptEvent> script;  // the --play script (may be empty)
+    bool headless = false;            // end at the first empty poll once the script is done
+    std::ostream* trace = nullptr;    // one JSON line per main tick and per screen change
+    Recorder* recorder = nullptr;     // told of every input event
+    // The window host's waiting point (sleep, take the player's input, present).
+    std::function<void(Machine&)> waiting_point;
+    // Called once, as soon as every event of the script has fired (at once for none).
+    std::function<void()> script_done;
+};
+
+class Runner : public Host {
+  public:
+    // Becomes the host of the game's machine.
+    Runner(Game& game, RunnerSetup setup);
+    ~Runner() override;
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
+
+    // Runs the game from start-up until it ends: Esc at the menu, a script's quit, the
+    // end of a headless script, or the window closed. The end is reported as the screen
+    // "exit" unless the game reported it itself.
+    void run();
+
+    // The state file: the game state as it stood when the run ended.
+    void write_state(std::ostream& out) const;
+
+    bool script_finished() const { return player_.finished(); }
+
+    void check(Machine& machine, CheckPoint where) override;
+    void empty_poll(Machine& machine) override;
+    void screen_changed(Machine& machine, const ScreenChange& change) override;
+    void tick_ended(Machine& machine) override;
+
+  private:
+    void tell_if_script_done();
+    void report_exit();
+    TraceTime now() const;
+
+    Game& game_;
+    RunnerSetup setup_;
+    ScriptPlayer player_;
+    bool told_script_done_ = false;
+    bool script_ran_out_ = false;
+    bool exit_reported_ = false;
+    bool end_at_next_check_ = false;
+    std::string final_screen_;  // the screen shown when the run ended
+};
+
+}  // namespace kib

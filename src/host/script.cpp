@@ -1,0 +1,397 @@
+#include "host/script.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "platform/fault.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/machine.hpp"
+#include "host/png.hpp"
+
+namespace kib {
+
+namespace {
+
+// The screens a script can wait for, and the kind of extra field each carries.
+enum class ScreenValue { None, Number, Cause };
+
+struct ScreenName {
+    std::string_view name;
+    ScreenValue value;
+};
+
+constexpr std::array<ScreenName, 16> screen_names = {{
+    {"instructions", ScreenValue::None},
+    {"load-prompt", ScreenValue::None},
+    {"title", ScreenValue::None},
+    {"menu", ScreenValue::None},
+    {"level-prompt", ScreenValue::None},
+    {"room", ScreenValue::Number},
+    {"restart", ScreenValue::Number},
+    {"bonus", ScreenValue::None},
+    {"death", ScreenValue::Cause},
+    {"gameover", ScreenValue::None},
+    {"hiscore-entry", ScreenValue::None},
+    {"table", ScreenValue::None},
+    {"escape", ScreenValue::None},
+    {"halftime", ScreenValue::Number},
+    {"award", ScreenValue::None},
+    {"exit", ScreenValue::None},
+}};
+
+constexpr std::array<std::string_view, 4> death_causes = {"caught", "long-fall", "bottom",
+                                                          "oxygen"};
+
+// The longest time a script may name: a little over a year of play.
+constexpr double longest_time_ms = 4e10;
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+bool all_digits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Reads one script line, reporting its faults with the file and line number.
+class LineParser {
+  public:
+    LineParser(std::string_view line, const std::string& file, int number)
+        : rest_(line), file_(file), number_(number) {}
+
+    [[noreturn]] void fail(const std::string& what) const {
+        throw ScriptError(file_ + ":" + std::to_string(number_) + ": " + what);
+    }
+
+    // The next word, blanks before it skipped.
+    std::string_view word() {
+        skip_blanks();
+        std::size_t end = 0;
+        while (end < rest_.size() && !is_blank(rest_[end])) ++end;
+        std::string_view w = rest_.substr(0, end);
+        rest_.remove_prefix(end);
+        return w;
+    }
+
+    // Everything after the one blank that follows the event's name, blanks included.
+    std::string_view rest_after_one_blank() {
+        if (!rest_.empty() && is_blank(rest_.front())) rest_.remove_prefix(1);
+        std::string_view r = rest_;
+        rest_ = {};
+        return r;
+    }
+
+    // The rest of the line without the blanks around it.
+    std::string_view rest_trimmed() {
+        skip_blanks();
+        std::string_view r = rest_;
+        while (!r.empty() && is_blank(r.back())) r.remove_suffix(1);
+        rest_ = {};
+        return r;
+    }
+
+    void expect_end(std::string_view event) {
+        skip_blanks();
+        if (!rest_.empty())
+            fail("unexpected '" + std::string(rest_) + "' after " + std::string(event));
+    }
+
+    void parse_when(std::string_view when, ScriptEvent& event) const {
+        if (when == "now") {
+            event.when = ScriptEvent::When::Now;
+        } else if (when.starts_with("t=")) {
+            event.when = ScriptEvent::When::Time;
+            event.time = parse_time(when.substr(2));
+        } else if (when.starts_with("tick=")) {
+            event.when = ScriptEvent::When::Tick;
+            event.tick = parse_tick(when.substr(5));
+        } else if (when.starts_with("on=")) {
+            event.when = ScriptEvent::When::Screen;
+            parse_screen(when.substr(3), event);
+        } else {
+            fail("'" + std::string(when) + "' is not a time: use t=MS, tick=N, on=SCREEN or now");
+        }
+    }
+
+    void parse_action(std::string_view name, ScriptEvent& event) {
+        using Action = ScriptEvent::Action;
+        if (name.empty()) fail("an event is missing after the time");
+        if (name == "key") {
+            event.action = Action::Key;
+            event.key = parse_key_name(word());
+            expect_end("the key");
+        } else if (name == "text") {
+            event.action = Action::Text;
+            event.key = parse_text(rest_after_one_blank());
+        } else if (name == "stick") {
+            event.action = Action::Stick;
+            event.x = parse_reading(word());
+            event.y = parse_reading(word());
+            expect_end("the stick readings");
+        } else if (name == "button") {
+            event.action = Action::Button;
+            event.held = parse_button(word());
+            expect_end("the button");
+        } else if (name == "shot") {
+            event.action = Action::Shot;
+            event.key = std::string(rest_trimmed());
+            if (event.key.empty()) fail("shot needs a file name");
+        } else if (name == "quit") {
+            event.action = Action::Quit;
+            expect_end("quit");
+        } else {
+            fail("unknown event '" + std::string(name) +
+                 "': use key, text, stick, button, shot or quit");
+        }
+    }
+
+  private:
+    void skip_blanks() {
+        while (!rest_.empty() && is_blank(rest_.front())) rest_.remove_prefix(1);
+    }
+
+    Micros parse_time(std::string_view text) const {
+        // Milliseconds: digits, optionally a point and more digits.
+        auto point = text.find('.');
+        std::string_view whole = text.substr(0, point);
+        std::string_view fraction =
+            point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+        bool well_formed =
+            all_digits(whole) && (point == std::string_view::npos || all_digits(fraction));
+        double ms = 0;
+        if (well_formed) {
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), ms);
+            well_formed = ec == std::errc{} && end == text.data() + text.size();
+        }
+        if (!well_formed) fail("'t=" + std::string(text) + "': the time must be milliseconds");
+        if (ms > longest_time_ms) fail("'t=" + std::string(text) + "': the time is too large");
+        return static_cast<Micros>(std::llround(ms * 1000.0));
+    }
+
+    std::uint64_t parse_tick(std::string_view text) const {
+        std::uint64_t tick = 0;
+        bool ok = all_digits(text);
+        if (ok) {
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), tick);
+            ok = ec == std::errc{} && end == text.data() + text.size();
+        }
+        if (!ok) fail("'tick=" + std::string(text) + "': the tick must be a whole number");
+        if (tick == 0) fail("'tick=0': main ticks are counted from 1");
+        return tick;
+    }
+
+    void parse_screen(std::string_view text, ScriptEvent& event) const {
+        auto colon = text.find(':');
+        std::string_view name = text.substr(0, colon);
+        auto known = std::find_if(screen_names.begin(), screen_names.end(),
+                                  [&](const ScreenName& s) { return s.name == name; });
+        if (known == screen_names.end()) fail("'" + std::string(name) + "' is not a screen");
+        event.screen = std::string(name);
+        if (colon == std::string_view::npos) return;
+
+        if (known->value == ScreenValue::None) {
+            fail("the screen '" + std::string(name) + "' has no value to match");
+        }
+        std::string_view value = text.substr(colon + 1);
+        bool fits =
+            known->value == ScreenValue::Number
+                ? all_digits(value)
+                : std::find(death_causes.begin(), death_causes.end(), value) != death_causes.end();
+        if (!fits) {
+            fail("'" + std::string(value) + "' is not a value of the screen '" + std::string(name) +
+                 "'");
+        }
+        // Numbers are matched the way the trace writes them: no leading zeros.
+        value.remove_prefix(std::min(value.find_first_not_of('0'), value.size() - 1));
+        event.screen_value = std::string(value);
+        event.has_screen_value = true;
+    }
+
+    std::string parse_key_name(std::string_view name) const {
+        if (name.empty()) fail("key needs a key name");
+        try {
+            return key_from_name(name);
+        } catch (const std::invalid_argument&) {
+            fail("'" + std::string(name) + "' is not a key name");
+        }
+    }
+
+    std::string parse_text(std::string_view text) const {
+        if (text.empty()) fail("text needs at least one character");
+        for (char c : text) {
+            auto code = static_cast<unsigned char>(c);
+            if (code < 32 || code > 126) {
+                fail("text holds a character that is not a key (code " + std::to_string(code) +
+                     ")");
+            }
+        }
+        return std::string(text);
+    }
+
+    float parse_reading(std::string_view text) const {
+        float value = 0;
+        bool ok = !text.empty() && text.front() != '+';
+        if (ok) {
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+            ok = ec == std::errc{} && end == text.data() + text.size();
+        }
+        if (!ok || !(value >= 0 && value <= 140)) {
+            fail("stick needs two readings from 0 to 140, not '" + std::string(text) + "'");
+        }
+        return value;
+    }
+
+    bool parse_button(std::string_view text) const {
+        if (text == "0") return false;
+        if (text == "1") return true;
+        fail("button needs 0 (released) or 1 (held), not '" + std::string(text) + "'");
+    }
+
+    std::string_view rest_;
+    const std::string& file_;
+    int number_;
+};
+
+bool is_comment_or_blank(std::string_view line) {
+    auto first = line.find_first_not_of(" \t");
+    return first == std::string_view::npos || line[first] == '#';
+}
+
+}  // namespace
+
+std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& file_name) {
+    std::vector<ScriptEvent> events;
+    int number = 0;
+    while (!text.empty()) {
+        auto end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (is_comment_or_blank(line)) continue;
+
+        LineParser parser(line, file_name, number);
+        ScriptEvent event;
+        event.line = number;
+        parser.parse_when(parser.word(), event);
+        parser.parse_action(parser.word(), event);
+        events.push_back(std::move(event));
+    }
+    return events;
+}
+
+std::vector<ScriptEvent> load_script(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        throw FileError("cannot read " + path.string() + ": it is a directory");
+    }
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        const char* reason = errno != 0 ? std::strerror(errno) : "cannot be opened";
+        throw FileError("cannot read " + path.string() + ": " + reason);
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad()) throw FileError("cannot read " + path.string());
+    return parse_script(bytes.str(), path.string());
+}
+
+ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> events, InputListener* listener)
+    : events_(std::move(events)), listener_(listener) {}
+
+void ScriptPlayer::check(Machine& machine) {
+    ++checks_;
+    if (!text_left_.empty()) {
+        if (!push_waiting_text(machine, 1)) return;
+        fired_at_ = checks_;
+    }
+    while (next_ < events_.size() && text_left_.empty() && due(events_[next_], machine)) {
+        const ScriptEvent& event = events_[next_++];
+        fired_at_ = checks_;
+        fire(machine, event);
+    }
+}
+
+void ScriptPlayer::screen_changed(Machine& machine, const ScreenChange& change) {
+    if (next_ == events_.size() || !text_left_.empty()) return;
+    const ScriptEvent& event = events_[next_];
+    if (event.when != ScriptEvent::When::Screen || event.screen != change.screen) return;
+    if (event.has_screen_value && event.screen_value != change.value) return;
+    ++next_;
+    fired_at_ = checks_;
+    fire(machine, event);
+}
+
+bool ScriptPlayer::due(const ScriptEvent& event, const Machine& machine) const {
+    switch (event.when) {
+        case ScriptEvent::When::Time:
+            return machine.clock.now() >= event.time;
+        case ScriptEvent::When::Tick:
+            return machine.ticks_started() >= event.tick;
+        case ScriptEvent::When::Screen:
+            return false;  // only at a screen change
+        case ScriptEvent::When::Now:
+            return checks_ > fired_at_;
+    }
+    return false;
+}
+
+void ScriptPlayer::fire(Machine& machine, const ScriptEvent& event) {
+    using Action = ScriptEvent::Action;
+    switch (event.action) {
+        case Action::Key:
+            fire_key(machine, event.key);
+            break;
+        case Action::Text:
+            text_left_ = event.key;
+            push_waiting_text(machine, KeyBuffer::capacity);
+            break;
+        case Action::Stick:
+            machine.joystick.set_position(event.x, event.y);
+            if (listener_) {
+                InputEvent input{InputEvent::Kind::Stick, "", event.x, event.y, false};
+                listener_->input(machine.clock.now(), input);
+            }
+            break;
+        case Action::Button:
+            machine.joystick.set_trigger(event.held);
+            if (listener_) {
+                InputEvent input{InputEvent::Kind::Button, "", 0, 0, event.held};
+                listener_->input(machine.clock.now(), input);
+            }
+            break;
+        case Action::Shot:
+            write_png(event.key, machine.video);
+            break;
+        case Action::Quit:
+            throw RunEnded{};
+    }
+}
+
+void ScriptPlayer::fire_key(Machine& machine, const std::string& key) {
+    machine.keyboard.push(key);
+    if (listener_) listener_->input(machine.clock.now(), {InputEvent::Kind::Key, key, 0, 0, false});
+}
+
+// Presses the waiting keys of a text while the buffer has room, at most that many.
+// True once the whole text is in.
+bool ScriptPlayer::push_waiting_text(Machine& machine, std::size_t at_most) {
+    std::size_t pushed = 0;
+    while (!text_left_.empty() && pushed < at_most && !machine.keyboard.full()) {
+        fire_key(machine, std::string(1, text_left_.front()));
+        text_left_.erase(0, 1);
+        ++pushed;
+    }
+    return text_left_.empty();
+}
+
+}  // namespace kib

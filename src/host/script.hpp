@@ -1,0 +1,86 @@
+// The input script: a text file of timed input events (a recording or a hand-written
+// test), one event a line, and the player that feeds them into the machine.
+//
+//   WHEN EVENT [ARGS]
+//   WHEN  : t=MS | tick=N | on=SCREEN | on=SCREEN:VALUE | now
+//   EVENT : key NAME | text STRING | stick X Y | button 0|1 | shot FILE | quit
+//
+// Lines whose first non-blank character is '#' are comments; blank lines are ignored.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.hpp"
+#include "host/input.hpp"
+
+namespace kib {
+
+class Machine;
+struct ScreenChange;
+
+// A malformed script. The message reads "FILE:LINE: what is wrong".
+class ScriptError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct ScriptEvent {
+    enum class When { Time, Tick, Screen, Now };
+    enum class Action { Key, Text, Stick, Button, Shot, Quit };
+
+    When when = When::Now;
+    Micros time = 0;           // t=: due once the clock has reached it
+    std::uint64_t tick = 0;    // tick=: due once that many main ticks have started
+    std::string screen;        // on=: the screen name
+    std::string screen_value;  // on=SCREEN:VALUE: its extra field as the trace writes it
+    bool has_screen_value = false;
+
+    Action action = Action::Quit;
+    std::string key;  // key: as poll_key returns it; text: the characters; shot: the file
+    float x = 0;      // stick
+    float y = 0;
+    bool held = false;  // button
+    int line = 0;       // where it stands in the script
+};
+
+// Every event of a script, in file order. Throws ScriptError for the first bad line.
+std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& file_name);
+// Reads and parses a script file; throws FileError when it cannot be read.
+std::vector<ScriptEvent> load_script(const std::filesystem::path& path);
+
+// Fires a script's events into the machine, each when it is due, in file order.
+class ScriptPlayer {
+  public:
+    // Every input event fired is also told to the listener (the recorder), if any.
+    explicit ScriptPlayer(std::vector<ScriptEvent> events, InputListener* listener = nullptr);
+
+    // One check: fires every event that is due now, one after another. A `now` event is
+    // due only at a later check than the one its predecessor fired at.
+    void check(Machine& machine);
+    // A screen change: the next event fires right here if it waits for this screen.
+    void screen_changed(Machine& machine, const ScreenChange& change);
+
+    // Every event has fired and every key of a text is in the buffer.
+    bool finished() const { return next_ == events_.size() && text_left_.empty(); }
+
+  private:
+    bool due(const ScriptEvent& event, const Machine& machine) const;
+    void fire(Machine& machine, const ScriptEvent& event);
+    void fire_key(Machine& machine, const std::string& key);
+    bool push_waiting_text(Machine& machine, std::size_t at_most);
+
+    std::vector<ScriptEvent> events_;
+    InputListener* listener_;
+    std::size_t next_ = 0;
+    std::uint64_t checks_ = 0;    // checks seen so far
+    std::uint64_t fired_at_ = 0;  // the check the last event fired at (0: program start)
+    std::string text_left_;       // keys of a text still waiting for room
+};
+
+}  // namespace kib

@@ -1,0 +1,150 @@
+// kib: the game in a window (the SDL host), or headless under an input script.
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/game.hpp"
+#include "host/options.hpp"
+#include "host/runner.hpp"
+#include "platform/fault.hpp"
+#include "platform/machine.hpp"
+#include "host/recorder.hpp"
+#include "host/script.hpp"
+#include "host/sdl/sdl_host.hpp"
+
+#ifndef KIB_VERSION
+#define KIB_VERSION "unknown"
+#endif
+
+namespace kib {
+namespace {
+
+// An output file, opened (and emptied) before anything runs so that a bad path is
+// reported at once.
+std::optional<std::ofstream> open_output(const std::optional<std::filesystem::path>& path) {
+    if (!path) return std::nullopt;
+    errno = 0;
+    std::ofstream out(*path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        const char* reason = errno != 0 ? std::strerror(errno) : "cannot be opened";
+        throw FileError("cannot write " + path->string() + ": " + reason);
+    }
+    return out;
+}
+
+void close_output(std::optional<std::ofstream>& out,
+                  const std::optional<std::filesystem::path>& path) {
+    if (!out) return;
+    out->close();
+    if (!*out) throw FileError("cannot write " + path->string() + ": the write failed");
+}
+
+// Messages end the program on one line.
+std::string one_line(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    return text;
+}
+
+SdlHostOptions host_options(const Options& options) {
+    SdlHostOptions host;
+    host.scale = options.scale;
+    host.fullscreen = options.fullscreen;
+    host.aspect = !options.no_aspect;
+    host.mute = options.mute;
+    host.speed = options.speed;
+    return host;
+}
+
+int run_program(const Options& options) {
+    std::vector<ScriptEvent> script;
+    if (options.play) script = load_script(*options.play);
+
+    auto trace = open_output(options.trace);
+    auto state = open_output(options.state);
+    auto record = open_output(options.record);
+    std::optional<Recorder> recorder;
+    if (record) recorder.emplace(*record);
+
+    Machine machine;
+    Game game(machine);
+    game.options.no_flash = options.no_flash;
+    game.options.hiscore_path = options.hiscores;
+
+    RunnerSetup setup;
+    setup.headless = options.headless;
+    setup.trace = trace ? &*trace : nullptr;
+    setup.recorder = recorder ? &*recorder : nullptr;
+    bool has_script = !script.empty();
+    setup.script = std::move(script);
+
+    std::unique_ptr<SdlHost> host;
+    if (!options.headless) {
+        host = std::make_unique<SdlHost>(host_options(options));
+        host->attach(machine);
+        if (recorder) host->set_input_listener(&*recorder);
+        // The player takes over once the script has played.
+        host->set_input_enabled(!has_script);
+        SdlHost& window = *host;
+        setup.waiting_point = [&window](Machine& m) { window.waiting_point(m); };
+        setup.script_done = [&window] { window.set_input_enabled(true); };
+    }
+
+    // The window host hears these from SDL as the window being closed.
+    if (options.headless) end_runs_on_signals();
+    Runner runner(game, std::move(setup));
+    runner.run();
+    if (state) runner.write_state(*state);
+    close_output(trace, options.trace);
+    close_output(state, options.state);
+    close_output(record, options.record);
+    const int signal = signal_that_ended_the_run();
+    return signal != 0 ? 128 + signal : 0;
+}
+
+int main_with_messages(int argc, char** argv) {
+    try {
+        std::vector<std::string_view> args(argv + 1, argv + argc);
+        Options options;
+        try {
+            options = parse_options(args);
+        } catch (const UsageError& e) {
+            std::cerr << "kib: " << e.what() << "\n" << usage_text();
+            return 2;
+        }
+        if (options.help) {
+            std::cout << usage_text();
+            return 0;
+        }
+        if (options.version) {
+            std::cout << "kib " << KIB_VERSION << "\n";
+            return 0;
+        }
+        return run_program(options);
+    } catch (const ScriptError& e) {
+        std::cerr << "kib: " << one_line(e.what()) << "\n";
+        return 2;
+    } catch (const std::exception& e) {
+        // Files, the display, a machine service asked the impossible: one line, status 1.
+        std::cerr << "kib: " << one_line(e.what()) << "\n";
+        return 1;
+    } catch (...) {
+        std::cerr << "kib: stopped by an unknown fault\n";
+        return 1;
+    }
+}
+
+}  // namespace
+}  // namespace kib
+
+int main(int argc, char** argv) {
+    return kib::main_with_messages(argc, argv);
+}

@@ -1,0 +1,126 @@
+// Screenshots read back with libpng: the size of the shown mode and the shown colours.
+#include "host/png.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/fault.hpp"
+
+namespace kib {
+namespace {
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+
+    std::uint32_t at(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+        return (std::uint32_t{rgb[i]} << 16) | (std::uint32_t{rgb[i + 1]} << 8) | rgb[i + 2];
+    }
+};
+
+Picture read_png(const std::filesystem::path& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+        ADD_FAILURE() << path << ": " << image.message;
+        return {};
+    }
+    image.format = PNG_FORMAT_RGB;
+    Picture picture{static_cast<int>(image.width), static_cast<int>(image.height), {}};
+    picture.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) == 0) {
+        ADD_FAILURE() << path << ": " << image.message;
+    }
+    png_image_free(&image);
+    return picture;
+}
+
+class Screenshot : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("kib-png-test-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    std::filesystem::path folder_;
+};
+
+TEST_F(Screenshot, GraphicsScreenAtNativeSizeInTheShownColours) {
+    Video video;
+    video.set_screen_mode(ScreenMode::Graphics);
+    video.set_background_colour(1);
+    video.set_pixel(0, 0, 1);
+    video.set_pixel(319, 0, 2);
+    video.set_pixel(0, 199, 3);
+    video.set_text_position(25, 40);
+    video.print_text("K");
+    video.set_text_position(std::nullopt, std::nullopt, true);  // the cursor is never shot
+
+    const auto path = folder_ / "graphics.png";
+    write_png(path, video);
+    const Picture shot = read_png(path);
+    ASSERT_EQ(shot.width, 320);
+    ASSERT_EQ(shot.height, 200);
+    EXPECT_EQ(shot.at(0, 0), 0x55FFFFU);
+    EXPECT_EQ(shot.at(319, 0), 0xFF55FFU);
+    EXPECT_EQ(shot.at(0, 199), 0xFFFFFFU);
+    EXPECT_EQ(shot.at(1, 0), 0x0000AAU) << "colour 0 shows the background colour";
+    std::vector<std::uint8_t> shown;
+    video.render_rgb(shown);
+    EXPECT_EQ(shot.rgb, shown);
+}
+
+TEST_F(Screenshot, TextModeShowsTheVisiblePageTwiceAsWide) {
+    Video video;
+    video.set_screen_mode(ScreenMode::Text, 1, 0);
+    video.set_text_position(1, 1);
+    video.print_text("hidden page");
+    video.set_screen_mode(ScreenMode::Text, 0, 0);
+    video.set_text_position(25, 80);
+    video.print_text("W");
+
+    const auto path = folder_ / "text.png";
+    write_png(path, video);
+    const Picture shot = read_png(path);
+    ASSERT_EQ(shot.width, 640);
+    ASSERT_EQ(shot.height, 200);
+    std::vector<std::uint8_t> shown;
+    video.render_rgb(shown);
+    EXPECT_EQ(shot.rgb, shown);
+    bool grey_in_last_cell = false;
+    bool anything_in_first_row = false;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) grey_in_last_cell |= shot.at(632 + x, 192 + y) == 0xAAAAAAU;
+    }
+    for (int x = 0; x < 640; ++x) {
+        for (int y = 0; y < 8; ++y) anything_in_first_row |= shot.at(x, y) != 0;
+    }
+    EXPECT_TRUE(grey_in_last_cell);
+    EXPECT_FALSE(anything_in_first_row) << "the page written but not shown is not in the shot";
+}
+
+TEST_F(Screenshot, AFileThatCannotBeWrittenNamesItsPath) {
+    Video video;
+    const auto path = folder_ / "no such folder" / "shot.png";
+    try {
+        write_png(path, video);
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& error) {
+        EXPECT_THAT(error.what(), ::testing::HasSubstr(path.string()));
+    }
+}
+
+}  // namespace
+}  // namespace kib

@@ -1,0 +1,162 @@
+// The runner: the trace and state file of a whole run of the game, the end of a run, and
+// recordings that end where the recorded run ended.
+#include "host/runner.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/game.hpp"
+#include "platform/machine.hpp"
+#include "host/recorder.hpp"
+#include "host/script.hpp"
+
+namespace kib {
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Main ticks the way room play runs them, each polling once, until the run ends.
+std::uint64_t ticks_until_the_end(Machine& machine, int most) {
+    machine.set_in_play(true);
+    try {
+        for (int i = 0; i < most; ++i) {
+            machine.begin_tick();
+            machine.poll_key();
+            machine.end_tick(false);
+        }
+    } catch (const RunEnded&) {
+    }
+    return machine.ticks_started();
+}
+
+struct Ending {
+    const char* script;
+    std::uint64_t last_tick;  // the tick the run ends in
+    bool by_quit;             // ended by the script's quit, not by running out
+};
+
+class RecordedEndings : public ::testing::TestWithParam<Ending> {};
+
+TEST_P(RecordedEndings, ReplayToTheSameTick) {
+    std::ostringstream recording;
+    Recorder recorder(recording);
+    std::uint64_t recorded_end = 0;
+    Micros end_time = 0;
+    {
+        Machine machine;
+        Game game(machine);
+        RunnerSetup setup;
+        setup.script = parse_script(GetParam().script, "game.kib");
+        setup.headless = true;
+        setup.recorder = &recorder;
+        Runner runner(game, std::move(setup));
+        recorded_end = ticks_until_the_end(machine, 20);
+        end_time = machine.clock.now();
+    }
+    EXPECT_EQ(recorded_end, GetParam().last_tick);
+    // A run ended by a quit records it, as run() does.
+    if (GetParam().by_quit) recorder.ended(end_time);
+
+    Machine machine;
+    Game game(machine);
+    RunnerSetup setup;
+    setup.script = parse_script(recording.str(), "recording.kib");
+    setup.headless = true;
+    Runner runner(game, std::move(setup));
+    EXPECT_EQ(ticks_until_the_end(machine, 20), recorded_end) << recording.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Runner, RecordedEndings,
+                         ::testing::Values(Ending{"tick=2 key Right\ntick=3 quit\n", 3, true},
+                                           Ending{"tick=4 stick 0 70\ntick=6 quit\n", 6, true},
+                                           Ending{"tick=2 key Right\n", 3, false}));
+
+TEST(Runner, EndsAtTheNextTickWhenTheWindowClosesAtATicksEnd) {
+    Machine machine;
+    Game game(machine);
+    RunnerSetup setup;
+    setup.waiting_point = [](Machine& m) {
+        if (m.ticks_started() == 4) throw RunEnded{};
+    };
+    Runner runner(game, std::move(setup));
+    EXPECT_EQ(ticks_until_the_end(machine, 20), 5u);
+}
+
+// Whole runs of the game from start-up.
+class WholeRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        hiscores = std::filesystem::temp_directory_path() /
+                   ("kib_runner_test_" + std::to_string(::getpid()) + ".DAT");
+        std::filesystem::remove(hiscores);
+    }
+    void TearDown() override { std::filesystem::remove(hiscores); }
+
+    std::vector<std::string> run(const std::string& script) {
+        Machine machine;
+        Game game(machine);
+        game.options.hiscore_path = hiscores;
+        RunnerSetup setup;
+        setup.script = parse_script(script, "run.kib");
+        setup.headless = true;
+        setup.trace = &trace;
+        Runner runner(game, std::move(setup));
+        runner.run();
+        runner.write_state(state);
+        return lines_of(trace.str());
+    }
+
+    std::filesystem::path hiscores;
+    std::ostringstream trace;
+    std::ostringstream state;
+};
+
+TEST_F(WholeRun, ReportsTheEndOfARunItEndedAsTheExit) {
+    auto lines = run("now key Space\non=title quit\n");
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "{\"screen\":\"instructions\",\"tick\":0,\"t\":0}",
+                         "{\"screen\":\"load-prompt\",\"tick\":0,\"t\":0}",
+                         "{\"screen\":\"title\",\"tick\":0,\"t\":0}",
+                         "{\"screen\":\"exit\",\"tick\":0,\"t\":0}",
+                     }));
+    // The state file names the screen the run ended on.
+    EXPECT_NE(state.str().find("\"screen\":\"title\",\"typed_code\":\"\",\"sound_flag\":1,"),
+              std::string::npos)
+        << state.str();
+}
+
+TEST_F(WholeRun, ReportsTheExitOnceWhenTheGameEndsItself) {
+    auto lines = run("now key Space\non=title key Esc\n");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.back().starts_with("{\"screen\":\"exit\",")) << lines.back();
+    int exits = 0;
+    for (const auto& line : lines) exits += line.starts_with("{\"screen\":\"exit\"") ? 1 : 0;
+    EXPECT_EQ(exits, 1);
+}
+
+TEST_F(WholeRun, WritesOneLinePerTickBetweenTheScreens) {
+    auto lines =
+        run("now key Space\non=title key C\nnow key P\non=level-prompt key 1\n"
+            "tick=5 quit\n");
+    std::vector<std::string> heads;
+    for (const auto& line : lines) heads.push_back(line.substr(0, line.find(',')));
+    EXPECT_EQ(heads, (std::vector<std::string>{
+                         "{\"screen\":\"instructions\"", "{\"screen\":\"load-prompt\"",
+                         "{\"screen\":\"title\"", "{\"screen\":\"level-prompt\"",
+                         "{\"screen\":\"room\"", "{\"tick\":1", "{\"tick\":2", "{\"tick\":3",
+                         "{\"tick\":4", "{\"screen\":\"exit\""}));
+    EXPECT_TRUE(lines.back().starts_with("{\"screen\":\"exit\",\"tick\":5,")) << lines.back();
+}
+
+}  // namespace
+}  // namespace kib

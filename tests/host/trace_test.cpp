@@ -1,0 +1,158 @@
+// Trace lines and the state file: exact text, fixed key order, numbers written as the
+// game holds them.
+#include "host/trace.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "host/recorder.hpp"
+
+namespace kib {
+namespace {
+
+TEST(TraceNumbers, AreIntegersWhenWholeAndExactOtherwise) {
+    struct Case {
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "0"},
+        {-0.0f, "0"},
+        {1, "1"},
+        {-1, "-1"},
+        {3000, "3000"},
+        {1'000'000, "1000000"},  // never 1e+06
+        {16'777'216, "16777216"},
+        {123'456'792, "123456792"},  // the float's own value, not a rounded form
+        {0.5f, "0.5"},
+        {-2.5f, "-2.5"},
+        {0.1f, "0.1"},  // the shortest text that reads back as the same float
+        {33.3f, "33.3"},
+        {0.00001f, "0.00001"},
+        {std::numeric_limits<float>::quiet_NaN(), "null"},
+        {std::numeric_limits<float>::infinity(), "null"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(number_text(c.value), c.text) << c.value;
+        if (std::isfinite(c.value)) {
+            EXPECT_EQ(std::stof(number_text(c.value)), c.value);
+        }
+    }
+}
+
+TEST(TraceNumbers, GiveMillisecondsWithUpToThreeDecimals) {
+    struct Case {
+        Micros time;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "0"},
+        {1, "0.001"},
+        {10, "0.01"},
+        {100, "0.1"},
+        {1'000, "1"},
+        {1'500, "1.5"},
+        {33'333, "33.333"},
+        {66'666, "66.666"},
+        {1'000'010, "1000.01"},
+        {100'000'000'000, "100000000"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(millis_text(c.time), c.text) << c.time;
+}
+
+TEST(TraceStrings, EscapeWhatJsonCannotHoldPlainly) {
+    EXPECT_EQ(json_string("KIB"), "\"KIB\"");
+    EXPECT_EQ(json_string("a\"b\\c"), "\"a\\\"b\\\\c\"");
+    EXPECT_EQ(json_string(std::string("\0K", 2)), "\"\\u0000K\"");
+    EXPECT_EQ(json_string("\r\x1b"), "\"\\u000d\\u001b\"");
+    EXPECT_EQ(json_string("\xC4"), "\"\\u00c4\"");
+    // Whatever the bytes, the result is JSON that reads back.
+    EXPECT_EQ(nlohmann::json::parse(json_string(std::string("x\0\xff\"", 4))).get<std::string>(),
+              std::string("x\0\xc3\xbf\"", 5));
+}
+
+GameState sample_state() {
+    GameState s;
+    s.room_number = 3;
+    s.hero_x = 25;
+    s.hero_y = 170.5f;
+    s.hero_state = 2;
+    s.walk_direction = -1;
+    s.vertical_direction = 0;
+    s.fall_counter = 4;
+    s.jump_counter = 7;
+    s.robot_x = {10, 20, 30};
+    s.robot_y = {40, 50, 60};
+    s.robot_direction = {1, -1, 0};
+    s.oxygen_counter = 2999;
+    s.keys_taken = 2;
+    s.score = 1250;
+    s.men_left = 3;
+    s.level = 1;
+    s.secret_counter = 0;
+    s.mover_x = {86, 136, 114};
+    return s;
+}
+
+TEST(TraceLines, WriteATickWithEveryFieldInOrder) {
+    EXPECT_EQ(tick_line(sample_state(), {42, 1'400'000 - 14}),
+              "{\"tick\":42,\"t\":1399.986,\"room\":3,"
+              "\"hero\":{\"x\":25,\"y\":170.5,\"state\":2,\"walk\":-1,\"vdir\":0,\"fall\":4,"
+              "\"jump\":7},"
+              "\"robots\":[{\"x\":10,\"y\":40,\"dir\":1},{\"x\":20,\"y\":50,\"dir\":-1},"
+              "{\"x\":30,\"y\":60,\"dir\":0}],"
+              "\"oxygen\":2999,\"keys_taken\":2,\"score\":1250,\"men\":3,\"level\":1,"
+              "\"secret\":0,\"movers\":[86,136,114]}");
+}
+
+TEST(TraceLines, WriteAScreenChangeWithItsExtraField) {
+    struct Case {
+        ScreenChange change;
+        TraceTime at;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{"title", "", "", false}, {0, 0}, "{\"screen\":\"title\",\"tick\":0,\"t\":0}"},
+        {{"room", "room", "3", true},
+         {120, 4'000'500},
+         "{\"screen\":\"room\",\"room\":3,\"tick\":120,\"t\":4000.5}"},
+        {{"restart", "room", "6", true},
+         {7, 1},
+         "{\"screen\":\"restart\",\"room\":6,\"tick\":7,\"t\":0.001}"},
+        {{"death", "cause", "oxygen", false},
+         {3000, 99'999'000},
+         "{\"screen\":\"death\",\"cause\":\"oxygen\",\"tick\":3000,\"t\":99999}"},
+        {{"halftime", "number", "2", true},
+         {5, 2'000},
+         "{\"screen\":\"halftime\",\"number\":2,\"tick\":5,\"t\":2}"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(screen_line(c.change, c.at), c.line);
+}
+
+TEST(StateFile, AddsTheScreenTheOptionsAndTheTableAfterTheTickFields) {
+    GameState s = sample_state();
+    s.typed_code = "KIB3";
+    s.sound_flag = -2;
+    s.control_mode = 1;
+    for (int place = 1; place <= HighScoreTable::places; ++place) {
+        s.hiscores.place(place) = {"P" + std::to_string(place), 1000.0f * (6 - place)};
+    }
+    s.hiscores.place(6) = {"SIXTH", 1};  // the insertion place is not part of the table
+
+    std::string json = state_json(s, {42, 1'400'000}, "menu");
+    std::string tick = tick_line(s, {42, 1'400'000});
+    ASSERT_TRUE(json.starts_with(tick.substr(0, tick.size() - 1) + ","));
+    EXPECT_EQ(json.substr(tick.size()),
+              "\"screen\":\"menu\",\"typed_code\":\"KIB3\",\"sound_flag\":-2,"
+              "\"control_mode\":1,\"hiscores\":[{\"name\":\"P1\",\"score\":5000},"
+              "{\"name\":\"P2\",\"score\":4000},{\"name\":\"P3\",\"score\":3000},"
+              "{\"name\":\"P4\",\"score\":2000},{\"name\":\"P5\",\"score\":1000}]}");
+    EXPECT_EQ(nlohmann::json::parse(json).at("hiscores").size(), 5u);
+}
+
+}  // namespace
+}  // namespace kib
