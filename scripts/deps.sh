@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages the build needs, only those that are missing.
+#   deps.sh                 everything: the game, the tests, the benchmarks, the fuzz
+#                           targets (clang) and the format check (clang-format)
+#   deps.sh --runtime-only  only what building and running the game needs
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev nlohmann-json3-dev
-          libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
-[ "${1:-}" = "--runtime-only" ] && packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev)
+runtime=(build-essential cmake pkg-config libsdl2-dev libpng-dev)
+tests=(nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+       clang-format)
+case "${1:-}" in
+  "") packages=("${runtime[@]}" "${tests[@]}") ;;
+  --runtime-only) packages=("${runtime[@]}") ;;
+  *) echo "usage: deps.sh [--runtime-only]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

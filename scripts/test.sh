@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything (the game, the SDL2 program, tests, benchmarks, fuzz targets) and runs
-# every test twice: in a normal build and in a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer. Then runs each fuzz target for a fixed number of inputs.
+# Checks the formatting of every tracked C++ file, then builds everything (the game, the
+# SDL2 program, tests, benchmarks, fuzz targets) and runs every test twice: in a normal
+# build and in a build with AddressSanitizer and UndefinedBehaviorSanitizer. Then runs
+# each fuzz target for a fixed number of inputs.
 #
 # With clang installed (the set-up installs it) the sanitizer build is made with clang and
 # also builds the libFuzzer targets, so the whole project is compiled only twice.
@@ -10,6 +11,23 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
 "$here/scripts/deps.sh"
 
+# Every tracked C++ file as .clang-format has it, before anything is built.
+check_format() {
+  local files unformatted=()
+  files="$(git -C "$here" ls-files '*.cpp' '*.hpp')"
+  [ -n "$files" ] || { echo "format check: no tracked .cpp or .hpp file found" >&2; return 1; }
+  command -v clang-format >/dev/null || { echo "format check: clang-format not found" >&2; return 1; }
+  while read -r f; do
+    clang-format --dry-run -Werror "$here/$f" >/dev/null 2>&1 || unformatted+=("$f")
+  done <<<"$files"
+  if [ ${#unformatted[@]} -ne 0 ]; then
+    echo "not formatted as .clang-format says (clang-format -i FILE formats one):" >&2
+    printf '  %s\n' "${unformatted[@]}" >&2
+    return 1
+  fi
+  echo "all $(wc -l <<<"$files") C++ files formatted"
+}
+
 run_suite() {
   local dir="$1"; shift
   cmake -S "$here" -B "$dir" "$@" >/dev/null
@@ -17,6 +35,9 @@ run_suite() {
   # The SDL smoke test needs no display: it uses SDL's dummy drivers.
   ctest --test-dir "$dir" --output-on-failure -j"$jobs"
 }
+
+echo "== format check =="
+check_format
 
 echo "== normal build =="
 run_suite "$here/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -12,8 +12,9 @@ namespace {
 
 // One item as it is written in the data table: a number or a text.
 struct Entry {
-    constexpr Entry(int value) : is_number(true), number(value) {}  // NOLINT: data table
-    constexpr Entry(const char* value) : text(value) {}             // NOLINT: data table
+    // Not explicit: the table below is written as the game's own data.
+    constexpr Entry(int value) : is_number(true), number(value) {}
+    constexpr Entry(const char* value) : text(value) {}
     bool is_number = false;
     int number = 0;
     const char* text = "";
