@@ -17,6 +17,8 @@ void stop_at_next_check(int signal) {
 
 }  // namespace
 
+// DEPARTURE(headless-signals): SIGINT and SIGTERM end a headless run at its next check with
+// trace and state in full; main exits 128 + the signal.
 void end_runs_on_signals() {
     std::signal(SIGINT, stop_at_next_check);
     std::signal(SIGTERM, stop_at_next_check);

@@ -51,6 +51,8 @@ void Speaker::note(Micros start, const Note& note) {
 void Speaker::silence(Micros at) {
     const auto when = static_cast<double>(at);
     while (!tones_.empty() && tones_.back().start > when) tones_.pop_back();
+    // DEPARTURE(short-note): a note cut short still sounds 10 ms, so the bonus count is heard;
+    // no timing of the game changes.
     if (!tones_.empty() && tones_.back().end > when) {
         tones_.back().end = std::min(tones_.back().end, when + cut_note_rings_on);
     }

@@ -13,6 +13,8 @@ constexpr float lowest_frequency = 37;
 constexpr float highest_frequency = 32767;
 constexpr float longest_tone = 65535;
 
+// DEPARTURE(machine-faults): a tone outside 37-32767 Hz or 0-65535 ticks is a MachineFault
+// (one line, exit 1), not undefined behaviour.
 void check_tone(float frequency, float duration_ticks) {
     if (!(frequency >= lowest_frequency && frequency <= highest_frequency) ||
         !(duration_ticks >= 0 && duration_ticks <= longest_tone)) {

@@ -65,6 +65,8 @@ class MusicParser {
         while (at_ < commands_.size() && (commands_[at_] == ' ' || commands_[at_] == ';')) ++at_;
     }
 
+    // DEPARTURE(machine-faults): a command outside the game's subset or a value out of range
+    // is a MachineFault naming the string and the position.
     [[noreturn]] void fail(const std::string& what) const {
         throw MachineFault("play_music_string(\"" + std::string(commands_) + "\"): " + what +
                            " at position " + std::to_string(at_));

@@ -217,6 +217,8 @@ std::string append_and_close(std::string_view existing) {
     return closed;
 }
 
+// DEPARTURE(hiscore-load-limits): a path that is no regular file, cannot be read or holds
+// more than max_size bytes throws FileError (one line, exit 1) before anything is written.
 std::optional<std::string> FileStore::read(const std::filesystem::path& path) {
     std::error_code error;
     std::filesystem::file_status status = std::filesystem::status(path, error);
@@ -250,6 +252,8 @@ std::optional<std::string> FileStore::read(const std::filesystem::path& path) {
     return bytes;
 }
 
+// DEPARTURE(atomic-save): a temporary file beside the target, fsync, rename over it, so a
+// crash or a full disk never leaves a damaged or missing high-score table.
 void FileStore::write_atomic(const std::filesystem::path& path, std::string_view bytes) {
     const std::filesystem::path target = file_behind(path);
     std::error_code error;

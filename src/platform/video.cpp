@@ -426,6 +426,7 @@ void Video::put_image(int x, int y, const Image& image, PutAction action) {
                              image.pixels.size() == static_cast<std::size_t>(image.width) *
                                                         static_cast<std::size_t>(image.height);
     if (!well_formed) fault(call_text("put_image", {x, y}), "the image holds no picture");
+    // DEPARTURE(machine-faults): an image that does not fit on the screen is a MachineFault.
     if (x < 0 || y < 0 || x > screen_width - image.width || y > screen_height - image.height) {
         fault(call_text("put_image", {x, y}), "image " + std::to_string(image.width) + "x" +
                                                   std::to_string(image.height) +
@@ -498,6 +499,7 @@ void Video::run_draw_string(std::string_view commands) {
             case 'H':
                 dx = -count, dy = -count;
                 break;
+            // DEPARTURE(machine-faults): a command outside the game's subset is a MachineFault.
             default:
                 fault(call(), std::string("unknown command '") + command + "'");
         }

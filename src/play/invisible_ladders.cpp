@@ -66,6 +66,7 @@ void extra_award(Game& game) {
     Video& v = game.video();
     v.set_text_position(1, 1);
     v.print_text(credit_line, LineEnd::NewLine);
+    // DEPARTURE(no-flash): --no-flash holds the shown background black during the show.
     // With --no-flash the colours still change in the game, but the screen stays dark.
     v.set_hold_background_black(game.options.no_flash);
     for (int cycle = 1; cycle <= award_cycles; ++cycle) {

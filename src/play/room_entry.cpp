@@ -40,6 +40,7 @@ float room_named_by(const std::string& code) {
 bool apply_room_code(Game& game) {
     GameState& s = game.s;
     if (!is_room_code(s.typed_code)) return true;
+    // DEPARTURE(ignored-room-codes): "KIB" and 0, 7, 8, 9 or a non-digit is emptied and ignored.
     const float room = room_named_by(s.typed_code);
     s.typed_code.clear();
     if (room == 0) return true;

@@ -38,6 +38,8 @@ bool on_ledge_top(const Game& game) {
     return ground_under_feet(game) && hero_pixel(game, 3, 11) == empty;
 }
 
+// DEPARTURE(room5-ladder-death): the death by the bottom of the screen instead of drawing the
+// hero image off the screen.
 // Only room 5's ladder at x 213 has no ledge at its foot: a climb down it runs on
 // through the status line, and the hero who reaches the bottom of the screen dies as
 // if he had fallen off it.

@@ -10,6 +10,8 @@ namespace {
 
 constexpr int longest_name = 10;  // keystrokes
 
+// DEPARTURE(name-filter): only characters 32-126, comma refused; a control character would
+// cut the file short at the next start.
 // Names are read back from the file a line at a time and as one item, so a name holds
 // only printable characters and never a comma. Control characters and extended keys
 // are refused like the comma.

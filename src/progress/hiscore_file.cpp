@@ -70,6 +70,8 @@ void load_hiscores(Game& game) {
     wait_for_any_key(game);
 }
 
+// DEPARTURE(atomic-save): the table is never written over in place; see
+// FileStore::write_atomic.
 // The new table goes to a file beside the old one that then takes its place, so a
 // failed write never loses the table that was there.
 void save_hiscores(Game& game) {
