@@ -1,3 +1,5 @@
+// Start-up's steps and the dispatcher: the one place that knows every screen and runs
+// each in turn until the program ends.
 #include "app/flow.hpp"
 
 #include "play/devices.hpp"

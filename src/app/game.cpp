@@ -1,3 +1,4 @@
+// Screen changes reported to the host, their extra field as text or as a whole number.
 #include "app/game.hpp"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The high-score table's rules: the place a score earns, inserting an entry, the default
+// table.
 #include "app/hiscore_table.hpp"
 
 #include <utility>

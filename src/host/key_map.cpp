@@ -1,3 +1,5 @@
+// Host keys and controller positions turned into what the machine reads: the table of
+// PC keys (keypad ones with Num Lock off), typed text, stick readings.
 #include "host/key_map.hpp"
 
 #include <algorithm>

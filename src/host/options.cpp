@@ -1,3 +1,5 @@
+// The command line: one rule per option (its value, its check, its help line), the
+// parser and the usage text printed by --help.
 #include "host/options.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Numbers and times as recordings and traces write them, and the recorder that writes
+// each input event as a timed script line, flushed at once.
 #include "host/recorder.hpp"
 
 #include <array>

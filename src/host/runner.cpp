@@ -1,3 +1,5 @@
+// The Runner: the machine's host for every run, headless or in a window, with the
+// signals that end a headless run.
 #include "host/runner.hpp"
 
 #include <csignal>

@@ -1,3 +1,5 @@
+// The picture's size and place in a window at whole-number scales, and the
+// nearest-neighbour scaler that stretches it.
 #include "host/scaling.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Reading input scripts (their conditions, events and errors as FILE:LINE) and the
+// player that fires their events at the machine's checks.
 #include "host/script.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The speaker's square wave: one voice of timed tones, each sample averaged over its
+// interval, through the high-pass and low-pass filters.
 #include "host/speaker.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Trace lines and the state file as one-line JSON, written with the keys always in the
+// same order.
 #include "host/trace.hpp"
 
 #include <cstddef>

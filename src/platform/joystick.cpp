@@ -1,3 +1,5 @@
+// Reading joystick A: x samples both axes and y comes from that sample; the trigger
+// only once button reporting is on. Other axes and buttons are faults.
 #include "platform/joystick.hpp"
 
 #include <string>

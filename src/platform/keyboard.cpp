@@ -1,3 +1,4 @@
+// The key buffer's push and poll, and the script names of keys both ways.
 #include "platform/keyboard.hpp"
 
 #include <array>

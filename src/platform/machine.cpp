@@ -1,3 +1,5 @@
+// The machine's services: tones and tunes through the sound queue, key polls, counted
+// pauses and main ticks, each waiting point advancing the clock and calling the host.
 #include "platform/machine.hpp"
 
 #include <string>

@@ -1,3 +1,5 @@
+// The music-command language: notes, rests, lengths, tempo, octaves, articulation and
+// background mode, parsed into timed notes; note frequencies and tone lengths.
 #include "platform/music.hpp"
 
 #include <array>

@@ -1,3 +1,5 @@
+// The sound queue on the virtual clock: each entry starts when the one before ends and
+// leaves when its time is over; silencing empties it.
 #include "platform/sound_queue.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Sequential text files: reading items and writing lines the way the game's BASIC did,
+// and the disk store that reads with a size bound and replaces atomically.
 #include "platform/text_file.hpp"
 
 #include <fcntl.h>

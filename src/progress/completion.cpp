@@ -1,3 +1,5 @@
+// Taking a key (points, jingle, the room's last key), and the room's completion: the
+// bonus box counting the oxygen left up in hundreds.
 #include "progress/completion.hpp"
 
 namespace kib {

@@ -1,3 +1,5 @@
+// The four deaths: each one's picture and sound, then the common ending that clears the
+// robots and keys and costs a man.
 #include "progress/death.hpp"
 
 #include "play/devices.hpp"

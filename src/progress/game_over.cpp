@@ -1,3 +1,5 @@
+// The game-over box and the high-score entry: the name typed at the cursor, then the
+// table saved.
 #include "progress/game_over.hpp"
 
 #include <string>

@@ -1,3 +1,5 @@
+// HS.DAT: its bytes for a table and back, the load at start-up with its prompt, the
+// save, and the table view.
 #include "progress/hiscore_file.hpp"
 
 #include <optional>

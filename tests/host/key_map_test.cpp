@@ -1,3 +1,5 @@
+// The host's key map: PC keys from host keys and Num Lock, typed text as keys, and
+// controller positions as joystick readings.
 #include "host/key_map.hpp"
 
 #include <gtest/gtest.h>

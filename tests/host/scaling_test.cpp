@@ -1,3 +1,5 @@
+// Fitting the picture into windows: whole-number scales, the 4:3 correction, centring,
+// and the nearest-neighbour maps and scaler.
 #include "host/scaling.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The speaker's samples: pitch and level of notes, silences with their 10 ms ring, one
+// voice, the game speed, late notes and the frozen playhead.
 #include "host/speaker.hpp"
 
 #include <gtest/gtest.h>

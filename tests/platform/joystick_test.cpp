@@ -1,3 +1,5 @@
+// Joystick A: its rest position, y read from the sample x took, the trigger, and the
+// faults for axes and buttons that are not there.
 #include "platform/joystick.hpp"
 
 #include <gtest/gtest.h>

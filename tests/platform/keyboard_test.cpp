@@ -1,3 +1,4 @@
+// The key buffer (fifteen keys, flush, extended keys) and the script names of keys.
 #include "platform/keyboard.hpp"
 
 #include <gtest/gtest.h>

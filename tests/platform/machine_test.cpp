@@ -1,3 +1,5 @@
+// The machine's time and host calls: pauses, key polls in and out of play, ticks, and
+// foreground and background sound, as the host sees them.
 #include "platform/machine.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The music-command language: the notes tunes play, state kept between strings,
+// rejected commands, note frequencies and tone durations.
 #include "platform/music.hpp"
 
 #include <gtest/gtest.h>

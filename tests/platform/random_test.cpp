@@ -1,3 +1,4 @@
+// The random number generator: the same sequence from 5 in every run.
 #include "platform/random.hpp"
 
 #include <gtest/gtest.h>

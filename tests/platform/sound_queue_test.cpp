@@ -1,3 +1,5 @@
+// The sound queue (timing, silencing, its 64 places) and the waits it gives the
+// machine's tones and tunes in background and foreground mode.
 #include "platform/sound_queue.hpp"
 
 #include <gtest/gtest.h>

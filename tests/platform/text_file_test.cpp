@@ -1,3 +1,5 @@
+// Text files: items read as the game's BASIC reads them, lines written and the end mark,
+// and the disk store's bounded reads and atomic replacement.
 #include "platform/text_file.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The SDL audio device: its callback renders the speaker, whose playhead is steered to
+// follow the game's virtual clock a little behind it.
 #include "host/sdl/sdl_audio.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The SDL window: its size from the desktop, full screen, the frame built with the
+// cursor over it, and the scaled copy presented in the window surface.
 #include "host/sdl/sdl_display.hpp"
 
 #include <algorithm>

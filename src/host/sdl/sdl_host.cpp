@@ -1,3 +1,5 @@
+// The SDL host's waiting point: pacing virtual time on the wall clock, events, keys and
+// the game controller, pause, screenshots and presenting the screen.
 #include "host/sdl/sdl_host.hpp"
 
 #include <SDL.h>
