@@ -8,8 +8,8 @@
 
 #include "app/game.hpp"
 #include "host/runner.hpp"
-#include "platform/machine.hpp"
 #include "host/script.hpp"
+#include "platform/machine.hpp"
 
 namespace kib {
 namespace {

@@ -12,12 +12,12 @@
 
 #include "app/game.hpp"
 #include "host/options.hpp"
-#include "host/runner.hpp"
-#include "platform/fault.hpp"
-#include "platform/machine.hpp"
 #include "host/recorder.hpp"
+#include "host/runner.hpp"
 #include "host/script.hpp"
 #include "host/sdl/sdl_host.hpp"
+#include "platform/fault.hpp"
+#include "platform/machine.hpp"
 
 #ifndef KIB_VERSION
 #define KIB_VERSION "unknown"

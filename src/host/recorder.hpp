@@ -6,8 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "platform/clock.hpp"
 #include "host/input.hpp"
+#include "platform/clock.hpp"
 
 namespace kib {
 

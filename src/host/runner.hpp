@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "app/game.hpp"
-#include "host/trace.hpp"
-#include "platform/machine.hpp"
 #include "host/recorder.hpp"
 #include "host/script.hpp"
+#include "host/trace.hpp"
+#include "platform/machine.hpp"
 
 namespace kib {
 

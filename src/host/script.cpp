@@ -12,10 +12,10 @@
 #include <sstream>
 #include <system_error>
 
+#include "host/png.hpp"
 #include "platform/fault.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/machine.hpp"
-#include "host/png.hpp"
 
 namespace kib {
 

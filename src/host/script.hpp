@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/clock.hpp"
 #include "host/input.hpp"
+#include "platform/clock.hpp"
 
 namespace kib {
 

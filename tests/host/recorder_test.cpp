@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/keyboard.hpp"
 #include "host/script.hpp"
+#include "platform/keyboard.hpp"
 
 namespace kib {
 namespace {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/game.hpp"
-#include "platform/machine.hpp"
 #include "host/recorder.hpp"
 #include "host/script.hpp"
+#include "platform/machine.hpp"
 
 namespace kib {
 namespace {

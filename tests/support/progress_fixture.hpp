@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/font.hpp"
 #include "host/input.hpp"
+#include "platform/font.hpp"
 #include "platform/machine.hpp"
 #include "platform/sound_queue.hpp"
 #include "support/game_fixture.hpp"

@@ -6,9 +6,9 @@
 
 #include <memory>
 
+#include "host/speaker.hpp"
 #include "platform/clock.hpp"
 #include "platform/sound_queue.hpp"
-#include "host/speaker.hpp"
 
 namespace kib {
 

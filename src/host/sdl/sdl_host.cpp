@@ -14,12 +14,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/fault.hpp"
 #include "host/key_map.hpp"
 #include "host/png.hpp"
 #include "host/sdl/quiet_stderr.hpp"
 #include "host/sdl/sdl_audio.hpp"
 #include "host/sdl/sdl_display.hpp"
+#include "platform/fault.hpp"
 
 namespace kib {
 
