@@ -177,15 +177,6 @@ constexpr std::optional<bool> L = true;   // a draw that starts a charge
 constexpr std::optional<bool> H = false;  // a draw that does not
 constexpr std::optional<bool> any = std::nullopt;
 
-// Records the beam at each of its line draws.
-struct BeamWatcher : Host {
-    int x = 0;
-    std::vector<int> colours;
-    void check(Machine& machine, CheckPoint where) override {
-        if (where == CheckPoint::BeamLine) colours.push_back(machine.video.read_pixel(x, beam_row));
-    }
-};
-
 struct FireCase {
     const char* name;
     float level;
@@ -235,20 +226,23 @@ TEST(Robots, ChargeFiresOnTheSixthTurnAndTheBeamReachesPerSide) {
         }
 
         stage.s.hero_y = c.hero_y_at_fire;
-        BeamWatcher watcher;
-        watcher.x = (c.beam_from + c.beam_to) / 2;
-        m.set_host(&watcher);
+        // The beam's middle column at each of its line draws.
+        std::vector<int> beam;
+        const int middle = (c.beam_from + c.beam_to) / 2;
+        stage.host.on_check = [&beam, middle](Machine& machine, CheckPoint where) {
+            if (where == CheckPoint::BeamLine)
+                beam.push_back(machine.video.read_pixel(middle, beam_row));
+        };
         const Micros before = m.clock.now();
         const TickStep fired = stage.robot_1_acts();
-        m.set_host(&stage.host);
+        stage.host.on_check = nullptr;
 
         EXPECT_EQ(fired.hands_over(), c.caught);
         if (c.caught) {
             EXPECT_EQ(fired.scene, Scene::DeathCaught);
         }
         EXPECT_EQ(m.random.draws() - random_before, 6u);
-        EXPECT_EQ(watcher.colours,
-                  (std::vector<int>{1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 0}));
+        EXPECT_EQ(beam, (std::vector<int>{1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 0}));
         EXPECT_EQ(m.clock.now() - before, 16 * timing::beam_line);
         if (!c.caught) {
             EXPECT_EQ(stage.s.robot_direction[0], c.hero_x > 150 ? 1 : -1);

@@ -110,7 +110,7 @@ TEST_P(BonusCount, CountsTheOxygenLeftInHundredsThenShowsTheExactBonus) {
     // The figure as it stands at each iteration of the pauses, one entry a change.
     std::vector<std::string> shown;
     std::uint64_t seen = 0;
-    f.typist.spy = [&](Machine& m, CheckPoint where) {
+    f.host.on_check = [&](Machine& m, CheckPoint where) {
         if (where != CheckPoint::Pause || m.video.generation() == seen) return;
         seen = m.video.generation();
         const std::string text = screen_text(m.video, 12, 14, 12);
@@ -138,8 +138,8 @@ TEST_P(BonusCount, CountsTheOxygenLeftInHundredsThenShowsTheExactBonus) {
     EXPECT_EQ(f.sound.frequencies, std::vector<float>(ticks, 200.0f));
     EXPECT_EQ(f.m.sound_queue.size(f.m.clock.now()), 0u);
 
-    ASSERT_FALSE(f.typist.screens.empty());
-    EXPECT_EQ(f.typist.screens.back().screen, "bonus");
+    ASSERT_FALSE(f.host.screens.empty());
+    EXPECT_EQ(f.host.screens.back().screen, "bonus");
 }
 
 std::vector<int> hundreds_then(int last_step, int exact) {
@@ -196,7 +196,7 @@ TEST(RoomCompletion, TheFirstTickCutsOffTheJingle) {
     ASSERT_GT(f.m.sound_queue.size(f.m.clock.now()), 1u) << "the jingle plays on";
 
     std::size_t queued_at_first_pause = 99;
-    f.typist.spy = [&](Machine& m, CheckPoint where) {
+    f.host.on_check = [&](Machine& m, CheckPoint where) {
         if (where == CheckPoint::Pause && queued_at_first_pause == 99) {
             queued_at_first_pause = m.sound_queue.size(m.clock.now());
         }

@@ -88,7 +88,7 @@ TEST_P(DeathScene, ShowsItsImageThroughThePauseThenTakesItOff) {
     std::optional<Image> during;
     std::optional<Image> expected_during;
     const float start_x = hero_x;  // a structured binding cannot be captured by every compiler
-    f.typist.spy = [&](Machine& m, CheckPoint where) {
+    f.host.on_check = [&](Machine& m, CheckPoint where) {
         if (where != CheckPoint::Pause || during) return;
         during = play_area(m.video);
         Video shown = bare;
@@ -109,8 +109,8 @@ TEST_P(DeathScene, ShowsItsImageThroughThePauseThenTakesItOff) {
     EXPECT_TRUE(play_area(f.m.video) == play_area(without_robots_and_keys(f, bare, all_keys(f))))
         << c.cause << ": the image is taken off with the robots and keys";
 
-    ASSERT_FALSE(f.typist.screens.empty());
-    const ScreenChange& change = f.typist.screens.back();
+    ASSERT_FALSE(f.host.screens.empty());
+    const ScreenChange& change = f.host.screens.back();
     EXPECT_EQ(change.screen, "death");
     EXPECT_EQ(change.field, "cause");
     EXPECT_EQ(change.value, c.cause);

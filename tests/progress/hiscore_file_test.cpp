@@ -171,7 +171,7 @@ class LoadFixture : public ProgressFixture {
     }
     // The load, with one key typed for its prompt.
     void load() {
-        typist.type({"q"});
+        host.keys({"q"});
         load_hiscores(g);
     }
 
@@ -188,10 +188,10 @@ TEST(LoadHiscores, WithoutAFileCreatesTheDefaultFileAndWaitsForAKey) {
     EXPECT_EQ(entries_of(f.s.hiscores), default_entries);
     EXPECT_EQ(testing::text_mode_text(f.m.video, 25, 26, 28), "Press any key to Continue...");
     EXPECT_EQ(f.m.video.get_text_column(), 54) << "the cursor stays after the prompt";
-    EXPECT_EQ(f.typist.keys_not_typed(), 0u) << "the key typed for the prompt was read";
+    EXPECT_EQ(f.host.keys_left(), 0u) << "the key typed for the prompt was read";
     EXPECT_TRUE(f.m.keyboard.empty()) << "the key typed before the prompt was not discarded";
-    ASSERT_FALSE(f.typist.screens.empty());
-    EXPECT_EQ(f.typist.screens.back().screen, "load-prompt");
+    ASSERT_FALSE(f.host.screens.empty());
+    EXPECT_EQ(f.host.screens.back().screen, "load-prompt");
 }
 
 struct LoadCase {
@@ -405,8 +405,8 @@ TEST_P(TableView, ListsTheFivePlacesInTheTemplatesColumns) {
                   std::string(7, ' ') + c.rows[i] + std::string(13, ' '))
             << "row " << 8 + i;
     }
-    ASSERT_FALSE(f.typist.screens.empty());
-    EXPECT_EQ(f.typist.screens.front().screen, "table");
+    ASSERT_FALSE(f.host.screens.empty());
+    EXPECT_EQ(f.host.screens.front().screen, "table");
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, TableView,

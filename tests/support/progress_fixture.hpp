@@ -1,24 +1,20 @@
 // Helpers for the tests of keys, bonus, deaths, game over and the high-score file: a
-// host that types keys while the game waits for them and lets a test look at the screen
-// at every waiting point, a recorder of the speaker's notes, reading text back from the
-// graphics screen, and a scratch folder for high-score files.
+// recorder of the speaker's notes, reading text back from the graphics screen, and a
+// scratch folder for high-score files.
 #pragma once
 
 #include <stdlib.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/font.hpp"
-#include "host/input.hpp"
 #include "platform/machine.hpp"
 #include "platform/sound_queue.hpp"
 #include "support/game_fixture.hpp"
@@ -42,39 +38,6 @@ inline void PrintTo(const HighScoreEntry& entry, std::ostream* out) {
 
 namespace kib::testing {
 
-// Thrown when the game polls for a key after the test has typed all it meant to.
-struct OutOfKeys {};
-
-// The scripted host, and a typist: while keys are queued with type(), each poll that
-// finds the buffer empty gets the next one; once they are used up, a further empty poll
-// ends the scene with OutOfKeys, so a scene that waits for one key too many fails
-// instead of hanging. `spy` is called at every check point.
-class TypingHost : public ScriptedHost {
-  public:
-    void type(const std::vector<std::string>& keys) {
-        typed_.insert(typed_.end(), keys.begin(), keys.end());
-        typing_ = true;
-    }
-    std::size_t keys_not_typed() const { return typed_.size(); }
-
-    void check(Machine& machine, CheckPoint where) override {
-        ScriptedHost::check(machine, where);
-        if (spy) spy(machine, where);
-    }
-    void empty_poll(Machine& machine) override {
-        if (!typing_) return;
-        if (typed_.empty()) throw OutOfKeys{};
-        machine.keyboard.push(typed_.front());
-        typed_.pop_front();
-    }
-
-    std::function<void(Machine&, CheckPoint)> spy;
-
-  private:
-    std::deque<std::string> typed_;
-    bool typing_ = false;
-};
-
 // Every note the speaker is given and every silencing call.
 class SoundRecorder : public SoundSink {
   public:
@@ -88,13 +51,10 @@ class SoundRecorder : public SoundSink {
     std::vector<Micros> silences;
 };
 
-// A game ready for room play with the typist as its host and the recorder on its speaker.
+// A game ready for room play with the recorder on its speaker.
 class ProgressFixture : public GameFixture {
   public:
-    ProgressFixture() {
-        m.set_host(&typist);
-        m.sound_queue.set_sink(&sound);
-    }
+    ProgressFixture() { m.sound_queue.set_sink(&sound); }
 
     // The hero taken off the screen and put down at (x, y), the way his steps move him.
     void move_hero(float x, float y) {
@@ -110,9 +70,8 @@ class ProgressFixture : public GameFixture {
     }
 
     // How many iterations of counted pauses ran so far.
-    std::size_t pauses() const { return typist.count(CheckPoint::Pause); }
+    std::size_t pauses() const { return host.count(CheckPoint::Pause); }
 
-    TypingHost typist;
     SoundRecorder sound;
 };
 
