@@ -46,13 +46,7 @@ class HeroFixture : public GameFixture {
     // Runs ticks until the hero's state is `state` after a tick, or a tick hands over,
     // or n ticks have run.
     TickRun run_until_state(float state, int n) {
-        TickRun run;
-        while (run.ticks < n) {
-            run.last = tick();
-            ++run.ticks;
-            if (run.handed_over() || s.hero_state == state) break;
-        }
-        return run;
+        return run_ticks(n, [this, state] { return s.hero_state == state; });
     }
 
   private:

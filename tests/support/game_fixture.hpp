@@ -4,6 +4,8 @@
 // screens, and helpers to enter a room and run main ticks one by one.
 #pragma once
 
+#include <functional>
+
 #include "app/flow.hpp"
 #include "app/game.hpp"
 #include "platform/machine.hpp"
@@ -54,21 +56,15 @@ class GameFixture {
     }
 
     // One main tick, as room play runs it.
-    TickStep tick() {
-        m.set_in_play(true);
-        m.begin_tick();
-        TickStep step = main_tick(g);
-        m.end_tick(step.hands_over());
-        if (step.hands_over()) m.set_in_play(false);
-        return step;
-    }
-    // Up to n main ticks; stops after a tick that hands over.
-    TickRun run_ticks(int n) {
+    TickStep tick() { return room_play_tick(g); }
+    // Up to n main ticks; stops after a tick that hands over, or after the first tick
+    // after which `done` holds.
+    TickRun run_ticks(int n, const std::function<bool()>& done = nullptr) {
         TickRun run;
         while (run.ticks < n) {
             run.last = tick();
             ++run.ticks;
-            if (run.handed_over()) break;
+            if (run.handed_over() || (done && done())) break;
         }
         return run;
     }
