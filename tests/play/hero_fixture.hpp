@@ -1,10 +1,11 @@
 // A room ready for the hero's tests: the control mode chosen, the hero put where a
-// case needs him, and a bare stage of the test's own ledges when the room's scenery
-// would only be in the way.
+// case needs him, and a bare stage for the test's own ledges (drawn as the rooms draw
+// their platforms) when the room's scenery would only be in the way.
 #pragma once
 
 #include <optional>
 
+#include "app/scenery.hpp"
 #include "support/game_fixture.hpp"
 
 namespace kib::testing {
@@ -28,13 +29,6 @@ class HeroFixture : public GameFixture {
         for (int i = 0; i < 3; ++i)
             m.video.put_image(px(s.robot_x[i]), px(s.robot_y[i]), g.sprites.robot);
         put_hero_image();
-    }
-
-    // A ledge drawn like the rooms' platforms: a top row and one a pixel shorter each
-    // end under it.
-    void ledge(int x1, int y, int x2) {
-        m.video.draw_line(x1, y, x2, y, 3);
-        m.video.draw_line(x1 + 1, y + 1, x2 - 1, y + 1, 3);
     }
 
     // Every key of the room taken off the screen, so no test position picks one up.

@@ -44,7 +44,7 @@ TEST(Walking, WalkingOffALedgeStartsAStraightFallInTheNextTick) {
     HeroFixture f;
     f.enter_room(1);
     f.bare_stage();
-    f.ledge(100, 60, 150);
+    draw_platform(f.m.video, 100, 150, 60);
     f.use_keyboard();
     f.place_hero(146, 48);
     f.host.key_before_tick(1, keys::right);

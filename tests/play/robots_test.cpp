@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/scenery.hpp"
 #include "support/game_fixture.hpp"
 
 namespace kib {
@@ -26,16 +27,11 @@ std::vector<std::uint8_t> screen_of(const Machine& m) {
 struct Stage : GameFixture {
     std::vector<std::uint8_t> bare;  // the stage without robots
 
-    Stage(float level, int x1, int x2, int colour = 3) {
+    Stage(float level, int x1, int x2) {
         set_level(level);
         s.room_number = 0;  // no room device
-        Video& v = m.video;
-        if (colour != 0) {
-            v.draw_line(x1, 112, x2, 112, colour);
-            v.draw_line(x1 + 1, 113, x2 - 1, 113, colour);
-        }
-        v.draw_line(200, 62, 300, 62, 3);
-        v.draw_line(201, 63, 299, 63, 3);
+        draw_platform(m.video, x1, x2, 112);
+        draw_platform(m.video, 200, 300, 62);
         bare = screen_of(m);
         place(1, 120, robot_row, 1);
         place(2, 220, 50, -1);
@@ -127,7 +123,9 @@ TEST(Robots, OnlyMagentaAndWhiteCarryARobot) {
     };
     const Case cases[] = {{0, 119}, {1, 119}, {2, 121}, {3, 121}};
     for (const Case& c : cases) {
-        Stage stage(1, 100, 140, c.colour);
+        Stage stage(1, 100, 140);
+        // The row under robot 1's feet, the only one it looks at, in the case's colour.
+        stage.m.video.draw_line(100, 112, 140, 112, c.colour);
         stage.robot_1_acts();
         EXPECT_EQ(stage.s.robot_x[0], c.x_after) << "colour " << c.colour;
         EXPECT_EQ(stage.s.robot_direction[0], c.x_after > 120 ? 1 : -1);
