@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cfloat>
 #include <csignal>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "platform/fault.hpp"
+#include "support/case_names.hpp"
 
 namespace kib {
 namespace {
@@ -40,6 +40,10 @@ struct ReadCase {
     std::string bytes;
     std::vector<Item> items;  // then the data is at its end
 };
+
+void PrintTo(const ReadCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class TextReaderTest : public ::testing::TestWithParam<ReadCase> {};
 
@@ -98,12 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"at most 255 characters",
                  long_name + "\r\nNEXT\r\n",
                  {text(std::string(255, 'x')), text("NEXT")}}),
-    [](const auto& info) {
-        std::string name;
-        for (char c : info.param.what)
-            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+    testing::CaseName{});
 
 TEST(TextWriterTest, WritesLinesEndedByCrLfAndClosesWithOneByte26) {
     TextWriter writer;

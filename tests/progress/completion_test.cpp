@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/music.hpp"
+#include "support/case_names.hpp"
 #include "support/progress_fixture.hpp"
 
 namespace kib {
@@ -60,6 +61,15 @@ struct RoomKeys {
     int keys;
 };
 
+// "room 1", or "the special room" for room 6.
+std::string room_name(int room) {
+    return room == 6 ? "the special room" : "room " + std::to_string(room);
+}
+
+void PrintTo(const RoomKeys& c, std::ostream* out) {
+    *out << room_name(c.room) << " with " << c.keys << " keys";
+}
+
 class LastKey : public ::testing::TestWithParam<RoomKeys> {};
 
 // Each key but the room's last lets the tick go on; the last hands over to the bonus.
@@ -82,7 +92,8 @@ TEST_P(LastKey, CompletesTheRoom) {
 
 INSTANTIATE_TEST_SUITE_P(Rooms, LastKey,
                          ::testing::Values(RoomKeys{1, 4}, RoomKeys{2, 5}, RoomKeys{3, 7},
-                                           RoomKeys{4, 8}, RoomKeys{5, 4}, RoomKeys{6, 20}));
+                                           RoomKeys{4, 8}, RoomKeys{5, 4}, RoomKeys{6, 20}),
+                         testing::CaseName{});
 
 // One figure of the bonus box: four blanks, four digits right-aligned, four blanks.
 std::string figure(int n) {
@@ -95,6 +106,10 @@ struct BonusCase {
     std::vector<int> figures;  // as the box shows them one after another
     int pause_iterations;
 };
+
+void PrintTo(const BonusCase& c, std::ostream* out) {
+    *out << "oxygen " << c.oxygen;
+}
 
 class BonusCount : public ::testing::TestWithParam<std::tuple<BonusCase, bool>> {};
 
@@ -156,7 +171,12 @@ INSTANTIATE_TEST_SUITE_P(
                                          // The last step and the exact bonus are the same figure.
                                          BonusCase{2900, {100}, 100 + 500},
                                          BonusCase{2950, {50}, 500}, BonusCase{2999, {1}, 500}),
-                       ::testing::Bool()));
+                       ::testing::Bool()),
+    [](const auto& info) {
+        const bool sound = std::get<1>(info.param);
+        return testing::name_from(::testing::PrintToString(std::get<0>(info.param)) +
+                                  (sound ? " sound on" : " sound off"));
+    });
 
 // The box is drawn over the room, which stays on the screen around it.
 TEST(RoomCompletion, DrawsTheBonusBoxOverTheRoom) {
@@ -211,6 +231,10 @@ struct NextRoom {
     int next_room;
 };
 
+void PrintTo(const NextRoom& c, std::ostream* out) {
+    *out << "after " << room_name(c.room);
+}
+
 class AfterTheBonus : public ::testing::TestWithParam<NextRoom> {};
 
 // Room entry follows; after the special room it is room 2, after room 5 the escape.
@@ -230,7 +254,8 @@ TEST_P(AfterTheBonus, RoomEntryGoesOnWithTheNextRoom) {
 INSTANTIATE_TEST_SUITE_P(Rooms, AfterTheBonus,
                          ::testing::Values(NextRoom{6, Scene::Play, 2}, NextRoom{1, Scene::Play, 2},
                                            NextRoom{4, Scene::Play, 5},
-                                           NextRoom{5, Scene::Escape, 6}));
+                                           NextRoom{5, Scene::Escape, 6}),
+                         testing::CaseName{});
 
 }  // namespace
 }  // namespace kib

@@ -14,6 +14,7 @@
 
 #include "play/room_entry.hpp"
 #include "progress/completion.hpp"
+#include "support/case_names.hpp"
 #include "support/progress_fixture.hpp"
 
 namespace kib {
@@ -142,6 +143,10 @@ struct MenCase {
     Scene next;
 };
 
+void PrintTo(const MenCase& c, std::ostream* out) {
+    *out << c.men_left << " men left";
+}
+
 class CommonEnding : public ::testing::TestWithParam<MenCase> {};
 
 // Keys already taken are left alone; the others are taken off. A man is lost.
@@ -169,7 +174,8 @@ TEST_P(CommonEnding, TakesOffRobotsAndKeysLyingAndLosesAMan) {
 INSTANTIATE_TEST_SUITE_P(Men, CommonEnding,
                          ::testing::Values(MenCase{3, Scene::RoomRestart},
                                            MenCase{2, Scene::RoomRestart},
-                                           MenCase{1, Scene::GameOver}));
+                                           MenCase{1, Scene::GameOver}),
+                         testing::CaseName{});
 
 // After the restart every key of the room is back, the ones taken before included, and
 // the robots and the hero stand at their starts: the room looks as it did on entry.

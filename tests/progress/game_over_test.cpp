@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "progress/hiscore_file.hpp"
+#include "support/case_names.hpp"
 #include "support/progress_fixture.hpp"
 
 namespace kib {
@@ -33,6 +34,10 @@ struct ScoreCase {
     float score;
     Scene next;
 };
+
+void PrintTo(const ScoreCase& c, std::ostream* out) {
+    *out << "score " << c.score;
+}
 
 class GameOverBox : public ::testing::TestWithParam<ScoreCase> {};
 
@@ -73,14 +78,18 @@ INSTANTIATE_TEST_SUITE_P(Scores, GameOverBox,
                          ::testing::Values(ScoreCase{10001, Scene::HiscoreEntry},
                                            ScoreCase{10000, Scene::HiscoreEntry},
                                            ScoreCase{2001, Scene::HiscoreEntry},
-                                           ScoreCase{2000, Scene::Menu},
-                                           ScoreCase{0, Scene::Menu}));
+                                           ScoreCase{2000, Scene::Menu}, ScoreCase{0, Scene::Menu}),
+                         testing::CaseName{});
 
 struct PlaceCase {
     float score;
     int place;
     std::string row;  // row 15 from column 12, up to where the name starts
 };
+
+void PrintTo(const PlaceCase& c, std::ostream* out) {
+    *out << "score " << c.score << " place " << c.place;
+}
 
 class EntryScreen : public ::testing::TestWithParam<PlaceCase> {};
 
@@ -128,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(Places, EntryScreen,
                          ::testing::Values(PlaceCase{10001, 1, " # 1  - "},
                                            PlaceCase{10000, 2, " # 2  - "},
                                            PlaceCase{5001, 4, " # 4  - "},
-                                           PlaceCase{2001, 5, " # 5  - "}));
+                                           PlaceCase{2001, 5, " # 5  - "}),
+                         testing::CaseName{});
 
 struct NameCase {
     const char* label;
@@ -210,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
                  std::nullopt, 2},
         NameCase{"refused keys do not count towards ten",
                  then(letters(",,,,"), then({keys::up, "\x02"}, letters("ABCDEFGHIJK"))),
-                 "ABCDEFGHIJ", std::nullopt, 1}));
+                 "ABCDEFGHIJ", std::nullopt, 1}),
+    testing::CaseName{});
 
 // Keys typed during the death scene and the game-over pause are not discarded: they are
 // the first the name entry reads.
