@@ -3,8 +3,6 @@
 // their platforms) when the room's scenery would only be in the way.
 #pragma once
 
-#include <optional>
-
 #include "app/scenery.hpp"
 #include "support/game_fixture.hpp"
 
@@ -15,20 +13,12 @@ class HeroFixture : public GameFixture {
     void use_keyboard() { s.control_mode = keyboard_control; }
     void use_joystick() { s.control_mode = 0; }
 
-    // The hero image moved to (x, y); his state is left as it is.
-    void place_hero(float x, float y) {
-        put_hero_image();
-        s.hero_x = x;
-        s.hero_y = y;
-        put_hero_image();
-    }
-
     // The room's scenery wiped: the robots and the hero stay drawn where they are.
     void bare_stage() {
         m.video.clear_screen();
         for (int i = 0; i < 3; ++i)
             m.video.put_image(px(s.robot_x[i]), px(s.robot_y[i]), g.sprites.robot);
-        put_hero_image();
+        m.video.put_image(px(s.hero_x), px(s.hero_y), g.sprites.hero);
     }
 
     // Every key of the room taken off the screen, so no test position picks one up.
@@ -42,9 +32,6 @@ class HeroFixture : public GameFixture {
     TickRun run_until_state(float state, int n) {
         return run_ticks(n, [this, state] { return s.hero_state == state; });
     }
-
-  private:
-    void put_hero_image() { m.video.put_image(px(s.hero_x), px(s.hero_y), g.sprites.hero); }
 };
 
 }  // namespace kib::testing

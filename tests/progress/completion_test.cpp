@@ -31,7 +31,7 @@ TEST_P(KeyPickUp, TakesTheKeyFor250PointsWithAJingle) {
     ProgressFixture f;
     f.s.sound_flag = sound ? sound_on : -2;
     f.enter_room(1);
-    f.move_hero_onto_key(0);
+    f.place_hero_on_key(0);
     const Point key = f.g.rooms.room(1).keys[0];
     Video expected = f.m.video;
     expected.put_image(px(key.x), px(key.y), f.g.sprites.key);  // only the key goes
@@ -81,9 +81,9 @@ TEST_P(LastKey, CompletesTheRoom) {
     ASSERT_EQ(f.s.room_number, c.room);
     f.s.keys_taken = static_cast<float>(c.keys - 2);
 
-    f.move_hero_onto_key(c.keys - 2);
+    f.place_hero_on_key(c.keys - 2);
     EXPECT_FALSE(key_pick_up(f.g).hands_over()) << "key " << c.keys - 1 << " of " << c.keys;
-    f.move_hero_onto_key(c.keys - 1);
+    f.place_hero_on_key(c.keys - 1);
     const TickStep last = key_pick_up(f.g);
     EXPECT_TRUE(last.hands_over());
     EXPECT_EQ(last.scene, Scene::Bonus);
@@ -211,7 +211,7 @@ TEST(RoomCompletion, TheFirstTickCutsOffTheJingle) {
     f.enter_room(1);
     f.s.keys_taken = 3;
     f.s.oxygen_counter = 2000;
-    f.move_hero_onto_key(3);
+    f.place_hero_on_key(3);
     ASSERT_TRUE(key_pick_up(f.g).hands_over());
     ASSERT_GT(f.m.sound_queue.size(f.m.clock.now()), 1u) << "the jingle plays on";
 

@@ -77,7 +77,7 @@ TEST_P(DeathScene, ShowsItsImageThroughThePauseThenTakesItOff) {
     ProgressFixture f;
     f.s.sound_flag = sound ? sound_on : -2;
     f.enter_room(1);
-    f.move_hero(hero_x, f.s.hero_y);
+    f.place_hero(hero_x, f.s.hero_y);
     const int y = px(f.s.hero_y);
     if (c.image == nullptr) {
         // Falling off the bottom: the falling step has already taken the hero off.
@@ -132,7 +132,7 @@ TEST(DeathScene, WideImagesMoveTheHeroOffTheRightEdge) {
     for (auto scene : {death_long_fall, death_oxygen}) {
         ProgressFixture f;
         f.enter_room(1);
-        f.move_hero(312, f.s.hero_y);
+        f.place_hero(312, f.s.hero_y);
         scene(f.g);
         EXPECT_EQ(f.s.hero_x, 309);
     }
@@ -155,7 +155,7 @@ TEST_P(CommonEnding, TakesOffRobotsAndKeysLyingAndLosesAMan) {
     ProgressFixture f;
     f.enter_room(2);
     f.s.men_left = c.men_left;
-    f.move_hero_onto_key(1);
+    f.place_hero_on_key(1);
     ASSERT_FALSE(key_pick_up(f.g).hands_over());
     f.s.oxygen_counter = 1234;
     const Video before = f.m.video;
@@ -184,7 +184,7 @@ TEST(CommonEnding, TheRestartLaysOutEveryKeyAgain) {
     f.enter_room(1);
     const Image on_entry = play_area(f.m.video);
     for (int i = 0; i < 2; ++i) {
-        f.move_hero_onto_key(i);
+        f.place_hero_on_key(i);
         key_pick_up(f.g);
     }
     f.m.video.put_image(px(f.s.hero_x), px(f.s.hero_y), f.g.sprites.hero);  // fell off

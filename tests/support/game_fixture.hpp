@@ -69,6 +69,15 @@ class GameFixture {
         return run;
     }
 
+    // The hero image moved to (x, y), the way his steps move him; his state is left as
+    // it is.
+    void place_hero(float x, float y) {
+        m.video.put_image(px(s.hero_x), px(s.hero_y), g.sprites.hero);
+        s.hero_x = x;
+        s.hero_y = y;
+        m.video.put_image(px(x), px(y), g.sprites.hero);
+    }
+
     int pixel(float x, float y) const { return m.video.read_pixel(px(x), px(y)); }
 
     Machine m;

@@ -56,17 +56,10 @@ class ProgressFixture : public GameFixture {
   public:
     ProgressFixture() { m.sound_queue.set_sink(&sound); }
 
-    // The hero taken off the screen and put down at (x, y), the way his steps move him.
-    void move_hero(float x, float y) {
-        m.video.put_image(px(s.hero_x), px(s.hero_y), g.sprites.hero);
-        s.hero_x = x;
-        s.hero_y = y;
-        m.video.put_image(px(x), px(y), g.sprites.hero);
-    }
     // The hero standing exactly on key i (from 0) of the room.
-    void move_hero_onto_key(int i) {
+    void place_hero_on_key(int i) {
         const Point key = g.rooms.room(s.room_number).keys.at(i);
-        move_hero(key.x, key.y);
+        place_hero(key.x, key.y);
     }
 
     // How many iterations of counted pauses ran so far.
