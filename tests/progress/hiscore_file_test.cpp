@@ -185,7 +185,8 @@ TEST(LoadHiscores, WithoutAFileCreatesTheDefaultFileAndWaitsForAKey) {
 
     EXPECT_EQ(file_bytes(f.path), default_file);
     EXPECT_EQ(entries_of(f.s.hiscores), default_entries);
-    EXPECT_EQ(testing::text_mode_text(f.m.video, 25, 26, 28), "Press any key to Continue...");
+    EXPECT_EQ(testing::text_row(f.m.video, f.m.video.active_page(), 25).substr(25, 28),
+              "Press any key to Continue...");
     EXPECT_EQ(f.m.video.get_text_column(), 54) << "the cursor stays after the prompt";
     EXPECT_EQ(f.host.keys_left(), 0u) << "the key typed for the prompt was read";
     EXPECT_TRUE(f.m.keyboard.empty()) << "the key typed before the prompt was not discarded";

@@ -1,23 +1,23 @@
 // Helpers for the tests of keys, bonus, deaths, game over and the high-score file: a
-// recorder of the speaker's notes, reading text back from the graphics screen, and a
-// scratch folder for high-score files.
+// recorder of the speaker's notes, the screen readers, and a scratch folder for
+// high-score files.
 #pragma once
 
 #include <stdlib.h>
 
 #include <cstddef>
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "platform/font.hpp"
 #include "platform/machine.hpp"
 #include "platform/sound_queue.hpp"
 #include "support/game_fixture.hpp"
+#include "support/screen_reading.hpp"
 
 namespace kib {
 
@@ -67,56 +67,6 @@ class ProgressFixture : public GameFixture {
 
     SoundRecorder sound;
 };
-
-// The characters shown on the graphics screen from (row, column), read back by matching
-// each 8x8 cell against the font's glyphs 32..126 in any colour; '?' for a cell that
-// shows none of them.
-inline std::string screen_text(const Video& video, int row, int column, int length) {
-    std::string text;
-    for (int c = column; c < column + length; ++c) {
-        const int x0 = (c - 1) * 8;
-        const int y0 = (row - 1) * 8;
-        char found = '?';
-        for (int code = 32; code <= 126 && found == '?'; ++code) {
-            const Glyph& g = glyph(static_cast<std::uint8_t>(code));
-            bool same = true;
-            for (int y = 0; y < 8 && same; ++y) {
-                for (int x = 0; x < 8 && same; ++x) {
-                    const bool lit = (g[y] >> (7 - x)) & 1;
-                    same = lit == (video.read_pixel(x0 + x, y0 + y) != 0);
-                }
-            }
-            if (same) found = static_cast<char>(code);
-        }
-        text += found;
-    }
-    return text;
-}
-
-// The characters of a row of the 80-column text screen's active page.
-inline std::string text_mode_text(const Video& video, int row, int column, int length) {
-    const auto& page = video.text_page(video.active_page());
-    std::string text;
-    for (int c = column; c < column + length; ++c) {
-        text += static_cast<char>(page[(row - 1) * text_columns + (c - 1)]);
-    }
-    return text;
-}
-
-// Whether a rectangle of the screen holds exactly an image.
-inline bool shows_image(const Video& video, int x, int y, const Image& image) {
-    return video.capture_image(x, y, x + image.width - 1, y + image.height - 1) == image;
-}
-
-// Whether a rectangle of the screen is all colour 0.
-inline bool is_blank(const Video& video, int x1, int y1, int x2, int y2) {
-    for (int y = y1; y <= y2; ++y) {
-        for (int x = x1; x <= x2; ++x) {
-            if (video.read_pixel(x, y) != 0) return false;
-        }
-    }
-    return true;
-}
 
 // A folder of its own for one test's files, removed with everything in it afterwards.
 class ScratchFolder {

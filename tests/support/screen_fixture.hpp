@@ -2,13 +2,12 @@
 // state, with helpers to run screens one after the other and read their text back.
 #pragma once
 
-#include <cstdint>
 #include <stdexcept>
 #include <string>
 
 #include "app/flow.hpp"
-#include "platform/font.hpp"
 #include "support/game_fixture.hpp"
+#include "support/screen_reading.hpp"
 
 namespace kib::testing {
 
@@ -25,36 +24,11 @@ class ScreenFixture : public GameFixture {
         return scene;
     }
 
-    // The text on the graphics screen, read back from its pixels: each 8x8 cell is
-    // matched against the glyphs, '?' where none matches.
+    // The screen readers, on this game's screen.
     std::string screen_text(int row, int column, int length) const {
-        std::string text;
-        for (int c = column; c < column + length; ++c) text += cell_character(row, c);
-        return text;
+        return testing::screen_text(m.video, row, column, length);
     }
-
-    // One row of a text-mode page.
-    std::string text_row(int page, int row) const {
-        const auto& codes = m.video.text_page(page);
-        std::string text;
-        for (int c = 0; c < text_columns; ++c)
-            text += static_cast<char>(codes[(row - 1) * text_columns + c]);
-        return text;
-    }
-
-  private:
-    char cell_character(int row, int column) const {
-        Glyph cell{};
-        const int x0 = (column - 1) * 8;
-        const int y0 = (row - 1) * 8;
-        for (int r = 0; r < 8; ++r)
-            for (int b = 0; b < 8; ++b)
-                if (m.video.read_pixel(x0 + b, y0 + r) != 0)
-                    cell[r] = static_cast<std::uint8_t>(cell[r] | (0x80 >> b));
-        for (int code = 32; code < 256; ++code)
-            if (glyph(static_cast<std::uint8_t>(code)) == cell) return static_cast<char>(code);
-        return '?';
-    }
+    std::string text_row(int page, int row) const { return testing::text_row(m.video, page, row); }
 };
 
 }  // namespace kib::testing
