@@ -60,13 +60,12 @@ TEST(InvisibleLadders, EverySpotAndItsStrictBounds) {
 TEST(InvisibleLadders, TheClimbsEndOnTheNextLedge) {
     struct Case {
         float x, y;
-        std::string key;
+        float direction;  // -1 up, +1 down
         float end_y;
     };
     const std::vector<Case> cases = {
-        {68, 97, keys::up, 52},      {2, 176, keys::up, 47},     {87, 176, keys::up, 138},
-        {275, 178, keys::up, 151},   {309, 129, keys::up, 56},   {2, 47, keys::down, 176},
-        {275, 151, keys::down, 178}, {309, 56, keys::down, 129},
+        {68, 97, -1, 52},   {2, 176, -1, 47}, {87, 176, -1, 138}, {275, 178, -1, 151},
+        {309, 129, -1, 56}, {2, 47, 1, 176},  {275, 151, 1, 178}, {309, 56, 1, 129},
     };
     for (const Case& c : cases) {
         for (bool keyboard : {true, false}) {
@@ -76,13 +75,10 @@ TEST(InvisibleLadders, TheClimbsEndOnTheNextLedge) {
             f->enter_room(4);
             f->remove_keys();
             f->place_hero(c.x, c.y);
-            if (keyboard) {
-                f->use_keyboard();
-                f->host.key_before_tick(1, c.key);
-            } else {
+            f->use_control(keyboard);
+            f->climb_before_tick(1, c.direction);
+            if (!keyboard) {
                 // The stick is seen by the device one tick late.
-                f->use_joystick();
-                f->host.stick_before_tick(1, 70, c.key == keys::up ? 0 : 140);
                 f->tick();
                 ASSERT_EQ(f->s.hero_state, hero::standing);
             }

@@ -3,6 +3,8 @@
 // their platforms) when the room's scenery would only be in the way.
 #pragma once
 
+#include <cstdint>
+
 #include "app/scenery.hpp"
 #include "support/game_fixture.hpp"
 
@@ -12,6 +14,20 @@ class HeroFixture : public GameFixture {
   public:
     void use_keyboard() { s.control_mode = keyboard_control; }
     void use_joystick() { s.control_mode = 0; }
+    void use_control(bool keyboard) { keyboard ? use_keyboard() : use_joystick(); }
+
+    // A climb asked for from tick `tick` on, the way the control in use asks for it: up
+    // (-1) or down (+1) by the arrow key or the stick pushed that way, or a stop (0) by
+    // any other key or the stick let go.
+    void climb_before_tick(std::uint64_t tick, float direction) {
+        if (s.control_mode != keyboard_control) {
+            host.stick_before_tick(tick, 70, 70 + 70 * direction);  // all the way, or at rest
+            return;
+        }
+        if (direction < 0) host.key_before_tick(tick, keys::up);
+        if (direction > 0) host.key_before_tick(tick, keys::down);
+        if (direction == 0) host.key_before_tick(tick, "a");
+    }
 
     // The room's scenery wiped: the robots and the hero stay drawn where they are.
     void bare_stage() {
