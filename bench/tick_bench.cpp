@@ -6,25 +6,14 @@
 namespace kib {
 namespace {
 
-// A host that does nothing but count the beams' line draws.
-struct CountingHost : Host {
-    std::int64_t beam_lines = 0;
-    void check(Machine&, CheckPoint where) override {
-        if (where == CheckPoint::BeamLine) ++beam_lines;
-    }
-};
-
 // Level 5: the hero stands at the left on a floor of his own; the three robots patrol
 // floors of their own on his row, chase him to their left ends and fire beams that
 // fall short of him, so play goes on for ever.
 struct FiringStage : testing::GameFixture {
-    CountingHost counting;
-
     FiringStage() {
         set_level(5);
         s.room_number = 0;  // no room device
         s.control_mode = keyboard_control;
-        m.set_host(&counting);
         Video& v = m.video;
         v.clear_screen();
         constexpr int floor_row = 191;
@@ -60,7 +49,7 @@ void main_ticks_with_three_robots_firing(benchmark::State& state) {
     }
     state.SetItemsProcessed(ticks);
     state.counters["beams"] =
-        benchmark::Counter(static_cast<double>(stage.counting.beam_lines) / 16.0);
+        benchmark::Counter(static_cast<double>(stage.host.count(CheckPoint::BeamLine)) / 16.0);
     state.counters["ticks_per_second"] =
         benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
 }

@@ -81,18 +81,20 @@ TickStep state_dispatch(Game& game) {
 }
 
 Scene room_play(Game& game) {
+    for (;;) {
+        const TickStep step = room_play_tick(game);
+        if (step.hands_over()) return step.scene;
+    }
+}
+
+TickStep room_play_tick(Game& game) {
     Machine& m = game.m;
     m.set_in_play(true);
-    for (;;) {
-        m.begin_tick();
-        const TickStep step = main_tick(game);
-        if (step.hands_over()) {
-            m.end_tick(true);
-            m.set_in_play(false);
-            return step.scene;
-        }
-        m.end_tick(false);
-    }
+    m.begin_tick();
+    const TickStep step = main_tick(game);
+    m.end_tick(step.hands_over());
+    if (step.hands_over()) m.set_in_play(false);
+    return step;
 }
 
 }  // namespace kib

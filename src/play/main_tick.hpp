@@ -26,6 +26,10 @@ struct TickStep {
 // Runs main ticks until one hands over; returns the screen it hands over to.
 Scene room_play(Game& game);
 
+// One main tick of room play, begun and ended on the machine; a tick that hands over
+// ends room play.
+TickStep room_play_tick(Game& game);
+
 // One main tick, steps 1-7.
 TickStep main_tick(Game& game);
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.hpp"
+
 namespace kib {
 namespace {
 
@@ -13,6 +15,12 @@ struct PlaceCase {
     float score;
     int place;  // 0: none
 };
+
+void PrintTo(const PlaceCase& c, std::ostream* out) {
+    *out << "score " << static_cast<long long>(c.score);
+    if (c.place == 0) *out << " no place";
+    if (c.place != 0) *out << " place " << c.place;
+}
 
 // The default table holds 10000, 8000, 6000, 5000 and 2000. A score must beat an entry
 // strictly; an equal score goes below it.
@@ -28,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(Scores, PlaceForDefaultTable,
                                            PlaceCase{10000, 2}, PlaceCase{9999, 2},
                                            PlaceCase{8000, 3}, PlaceCase{6001, 3},
                                            PlaceCase{5000, 5}, PlaceCase{2001, 5},
-                                           PlaceCase{2000, 0}, PlaceCase{250, 0}, PlaceCase{0, 0}));
+                                           PlaceCase{2000, 0}, PlaceCase{250, 0}, PlaceCase{0, 0}),
+                         testing::CaseName{});
 
 TEST(HighScoreTable, DefaultsAreFiveKibEntries) {
     const HighScoreTable table = HighScoreTable::defaults();
@@ -49,6 +58,10 @@ struct InsertCase {
     int place;
     std::vector<std::string> names;  // places 1..6 afterwards
 };
+
+void PrintTo(const InsertCase& c, std::ostream* out) {
+    *out << "place " << c.place;
+}
 
 class InsertAtPlace : public ::testing::TestWithParam<InsertCase> {};
 
@@ -77,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(Places, InsertAtPlace,
                                            InsertCase{2, {"A", "NEW", "B", "C", "D", "E"}},
                                            InsertCase{3, {"A", "B", "NEW", "C", "D", "E"}},
                                            InsertCase{4, {"A", "B", "C", "NEW", "D", "E"}},
-                                           InsertCase{5, {"A", "B", "C", "D", "NEW", "E"}}));
+                                           InsertCase{5, {"A", "B", "C", "D", "NEW", "E"}}),
+                         testing::CaseName{});
 
 // A second insertion drops what the first pushed to the sixth place.
 TEST(HighScoreTable, ASecondInsertionDropsTheEntryPushedOut) {

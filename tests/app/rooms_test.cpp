@@ -37,6 +37,9 @@ std::vector<Start> special_room_keys() {
     return keys;
 }
 
+// The game's published room tables typed in a second time: a proofreading of the data
+// table, where a slip in either copy shows. That the starts and keys stand on the rooms'
+// ledges is checked from the game's rules with the rooms drawn (play/room_drawing_test).
 const std::vector<TableCase>& table_cases() {
     static const std::vector<TableCase> cases = {
         {1,
@@ -142,6 +145,9 @@ struct LayoutCase {
     Layout layout;
 };
 
+// The game's published room layouts typed in a second time: a proofreading of the data
+// table item by item. What the rooms show of them is checked pixel by pixel with the
+// rooms drawn (play/room_drawing_test).
 // clang-format off
 const LayoutCase layout_cases[] = {
     {1, {1,

@@ -18,9 +18,9 @@
 
 #include "app/flow.hpp"
 #include "app/game.hpp"
-#include "host/input.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/machine.hpp"
+#include "support/fake_host.hpp"
 
 namespace kib {
 namespace {
@@ -30,18 +30,26 @@ std::uint64_t soak_ticks() {
     return 1'000'000;
 }
 
-// Plays like a restless player: at every poll it may press a key that makes sense on the
-// screen shown, and in play it moves the stick now and then.
-class RandomPlayer : public Host {
+// Plays like a restless player through the fake host: at every poll it may press a key
+// that makes sense on the screen shown, and in play it moves the stick now and then. The
+// run ends with OutOfInput once its ticks are played.
+class RandomPlayer {
   public:
-    RandomPlayer(std::uint32_t seed, std::uint64_t tick_budget)
-        : rng_(seed), budget_(tick_budget) {}
+    RandomPlayer(testing::FakeHost& host, std::uint32_t seed, std::uint64_t tick_budget)
+        : host_(host), rng_(seed), budget_(tick_budget) {
+        host_.ends_when_keys_run_out = false;  // the game waits while the player thinks
+        host_.on_check = [this](Machine& machine, CheckPoint where) { act(machine, where); };
+    }
+    RandomPlayer(const RandomPlayer&) = delete;
+    RandomPlayer& operator=(const RandomPlayer&) = delete;
 
-    void check(Machine& machine, CheckPoint where) override {
-        ++checks_;
+    std::uint64_t ticks() const { return ticks_; }
+
+  private:
+    void act(Machine& machine, CheckPoint where) {
         if (where == CheckPoint::TickStart) {
             ++ticks_;
-            if (ticks_ >= budget_) throw RunEnded{};
+            if (ticks_ >= budget_) throw testing::OutOfInput{};
             checks_since_tick_ = 0;
             if (chance(0.02)) machine.joystick.set_position(axis(), axis());
             if (chance(0.02)) machine.joystick.set_trigger(chance(0.5));
@@ -50,28 +58,20 @@ class RandomPlayer : public Host {
         if (++checks_since_tick_ > 5'000'000) {
             ADD_FAILURE() << "no main tick for five million checks on screen '"
                           << machine.screen().screen << "'";
-            throw RunEnded{};
+            throw testing::OutOfInput{};
         }
         if (where == CheckPoint::BeforePoll) {
             if (!planned_.empty()) {
-                machine.keyboard.push(planned_.front());
+                host_.key(planned_.front());
                 planned_.erase(planned_.begin());
             } else if (chance(press_chance(machine))) {
-                machine.keyboard.push(key_for(machine.screen().screen));
+                host_.key(key_for(machine.screen().screen));
             }
         }
         EXPECT_GE(machine.clock.now(), last_time_) << "the clock went back";
         last_time_ = machine.clock.now();
     }
-    void screen_changed(Machine& machine, const ScreenChange& change) override {
-        (void)machine;
-        screens_seen.insert(change.screen + (change.value.empty() ? "" : ":" + change.value));
-    }
 
-    std::uint64_t ticks() const { return ticks_; }
-    std::set<std::string> screens_seen;
-
-  private:
     bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
     float axis() {
         // Mostly the interesting readings: the edges of the dead zone and the ends.
@@ -126,11 +126,11 @@ class RandomPlayer : public Host {
         return keys::space;
     }
 
+    testing::FakeHost& host_;
     std::vector<std::string> planned_;  // keys of a sequence being typed
     std::mt19937 rng_;
     std::uint64_t budget_;
     std::uint64_t ticks_ = 0;
-    std::uint64_t checks_ = 0;
     std::uint64_t checks_since_tick_ = 0;
     Micros last_time_ = 0;
 };
@@ -158,17 +158,19 @@ TEST(Soak, RandomPlayThroughTheWholeGameRunsCleanly) {
     std::set<std::string> screens;
     for (std::uint32_t run = 0; played < budget; ++run) {
         Machine machine;
-        RandomPlayer player(1234 + run, budget - played);
-        machine.set_host(&player);
+        testing::FakeHost host;
+        RandomPlayer player(host, 1234 + run, budget - played);
+        machine.set_host(&host);
         Game game(machine);
         game.options.hiscore_path = hiscores;
         try {
             run_game(game);  // Esc at the menu ends the program: play another
-        } catch (const RunEnded&) {
+        } catch (const testing::OutOfInput&) {
         }
         expect_sane_state(game.s);
         played += player.ticks();
-        screens.insert(player.screens_seen.begin(), player.screens_seen.end());
+        for (const ScreenChange& change : host.screens)
+            screens.insert(change.screen + (change.value.empty() ? "" : ":" + change.value));
         if (::testing::Test::HasFailure()) break;
         if (player.ticks() == 0 && run > 100) FAIL() << "runs end without playing";
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/keyboard.hpp"
+#include "support/case_names.hpp"
 
 namespace kib {
 namespace {
@@ -19,6 +20,10 @@ struct Press {
     KeyPress press;
     KeyAction expected;
 };
+
+void PrintTo(const Press& p, std::ostream* out) {
+    *out << p.what;
+}
 
 class MapKeyPress : public ::testing::TestWithParam<Press> {};
 
@@ -64,12 +69,18 @@ INSTANTIATE_TEST_SUITE_P(
         Press{"f12", {HostKey::F12}, {Kind::Screenshot, {}}},
         Press{"pause", {HostKey::Pause}, {Kind::TogglePause, {}}},
         Press{"alt left is still left", {HostKey::Left, true}, game(keys::left)},
-        Press{"other", {HostKey::Other}, {}}));
+        Press{"other", {HostKey::Other}, {}}),
+    testing::CaseName{});
 
 struct Typed {
     const char* text;
     std::vector<std::string> expected;
 };
+
+void PrintTo(const Typed& t, std::ostream* out) {
+    const std::string_view text = t.text;
+    *out << (text.empty() ? "nothing" : text == " " ? "a blank" : testing::spelled(text));
+}
 
 class KeysFromText : public ::testing::TestWithParam<Typed> {};
 
@@ -84,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, KeysFromText,
                                            Typed{" ", {}},
                                            // Outside printable ASCII: dropped, the rest kept.
                                            Typed{"\xc3\xa9x", {"x"}}, Typed{"\x7f", {}},
-                                           Typed{"", {}}));
+                                           Typed{"", {}}),
+                         testing::CaseName{});
 
 struct Stick {
     int axis;
@@ -92,6 +104,12 @@ struct Stick {
     bool pad_high;
     float expected;
 };
+
+void PrintTo(const Stick& s, std::ostream* out) {
+    *out << "axis " << testing::spelled(std::to_string(s.axis));
+    if (s.pad_low) *out << " pad low";
+    if (s.pad_high) *out << " pad high";
+}
 
 class StickReading : public ::testing::TestWithParam<Stick> {};
 
@@ -111,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(Positions, StickReading,
                                            Stick{0, true, false, 0}, Stick{0, false, true, 140},
                                            Stick{20000, true, false, 0},
                                            // Both ways at once cancel out.
-                                           Stick{0, true, true, 70}));
+                                           Stick{0, true, true, 70}),
+                         testing::CaseName{});
 
 }  // namespace
 }  // namespace kib

@@ -9,6 +9,7 @@
 
 #include "host/script.hpp"
 #include "platform/keyboard.hpp"
+#include "support/case_names.hpp"
 
 namespace kib {
 namespace {
@@ -18,6 +19,10 @@ struct Recorded {
     InputEvent event;
     std::string line;
 };
+
+void PrintTo(const Recorded& c, std::ostream* out) {
+    *out << testing::spelled(c.line);
+}
 
 class RecordedLines : public ::testing::TestWithParam<Recorded> {};
 
@@ -78,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Recorded{2'000, stick(19.5f, 120.25f), "t=2 stick 19.5 120.25"},
                       Recorded{2'000, stick(0.1f, 33.3f), "t=2 stick 0.1 33.3"},
                       Recorded{3'000, button(true), "t=3 button 1"},
-                      Recorded{3'000, button(false), "t=3 button 0"}));
+                      Recorded{3'000, button(false), "t=3 button 0"}),
+    testing::CaseName{});
 
 TEST(Recorder, MarksTheEndOfARunThatWasEnded) {
     std::ostringstream out;

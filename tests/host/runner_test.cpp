@@ -14,6 +14,7 @@
 #include "host/recorder.hpp"
 #include "host/script.hpp"
 #include "platform/machine.hpp"
+#include "support/case_names.hpp"
 
 namespace kib {
 namespace {
@@ -44,6 +45,11 @@ struct Ending {
     std::uint64_t last_tick;  // the tick the run ends in
     bool by_quit;             // ended by the script's quit, not by running out
 };
+
+// The script's lines, one after the other.
+void PrintTo(const Ending& c, std::ostream* out) {
+    for (const char ch : std::string_view(c.script)) *out << (ch == '\n' ? ' ' : ch);
+}
 
 class RecordedEndings : public ::testing::TestWithParam<Ending> {};
 
@@ -79,7 +85,8 @@ TEST_P(RecordedEndings, ReplayToTheSameTick) {
 INSTANTIATE_TEST_SUITE_P(Runner, RecordedEndings,
                          ::testing::Values(Ending{"tick=2 key Right\ntick=3 quit\n", 3, true},
                                            Ending{"tick=4 stick 0 70\ntick=6 quit\n", 6, true},
-                                           Ending{"tick=2 key Right\n", 3, false}));
+                                           Ending{"tick=2 key Right\n", 3, false}),
+                         testing::CaseName{});
 
 TEST(Runner, EndsAtTheNextTickWhenTheWindowClosesAtATicksEnd) {
     Machine machine;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/case_names.hpp"
+
 namespace kib {
 namespace {
 
@@ -16,6 +18,10 @@ struct Fit {
     bool aspect;
     Rect expected;
 };
+
+void PrintTo(const Fit& f, std::ostream* out) {
+    *out << f.output.width << "x" << f.output.height << (f.aspect ? " at 4:3" : " square");
+}
 
 class PictureRect : public ::testing::TestWithParam<Fit> {};
 
@@ -43,13 +49,18 @@ INSTANTIATE_TEST_SUITE_P(
         // Smaller than scale 1: shrunk, keeping the shape.
         Fit{{160, 240}, true, {0, 60, 160, 120}}, Fit{{320, 100}, false, {80, 0, 160, 100}},
         // A minimised window.
-        Fit{{0, 0}, true, {0, 0, 0, 0}}));
+        Fit{{0, 0}, true, {0, 0, 0, 0}}),
+    testing::CaseName{});
 
 struct Space {
     Size space;
     bool aspect;
     int expected;
 };
+
+void PrintTo(const Space& s, std::ostream* out) {
+    *out << s.space.width << "x" << s.space.height << (s.aspect ? " at 4:3" : " square");
+}
 
 class FittingScale : public ::testing::TestWithParam<Space> {};
 
@@ -64,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(Desktops, FittingScale,
                                            Space{{1920, 1040}, true, 4},
                                            Space{{1920, 1040}, false, 5},
                                            Space{{3840, 2160}, true, 9}, Space{{640, 480}, true, 2},
-                                           Space{{200, 100}, true, 1}));
+                                           Space{{200, 100}, true, 1}),
+                         testing::CaseName{});
 
 TEST(PictureSize, CorrectsTheAspectToFourByThree) {
     EXPECT_EQ(picture_size(3, true), (Size{960, 720}));

@@ -15,6 +15,7 @@
 #include "platform/fault.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/machine.hpp"
+#include "support/case_names.hpp"
 
 namespace kib {
 namespace {
@@ -44,6 +45,10 @@ struct GoodLine {
     float y;
     bool held;
 };
+
+void PrintTo(const GoodLine& c, std::ostream* out) {
+    *out << testing::spelled(c.line);
+}
 
 class GoodLines : public ::testing::TestWithParam<GoodLine> {};
 
@@ -103,12 +108,17 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"now shot my shots/room 1.png  ", When::Now, 0, 0, "", "", Action::Shot,
                  "my shots/room 1.png", 0, 0, false},
         GoodLine{"  tick=7\tquit", When::Tick, 0, 7, "", "", Action::Quit, "", 0, 0, false},
-        GoodLine{"now quit\r", When::Now, 0, 0, "", "", Action::Quit, "", 0, 0, false}));
+        GoodLine{"now quit\r", When::Now, 0, 0, "", "", Action::Quit, "", 0, 0, false}),
+    testing::CaseName{});
 
 struct BadLine {
     std::string line;
     std::string message;  // part of the message after "FILE:LINE: "
 };
+
+void PrintTo(const BadLine& c, std::ostream* out) {
+    *out << testing::spelled(c.line);
+}
 
 class BadLines : public ::testing::TestWithParam<BadLine> {};
 
@@ -148,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"now stick -1 70", "two readings"}, BadLine{"now stick x 70", "two readings"},
         BadLine{"now stick 70 70 70", "unexpected '70'"},
         BadLine{"now button", "0 (released) or 1"}, BadLine{"now button 2", "0 (released) or 1"},
-        BadLine{"now shot", "file name"}, BadLine{"now quit now", "unexpected 'now'"}));
+        BadLine{"now shot", "file name"}, BadLine{"now quit now", "unexpected 'now'"}),
+    testing::CaseName{});
 
 TEST(Script, SkipsCommentsAndBlankLinesAndNumbersTheRest) {
     auto events = parse_script("# start\r\n\r\nnow key Space\n  \t\n  #x\nt=5 quit", "s.kib");

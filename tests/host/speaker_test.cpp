@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "support/case_names.hpp"
+
 namespace kib {
 namespace {
 
@@ -61,6 +63,10 @@ struct Pitch {
     float frequency;
 };
 
+void PrintTo(const Pitch& p, std::ostream* out) {
+    *out << p.frequency << " Hz";
+}
+
 class SpeakerPitch : public ::testing::TestWithParam<Pitch> {};
 
 TEST_P(SpeakerPitch, PlaysTheNoteFrequencyAtAboutMinusSixDecibels) {
@@ -77,7 +83,8 @@ TEST_P(SpeakerPitch, PlaysTheNoteFrequencyAtAboutMinusSixDecibels) {
 
 INSTANTIATE_TEST_SUITE_P(Notes, SpeakerPitch,
                          ::testing::Values(Pitch{37}, Pitch{131}, Pitch{440}, Pitch{1047},
-                                           Pitch{2093}));
+                                           Pitch{2093}),
+                         testing::CaseName{});
 
 TEST(Speaker, IsQuietWithNothingQueued) {
     Speaker speaker(rate);
@@ -110,6 +117,10 @@ struct Cut {
     double sounds_until_ms;
 };
 
+void PrintTo(const Cut& c, std::ostream* out) {
+    *out << c.what;
+}
+
 class SpeakerSilence : public ::testing::TestWithParam<Cut> {};
 
 TEST_P(SpeakerSilence, CutsTheNoteAfterItsRingAndDropsWhatWasQueued) {
@@ -130,11 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Cut{"queued note dropped", 300'000, 200'000, 400'000, 210},
                       Cut{"ends sooner than the ring", 205'000, 200'000, 0, 205},
                       Cut{"silenced as it starts", 500'000, 0, 0, 10}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        std::replace(name.begin(), name.end(), ' ', '_');
-        return name;
-    });
+    testing::CaseName{});
 
 TEST(Speaker, PlaysANoteQueuedAfterASilence) {
     Speaker speaker(rate);

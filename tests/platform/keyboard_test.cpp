@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.hpp"
+
 namespace kib {
 namespace {
 
@@ -44,6 +46,10 @@ struct NamedKeyCase {
     std::string key;
 };
 
+void PrintTo(const NamedKeyCase& c, std::ostream* out) {
+    *out << testing::spelled(c.name);
+}
+
 class KeyNameTest : public ::testing::TestWithParam<NamedKeyCase> {};
 
 TEST_P(KeyNameTest, NamesAKeyBothWays) {
@@ -63,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(ScriptNames, KeyNameTest,
                                            NamedKeyCase{"Backspace", "\b"}, NamedKeyCase{"P", "P"},
                                            NamedKeyCase{"k", "k"}, NamedKeyCase{"3", "3"},
                                            NamedKeyCase{"#", "#"}, NamedKeyCase{"~", "~"},
-                                           NamedKeyCase{"!", "!"}));
+                                           NamedKeyCase{"!", "!"}),
+                         testing::CaseName{});
 
 TEST(KeyNameTest, RejectsNamesThatAreNoKey) {
     const std::vector<std::string> bad = {"",   "left", "ESC",  "Escape", "PageDown", "Spa",

@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
+
+#include "support/fake_host.hpp"
 
 namespace kib {
 namespace {
@@ -37,33 +38,28 @@ std::string point_name(CheckPoint where) {
     return "?";
 }
 
-// Writes down everything the machine tells the host, each with the clock's time.
-class RecordingHost : public Host {
-  public:
-    void check(Machine& machine, CheckPoint where) override {
-        log(machine, point_name(where));
-        if (on_check) on_check(machine, where);
-    }
-    void empty_poll(Machine& machine) override { log(machine, "empty"); }
-    void screen_changed(Machine& machine, const ScreenChange& change) override {
-        log(machine, "screen " + change.screen + " " + change.value);
-    }
-    void tick_ended(Machine& machine) override { log(machine, "trace"); }
-
-    std::vector<std::string> events;
-    std::function<void(Machine&, CheckPoint)> on_check;
-
-  private:
-    void log(Machine& machine, const std::string& what) {
-        events.push_back(what + " @" + std::to_string(machine.clock.now()));
-    }
-};
-
+// A machine whose host writes down everything the machine tells it, each with the
+// clock's time.
 class MachineTest : public ::testing::Test {
   protected:
-    MachineTest() { machine.set_host(&host); }
+    MachineTest() {
+        machine.set_host(&host);
+        host.ends_when_keys_run_out = false;  // the polls here look at the machine alone
+        host.on_check = [this](Machine& m, CheckPoint where) { log(m, point_name(where)); };
+        host.on_empty_poll = [this](Machine& m) { log(m, "empty"); };
+        host.on_screen = [this](Machine& m, const ScreenChange& change) {
+            log(m, "screen " + change.screen + " " + change.value);
+        };
+        host.on_tick_end = [this](Machine& m) { log(m, "trace"); };
+    }
+
+    void log(Machine& m, const std::string& what) {
+        events.push_back(what + " @" + std::to_string(m.clock.now()));
+    }
+
     Machine machine;
-    RecordingHost host;
+    testing::FakeHost host;
+    std::vector<std::string> events;
 };
 
 using Events = std::vector<std::string>;
@@ -71,18 +67,18 @@ using Events = std::vector<std::string>;
 TEST_F(MachineTest, EachPauseIterationIsAWaitingPointOfItsOwn) {
     machine.pause(3);
     machine.pause(0);
-    EXPECT_EQ(host.events, (Events{"pause @1000", "pause @2000", "pause @3000"}));
+    EXPECT_EQ(events, (Events{"pause @1000", "pause @2000", "pause @3000"}));
 }
 
 TEST_F(MachineTest, AnEmptyPollOutsidePlayCostsAMillisecond) {
     EXPECT_EQ(machine.poll_key(), "");
-    EXPECT_EQ(host.events, (Events{"before-poll @0", "empty @0", "empty-poll @1000"}));
+    EXPECT_EQ(events, (Events{"before-poll @0", "empty @0", "empty-poll @1000"}));
 }
 
 TEST_F(MachineTest, AnEmptyPollInPlayCostsNothing) {
     machine.set_in_play(true);
     EXPECT_EQ(machine.poll_key(), "");
-    EXPECT_EQ(host.events, (Events{"before-poll @0", "empty @0"}));
+    EXPECT_EQ(events, (Events{"before-poll @0", "empty @0"}));
 }
 
 TEST_F(MachineTest, AKeyWaitingIsReturnedAtOnce) {
@@ -91,7 +87,7 @@ TEST_F(MachineTest, AKeyWaitingIsReturnedAtOnce) {
         machine.keyboard.push(keys::space);
         EXPECT_EQ(machine.poll_key(), keys::space);
     }
-    EXPECT_EQ(host.events, (Events{"before-poll @0", "before-poll @0"}));
+    EXPECT_EQ(events, (Events{"before-poll @0", "before-poll @0"}));
 }
 
 // A script's key that fires at the check before the poll is read by that poll.
@@ -109,7 +105,7 @@ TEST_F(MachineTest, ATickTakesItsLengthAfterItsTraceLine) {
     machine.end_tick(false);
     machine.begin_tick();
     machine.end_tick(false);
-    EXPECT_EQ(host.events,
+    EXPECT_EQ(events,
               (Events{"tick-start @0", "before-poll @0", "empty @0", "trace @0", "tick-end @33333",
                       "tick-start @33333", "trace @33333", "tick-end @66666"}));
     EXPECT_EQ(machine.ticks_started(), 2u);
@@ -119,7 +115,7 @@ TEST_F(MachineTest, ATickThatHandsOverTakesNoTime) {
     machine.begin_tick();
     machine.end_tick(true);
     machine.report_screen({"death", "cause", "oxygen", false});
-    EXPECT_EQ(host.events, (Events{"tick-start @0", "trace @0", "screen death oxygen @0"}));
+    EXPECT_EQ(events, (Events{"tick-start @0", "trace @0", "screen death oxygen @0"}));
     EXPECT_EQ(machine.ticks_started(), 1u);
     EXPECT_EQ(machine.screen().screen, "death");
     EXPECT_EQ(machine.screen().field, "cause");
@@ -128,14 +124,13 @@ TEST_F(MachineTest, ATickThatHandsOverTakesNoTime) {
 TEST_F(MachineTest, AForegroundTuneWaitsNoteByNote) {
     machine.play_music_string("T120L4CP8");
     machine.play_tone(440, 18.2f);
-    EXPECT_EQ(host.events,
-              (Events{"foreground @500000", "foreground @750000", "foreground @1750000"}));
+    EXPECT_EQ(events, (Events{"foreground @500000", "foreground @750000", "foreground @1750000"}));
 }
 
 TEST_F(MachineTest, ABackgroundTuneAndToneReturnAtOnce) {
     machine.play_music_string("MBT120L4CDE");
     machine.play_tone(440, 18.2f);
-    EXPECT_TRUE(host.events.empty());
+    EXPECT_TRUE(events.empty());
     EXPECT_EQ(machine.clock.now(), 0);
     EXPECT_EQ(machine.sound_queue.last_end(0), 2'500'000);
 }
@@ -143,15 +138,15 @@ TEST_F(MachineTest, ABackgroundTuneAndToneReturnAtOnce) {
 // The mode a string leaves decides how all of its notes are played.
 TEST_F(MachineTest, TheModeAtTheEndOfAStringAppliesToAllOfIt) {
     machine.play_music_string("T120L4CMB");
-    EXPECT_TRUE(host.events.empty());
+    EXPECT_TRUE(events.empty());
     machine.play_music_string("DMF");
-    EXPECT_EQ(host.events, (Events{"foreground @1000000"}));
+    EXPECT_EQ(events, (Events{"foreground @1000000"}));
 }
 
 TEST_F(MachineTest, WaitingAtAFullQueueIsAWaitingPoint) {
     machine.play_music_string("MBMLT120L4" + std::string(64, 'C'));
     machine.play_tone(440, 1);
-    EXPECT_EQ(host.events, (Events{"queue-full @500000"}));
+    EXPECT_EQ(events, (Events{"queue-full @500000"}));
 }
 
 TEST_F(MachineTest, AMachineWithoutAHostStillKeepsTime) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/fault.hpp"
+#include "support/case_names.hpp"
 
 namespace kib {
 namespace {
@@ -16,6 +17,10 @@ struct TuneCase {
     std::string commands;
     std::vector<Note> notes;
 };
+
+void PrintTo(const TuneCase& c, std::ostream* out) {
+    *out << testing::spelled(c.commands);
+}
 
 class TuneTest : public ::testing::TestWithParam<TuneCase> {};
 
@@ -40,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         TuneCase{"MLL2C", {{1047, 1'000'000, 0}}},
         // Rests are silent entries of their length, whatever the articulation.
         TuneCase{"P4", {{0, 500'000, 0}}}, TuneCase{"MSP8.", {{0, 375'000, 0}}},
-        TuneCase{"L16P2C", {{0, 1'000'000, 0}, {1047, 109'375, 15'625}}}));
+        TuneCase{"L16P2C", {{0, 1'000'000, 0}, {1047, 109'375, 15'625}}}),
+    testing::CaseName{});
 
 INSTANTIATE_TEST_SUITE_P(
     Pitches, TuneTest,
@@ -59,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TuneCase{"MLO4B#C-", {{2093, 500'000, 0}, {988, 500'000, 0}}},
                       TuneCase{"MLO0CO6B", {{65, 500'000, 0}, {7902, 500'000, 0}}},
                       // Blanks, semicolons and small letters are read like the rest.
-                      TuneCase{"ml o2 a;t60 p4", {{440, 500'000, 0}, {0, 1'000'000, 0}}}));
+                      TuneCase{"ml o2 a;t60 p4", {{440, 500'000, 0}, {0, 1'000'000, 0}}}),
+    testing::CaseName{});
 
 TEST(MusicStateTest, KeepsEverythingFromOneStringToTheNext) {
     MusicState state;

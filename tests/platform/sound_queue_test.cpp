@@ -9,6 +9,7 @@
 
 #include "platform/fault.hpp"
 #include "platform/machine.hpp"
+#include "support/fake_host.hpp"
 
 namespace kib {
 namespace {
@@ -22,17 +23,6 @@ class RecordingSink : public SoundSink {
     }
     void silence(Micros at) override { heard.push_back("silence " + std::to_string(at)); }
     std::vector<std::string> heard;
-};
-
-// Counts the waiting points of each kind the machine reaches.
-class WaitCounter : public Host {
-  public:
-    void check(Machine& machine, CheckPoint where) override {
-        if (where == CheckPoint::SoundQueueFull) full_waits.push_back(machine.clock.now());
-        if (where == CheckPoint::ForegroundSound) sound_waits.push_back(machine.clock.now());
-    }
-    std::vector<Micros> full_waits;
-    std::vector<Micros> sound_waits;
 };
 
 TEST(SoundQueueTest, QueuesEachEntryAfterTheOneBeforeAndDropsItWhenItEnds) {
@@ -78,44 +68,50 @@ TEST(SoundQueueTest, IsFullAtSixtyFourEntries) {
     EXPECT_FALSE(queue.full(1'000));
 }
 
+// A machine whose host notes the times of its waits for sound.
+class MachineSoundTest : public ::testing::Test {
+  protected:
+    MachineSoundTest() {
+        machine.set_host(&host);
+        host.on_check = [this](Machine& m, CheckPoint where) {
+            if (where == CheckPoint::SoundQueueFull) full_waits.push_back(m.clock.now());
+            if (where == CheckPoint::ForegroundSound) sound_waits.push_back(m.clock.now());
+        };
+    }
+    Machine machine;
+    testing::FakeHost host;
+    std::vector<Micros> full_waits;   // for a place in the full queue
+    std::vector<Micros> sound_waits;  // for a foreground tone or tune
+};
+
 // Background notes cost nothing until the queue is full; then each waits for the
 // entry sounding to end.
-TEST(MachineSoundTest, ABackgroundTuneWaitsOnlyForAPlaceInAFullQueue) {
-    Machine machine;
-    WaitCounter counter;
-    machine.set_host(&counter);
+TEST_F(MachineSoundTest, ABackgroundTuneWaitsOnlyForAPlaceInAFullQueue) {
     machine.play_music_string("MBMLT120L4" + std::string(64, 'C'));
     EXPECT_EQ(machine.clock.now(), 0);
-    EXPECT_TRUE(counter.full_waits.empty());
+    EXPECT_TRUE(full_waits.empty());
     machine.play_music_string("CCC");
-    EXPECT_EQ(counter.full_waits, (std::vector<Micros>{500'000, 1'000'000, 1'500'000}));
+    EXPECT_EQ(full_waits, (std::vector<Micros>{500'000, 1'000'000, 1'500'000}));
     EXPECT_EQ(machine.clock.now(), 1'500'000);
-    EXPECT_TRUE(counter.sound_waits.empty());
+    EXPECT_TRUE(sound_waits.empty());
     EXPECT_EQ(machine.sound_queue.size(machine.clock.now()), 64u);
 }
 
-TEST(MachineSoundTest, AForegroundToneOrTuneWaitsForItsOwnLength) {
-    Machine machine;
-    WaitCounter counter;
-    machine.set_host(&counter);
+TEST_F(MachineSoundTest, AForegroundToneOrTuneWaitsForItsOwnLength) {
     machine.play_tone(440, 18.2f);
     EXPECT_EQ(machine.clock.now(), 1'000'000);
     machine.play_music_string("T120L4CP8");
-    EXPECT_EQ(counter.sound_waits, (std::vector<Micros>{1'000'000, 1'500'000, 1'750'000}));
-    EXPECT_TRUE(counter.full_waits.empty());
+    EXPECT_EQ(sound_waits, (std::vector<Micros>{1'000'000, 1'500'000, 1'750'000}));
+    EXPECT_TRUE(full_waits.empty());
 }
 
-TEST(MachineSoundTest, AForegroundNoteAfterBackgroundOnesWaitsForThemAll) {
-    Machine machine;
-    WaitCounter counter;
-    machine.set_host(&counter);
+TEST_F(MachineSoundTest, AForegroundNoteAfterBackgroundOnesWaitsForThemAll) {
     machine.play_music_string("MBT120L4CC");
     machine.play_music_string("MFC");
     EXPECT_EQ(machine.clock.now(), 1'500'000);
 }
 
-TEST(MachineSoundTest, AZeroDurationSilencesWhateverIsQueued) {
-    Machine machine;
+TEST_F(MachineSoundTest, AZeroDurationSilencesWhateverIsQueued) {
     RecordingSink sink;
     machine.sound_queue.set_sink(&sink);
     machine.play_music_string("MBO3L32CFAO4C8");
@@ -131,8 +127,7 @@ TEST(MachineSoundTest, AZeroDurationSilencesWhateverIsQueued) {
     EXPECT_EQ(sink.heard.back(), "note 10000 200");
 }
 
-TEST(MachineSoundTest, RejectsTonesOutsideTheSpeakersRange) {
-    Machine machine;
+TEST_F(MachineSoundTest, RejectsTonesOutsideTheSpeakersRange) {
     EXPECT_THROW(machine.play_tone(36, 1), MachineFault);
     EXPECT_THROW(machine.play_tone(32768, 1), MachineFault);
     EXPECT_THROW(machine.play_tone(440, -1), MachineFault);

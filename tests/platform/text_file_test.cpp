@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cfloat>
 #include <csignal>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "platform/fault.hpp"
+#include "support/case_names.hpp"
 
 namespace kib {
 namespace {
@@ -42,6 +42,10 @@ struct ReadCase {
     std::string bytes;
     std::vector<Item> items;  // then the data is at its end
 };
+
+void PrintTo(const ReadCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class TextReaderTest : public ::testing::TestWithParam<ReadCase> {};
 
@@ -100,12 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"at most 255 characters",
                  long_name + "\r\nNEXT\r\n",
                  {text(std::string(255, 'x')), text("NEXT")}}),
-    [](const auto& info) {
-        std::string name;
-        for (char c : info.param.what)
-            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+    testing::CaseName{});
 
 TEST(TextWriterTest, WritesLinesEndedByCrLfAndClosesWithOneByte26) {
     TextWriter writer;

@@ -2,6 +2,7 @@
 // start, the joystick's late stick reading, and the extra award with its show.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -12,8 +13,8 @@
 namespace kib {
 namespace {
 
+using testing::FakeHost;
 using testing::HeroFixture;
-using testing::ScriptedHost;
 
 struct Spot {
     float x_above, x_below;  // hero x strictly between them
@@ -59,13 +60,12 @@ TEST(InvisibleLadders, EverySpotAndItsStrictBounds) {
 TEST(InvisibleLadders, TheClimbsEndOnTheNextLedge) {
     struct Case {
         float x, y;
-        std::string key;
+        float direction;  // -1 up, +1 down
         float end_y;
     };
     const std::vector<Case> cases = {
-        {68, 97, keys::up, 52},      {2, 176, keys::up, 47},     {87, 176, keys::up, 138},
-        {275, 178, keys::up, 151},   {309, 129, keys::up, 56},   {2, 47, keys::down, 176},
-        {275, 151, keys::down, 178}, {309, 56, keys::down, 129},
+        {68, 97, -1, 52},   {2, 176, -1, 47}, {87, 176, -1, 138}, {275, 178, -1, 151},
+        {309, 129, -1, 56}, {2, 47, 1, 176},  {275, 151, 1, 178}, {309, 56, 1, 129},
     };
     for (const Case& c : cases) {
         for (bool keyboard : {true, false}) {
@@ -75,13 +75,10 @@ TEST(InvisibleLadders, TheClimbsEndOnTheNextLedge) {
             f->enter_room(4);
             f->remove_keys();
             f->place_hero(c.x, c.y);
-            if (keyboard) {
-                f->use_keyboard();
-                f->host.key_before_tick(1, c.key);
-            } else {
+            f->use_control(keyboard);
+            f->climb_before_tick(1, c.direction);
+            if (!keyboard) {
                 // The stick is seen by the device one tick late.
-                f->use_joystick();
-                f->host.stick_before_tick(1, 70, c.key == keys::up ? 0 : 140);
                 f->tick();
                 ASSERT_EQ(f->s.hero_state, hero::standing);
             }
@@ -133,21 +130,21 @@ TEST(InvisibleLadders, TheJoystickIsSeenOneTickLate) {
     EXPECT_EQ(f.s.hero_y, 95);
 }
 
-// Records the background colour at every step of the award show.
-class ShowRecorder : public Host {
-  public:
-    explicit ShowRecorder(ScriptedHost& host) : host_(host) {}
-    void check(Machine& machine, CheckPoint where) override {
-        if (where == CheckPoint::AwardStep) colours.push_back(machine.video.background_colour());
-        host_.check(machine, where);
-    }
-    void screen_changed(Machine& machine, const ScreenChange& change) override {
-        host_.screen_changed(machine, change);
-    }
+// The award show step by step: the game's background colour, and the colour the screen
+// shows at (0, 0), a pixel of colour 0.
+struct AwardShow {
     std::vector<int> colours;
+    std::set<int> shown_corner;
 
-  private:
-    ScriptedHost& host_;
+    void watch(FakeHost& host) {
+        host.on_check = [this](Machine& machine, CheckPoint where) {
+            if (where != CheckPoint::AwardStep) return;
+            colours.push_back(machine.video.background_colour());
+            std::vector<std::uint8_t> rgb;
+            machine.video.render_rgb(rgb);
+            shown_corner.insert(rgb[0] << 16 | rgb[1] << 8 | rgb[2]);
+        };
+    }
 };
 
 struct AwardCase {
@@ -166,9 +163,9 @@ TEST(ExtraAward, PaidOnlyWithAnEmptyTypedCode) {
     for (const AwardCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto f = std::make_unique<HeroFixture>();
-        ShowRecorder recorder(f->host);
+        AwardShow recorded;
         f->enter_room(4);
-        f->m.set_host(&recorder);
+        recorded.watch(f->host);
         f->use_keyboard();
         f->s.typed_code = c.typed_code;
         f->s.score = 750;
@@ -184,7 +181,7 @@ TEST(ExtraAward, PaidOnlyWithAnEmptyTypedCode) {
         std::vector<int> show;
         for (int cycle = 0; cycle < 20; ++cycle)
             for (int shade = 0; shade < 16; ++shade) show.push_back(shade);
-        EXPECT_EQ(recorder.colours, show);
+        EXPECT_EQ(recorded.colours, show);
         EXPECT_EQ(f->m.video.background_colour(), 0);
         EXPECT_EQ(f->s.hero_state, hero::climbing);
         EXPECT_EQ(f->s.hero_y, 54);
@@ -193,7 +190,6 @@ TEST(ExtraAward, PaidOnlyWithAnEmptyTypedCode) {
         const auto run = f->run_until_state(hero::standing, 100);
         EXPECT_FALSE(run.handed_over());
         EXPECT_EQ(f->s.hero_y, 97);
-        f->m.set_host(&f->host);
     }
 }
 
@@ -222,41 +218,21 @@ TEST(ExtraAward, ASecondShowInTheSameGamePaysNothing) {
 
 // --no-flash: the game's colours run through the show as ever, but what is shown stays
 // dark, and only for the show.
-class ShownBackgroundRecorder : public Host {
-  public:
-    explicit ShownBackgroundRecorder(ScriptedHost& host) : host_(host) {}
-    void check(Machine& machine, CheckPoint where) override {
-        if (where == CheckPoint::AwardStep) {
-            game_colours.insert(machine.video.background_colour());
-            std::vector<std::uint8_t> rgb;
-            machine.video.render_rgb(rgb);
-            shown_corner.insert(rgb[0] << 16 | rgb[1] << 8 | rgb[2]);  // (0, 0) is colour 0
-        }
-        host_.check(machine, where);
-    }
-    std::set<int> game_colours;
-    std::set<int> shown_corner;
-
-  private:
-    ScriptedHost& host_;
-};
-
 TEST(ExtraAward, NoFlashKeepsTheShownScreenDarkDuringTheShowOnly) {
     for (bool no_flash : {false, true}) {
         SCOPED_TRACE(no_flash ? "--no-flash" : "flashing");
         HeroFixture f;
-        ShownBackgroundRecorder recorder(f.host);
+        AwardShow show;
         f.g.options.no_flash = no_flash;
         f.enter_room(4);
-        f.m.set_host(&recorder);
+        show.watch(f.host);
         f.use_keyboard();
         f.place_hero(68, 52);
         f.host.key_before_tick(1, keys::down);
         f.tick();
-        EXPECT_EQ(recorder.game_colours.size(), 16u);
-        EXPECT_EQ(recorder.shown_corner.size(), no_flash ? 1u : 16u);
+        EXPECT_EQ(std::set<int>(show.colours.begin(), show.colours.end()).size(), 16u);
+        EXPECT_EQ(show.shown_corner.size(), no_flash ? 1u : 16u);
         EXPECT_FALSE(f.m.video.background_held_black());
-        f.m.set_host(&f.host);
     }
 }
 

@@ -78,7 +78,7 @@ TEST(Standing, EscLeavesPlayForTheMenu) {
         SCOPED_TRACE(keyboard ? "keyboard" : "joystick");
         HeroFixture f;
         f.enter_room(1);
-        keyboard ? f.use_keyboard() : f.use_joystick();
+        f.use_control(keyboard);
         f.host.key_before_tick(2, keys::escape);
         EXPECT_FALSE(f.tick().hands_over());
         const TickStep step = f.tick();
@@ -123,13 +123,8 @@ TEST(Climbing, EscPressedWhileClimbing) {
         HeroFixture f;
         f.enter_room(1);
         f.place_hero(69, 28);
-        if (keyboard) {
-            f.use_keyboard();
-            f.host.key_before_tick(1, keys::down);
-        } else {
-            f.use_joystick();
-            f.host.stick_before_tick(1, 70, 140);
-        }
+        f.use_control(keyboard);
+        f.climb_before_tick(1, 1);
         f.host.key_before_tick(5, keys::escape);
         const auto run = f.run_ticks(60);
         if (keyboard) {

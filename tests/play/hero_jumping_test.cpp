@@ -73,8 +73,8 @@ TEST(Jumping, LandsOnALedgeAboveTheTakeOffFloor) {
         auto f = std::make_unique<HeroFixture>();
         f->enter_room(1);
         f->bare_stage();
-        f->ledge(100, 150, 200);
-        f->ledge(120, 150 - c.rise, 160);
+        draw_platform(f->m.video, 100, 200, 150);
+        draw_platform(f->m.video, 120, 160, 150 - c.rise);
         f->use_keyboard();
         f->place_hero(137, 138);
         f->host.key_before_tick(1, keys::space);
@@ -90,7 +90,7 @@ TEST(Jumping, DoesNotRiseAboveTheTopOfTheScreen) {
     HeroFixture f;
     f.enter_room(1);
     f.bare_stage();
-    f.ledge(20, 17, 60);
+    draw_platform(f.m.video, 20, 60, 17);
     f.use_keyboard();
     f.place_hero(30, 5);
     f.host.key_before_tick(1, keys::space);
@@ -126,8 +126,8 @@ TEST(Falling, TheHeightsThatKill) {
         auto f = std::make_unique<HeroFixture>();
         f->enter_room(1);
         f->bare_stage();
-        f->ledge(100, 60, 150);
-        f->ledge(60, 60 + c.drop, 260);
+        draw_platform(f->m.video, 100, 150, 60);
+        draw_platform(f->m.video, 60, 260, 60 + c.drop);
         f->use_keyboard();
         f->place_hero(c.jumps_off ? 130 : 146, 48);
         f->host.key_before_tick(1, keys::right);
@@ -154,8 +154,8 @@ TEST(Jumping, ALandingOnTheLastTickStillBecomesAFall) {
     HeroFixture f;
     f.enter_room(1);
     f.bare_stage();
-    f.ledge(100, 60, 150);
-    f.ledge(152, 62, 220);  // two rows below the take-off floor
+    draw_platform(f.m.video, 100, 150, 60);
+    draw_platform(f.m.video, 152, 220, 62);  // two rows below the take-off floor
     f.use_keyboard();
     f.place_hero(140, 48);
     f.host.key_before_tick(1, keys::right);
@@ -211,8 +211,8 @@ TEST(Falling, KeysPressedWhileFallingAreLost) {
     HeroFixture f;
     f.enter_room(1);
     f.bare_stage();
-    f.ledge(100, 60, 150);
-    f.ledge(60, 80, 260);
+    draw_platform(f.m.video, 100, 150, 60);
+    draw_platform(f.m.video, 60, 260, 80);
     f.use_keyboard();
     f.place_hero(146, 48);
     f.host.key_before_tick(1, keys::right);

@@ -41,13 +41,8 @@ void walk_right(HeroFixture& f) {
 void climb(HeroFixture& f, float y, bool keyboard, float direction) {
     f.enter_room(1);
     f.place_hero(69, y);
-    if (keyboard) {
-        f.use_keyboard();
-        f.host.key_before_tick(1, direction < 0 ? keys::up : keys::down);
-    } else {
-        f.use_joystick();
-        f.host.stick_before_tick(1, 70, direction < 0 ? 0 : 140);
-    }
+    f.use_control(keyboard);
+    f.climb_before_tick(1, direction);
 }
 
 // Robot 1 has its turn in ticks 1, 4 and 7.
@@ -66,7 +61,7 @@ TEST(HeroSounds, FootstepsAndClimbingTonesOnEveryThirdTick) {
         {"keyboard climb stopped",
          [](HeroFixture& f) {
              climb(f, 28, true, 1);
-             f.host.key_before_tick(2, "a");
+             f.climb_before_tick(2, 0);
          },
          7,
          {}},

@@ -44,7 +44,7 @@ TEST(Walking, WalkingOffALedgeStartsAStraightFallInTheNextTick) {
     HeroFixture f;
     f.enter_room(1);
     f.bare_stage();
-    f.ledge(100, 60, 150);
+    draw_platform(f.m.video, 100, 150, 60);
     f.use_keyboard();
     f.place_hero(146, 48);
     f.host.key_before_tick(1, keys::right);
@@ -114,17 +114,10 @@ TEST(Climbing, AReleasedClimbHangsInPlaceAndCanReverse) {
         HeroFixture f;
         f.enter_room(1);
         f.place_hero(69, 28);
-        if (keyboard) {
-            f.use_keyboard();
-            f.host.key_before_tick(1, keys::down);
-            f.host.key_before_tick(12, "a");
-            f.host.key_before_tick(20, keys::up);
-        } else {
-            f.use_joystick();
-            f.host.stick_before_tick(1, 70, 140);
-            f.host.stick_before_tick(12, 70, 70);
-            f.host.stick_before_tick(20, 70, 0);
-        }
+        f.use_control(keyboard);
+        f.climb_before_tick(1, 1);
+        f.climb_before_tick(12, 0);
+        f.climb_before_tick(20, -1);
         f.run_ticks(15);
         EXPECT_EQ(f.s.hero_state, hero::climbing);
         const float hanging_at = f.s.hero_y;
@@ -145,13 +138,8 @@ TEST(Climbing, TheLadderOfRoomFiveLeadsOffTheBottomOfTheScreen) {
         f.enter_room(5);
         f.m.video.fill_box(200, 192, 247, 199, 0);
         f.place_hero(213, 151);
-        if (keyboard) {
-            f.use_keyboard();
-            f.host.key_before_tick(1, keys::down);
-        } else {
-            f.use_joystick();
-            f.host.stick_before_tick(1, 70, 140);
-        }
+        f.use_control(keyboard);
+        f.climb_before_tick(1, 1);
         const auto run = f.run_ticks(60);
         ASSERT_TRUE(run.handed_over());
         EXPECT_EQ(run.last.scene, Scene::DeathBottom);

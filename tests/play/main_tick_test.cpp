@@ -19,13 +19,6 @@ struct Room1 : GameFixture {
         s.control_mode = keyboard_control;
         EXPECT_EQ(enter_room(1), Scene::Play);
     }
-    // Takes the hero off the screen and puts him down at (x, y).
-    void move_hero(float x, float y) {
-        m.video.put_image(px(s.hero_x), px(s.hero_y), g.sprites.hero);
-        s.hero_x = x;
-        s.hero_y = y;
-        m.video.put_image(px(x), px(y), g.sprites.hero);
-    }
     void move_robot(int i, float x, float y) {
         m.video.put_image(px(s.robot_x[i]), px(s.robot_y[i]), g.sprites.robot);
         s.robot_x[i] = x;
@@ -84,7 +77,7 @@ TEST(MainTick, OxygenRunsOutBeforeARobotCanCatch) {
 
 TEST(MainTick, AStandingHeroWithNoFloorFallsInTheSameTick) {
     Room1 f;
-    f.move_hero(45, 100);  // nothing under him
+    f.place_hero(45, 100);  // nothing under him
     f.s.walk_direction = 1;
     f.s.fall_counter = 20;
     EXPECT_FALSE(f.tick().hands_over());
@@ -112,7 +105,7 @@ TEST(MainTick, OnlyAHeroStillStandingAfterTheFloorTestTakesAKey) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Room1 f;
-        f.move_hero(45, c.hero_y);
+        f.place_hero(45, c.hero_y);
         f.s.hero_state = c.state;
         f.put_key_at_hero();
         f.tick();

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/scenery.hpp"
 #include "support/game_fixture.hpp"
 
 namespace kib {
@@ -26,16 +27,11 @@ std::vector<std::uint8_t> screen_of(const Machine& m) {
 struct Stage : GameFixture {
     std::vector<std::uint8_t> bare;  // the stage without robots
 
-    Stage(float level, int x1, int x2, int colour = 3) {
+    Stage(float level, int x1, int x2) {
         set_level(level);
         s.room_number = 0;  // no room device
-        Video& v = m.video;
-        if (colour != 0) {
-            v.draw_line(x1, 112, x2, 112, colour);
-            v.draw_line(x1 + 1, 113, x2 - 1, 113, colour);
-        }
-        v.draw_line(200, 62, 300, 62, 3);
-        v.draw_line(201, 63, 299, 63, 3);
+        draw_platform(m.video, x1, x2, 112);
+        draw_platform(m.video, 200, 300, 62);
         bare = screen_of(m);
         place(1, 120, robot_row, 1);
         place(2, 220, 50, -1);
@@ -127,7 +123,9 @@ TEST(Robots, OnlyMagentaAndWhiteCarryARobot) {
     };
     const Case cases[] = {{0, 119}, {1, 119}, {2, 121}, {3, 121}};
     for (const Case& c : cases) {
-        Stage stage(1, 100, 140, c.colour);
+        Stage stage(1, 100, 140);
+        // The row under robot 1's feet, the only one it looks at, in the case's colour.
+        stage.m.video.draw_line(100, 112, 140, 112, c.colour);
         stage.robot_1_acts();
         EXPECT_EQ(stage.s.robot_x[0], c.x_after) << "colour " << c.colour;
         EXPECT_EQ(stage.s.robot_direction[0], c.x_after > 120 ? 1 : -1);
@@ -176,15 +174,6 @@ void arrange_draws(Machine& m, const std::vector<std::optional<bool>>& pattern) 
 constexpr std::optional<bool> L = true;   // a draw that starts a charge
 constexpr std::optional<bool> H = false;  // a draw that does not
 constexpr std::optional<bool> any = std::nullopt;
-
-// Records the beam at each of its line draws.
-struct BeamWatcher : Host {
-    int x = 0;
-    std::vector<int> colours;
-    void check(Machine& machine, CheckPoint where) override {
-        if (where == CheckPoint::BeamLine) colours.push_back(machine.video.read_pixel(x, beam_row));
-    }
-};
 
 struct FireCase {
     const char* name;
@@ -235,20 +224,23 @@ TEST(Robots, ChargeFiresOnTheSixthTurnAndTheBeamReachesPerSide) {
         }
 
         stage.s.hero_y = c.hero_y_at_fire;
-        BeamWatcher watcher;
-        watcher.x = (c.beam_from + c.beam_to) / 2;
-        m.set_host(&watcher);
+        // The beam's middle column at each of its line draws.
+        std::vector<int> beam;
+        const int middle = (c.beam_from + c.beam_to) / 2;
+        stage.host.on_check = [&beam, middle](Machine& machine, CheckPoint where) {
+            if (where == CheckPoint::BeamLine)
+                beam.push_back(machine.video.read_pixel(middle, beam_row));
+        };
         const Micros before = m.clock.now();
         const TickStep fired = stage.robot_1_acts();
-        m.set_host(&stage.host);
+        stage.host.on_check = nullptr;
 
         EXPECT_EQ(fired.hands_over(), c.caught);
         if (c.caught) {
             EXPECT_EQ(fired.scene, Scene::DeathCaught);
         }
         EXPECT_EQ(m.random.draws() - random_before, 6u);
-        EXPECT_EQ(watcher.colours,
-                  (std::vector<int>{1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 0}));
+        EXPECT_EQ(beam, (std::vector<int>{1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 0}));
         EXPECT_EQ(m.clock.now() - before, 16 * timing::beam_line);
         if (!c.caught) {
             EXPECT_EQ(stage.s.robot_direction[0], c.hero_x > 150 ? 1 : -1);

@@ -272,6 +272,30 @@ TEST(RoomEntry, KeysRobotsAndHeroStandAtTheirStartsOverTheScenery) {
     }
 }
 
+// Wherever the tables put them, the hero starts on a ledge (white under his centre
+// column, or the floor test would drop him at once), each robot on white or magenta (the
+// colours that carry a robot), and each key where a hero standing exactly on it takes
+// it, on a ledge too.
+TEST(RoomEntry, TheHeroRobotsAndKeysStartOnTheScenery) {
+    for (int room = 1; room <= 6; ++room) {
+        SCOPED_TRACE(::testing::Message() << "room " << room);
+        GameFixture f;
+        ASSERT_EQ(f.enter_room(room == 6 ? 1 : room), Scene::Play);
+        if (room == 6) {
+            ASSERT_EQ(f.enter_special_room(), Scene::Play);
+        }
+        erase_starts(f, room);
+        const RoomTable& t = f.g.rooms.room(static_cast<float>(room));
+        EXPECT_EQ(f.pixel(t.hero_start.x + 3, t.hero_start.y + 12), 3) << "the hero";
+        for (int i = 0; i < 3; ++i) {
+            const Point& robot = t.robot_start[i];
+            EXPECT_GE(f.pixel(robot.x + 3, robot.y + 12), 2) << "robot " << i + 1;
+        }
+        for (const Point& key : t.keys)
+            EXPECT_EQ(f.pixel(key.x + 3, key.y + 12), 3) << "the key at " << key.x << "," << key.y;
+    }
+}
+
 TEST(RoomEntry, EveryRoomStartsWithItsOwnState) {
     for (int room = 1; room <= 5; ++room) {
         SCOPED_TRACE(::testing::Message() << "room " << room);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/music.hpp"
+#include "support/case_names.hpp"
 #include "support/progress_fixture.hpp"
 
 namespace kib {
@@ -30,7 +31,7 @@ TEST_P(KeyPickUp, TakesTheKeyFor250PointsWithAJingle) {
     ProgressFixture f;
     f.s.sound_flag = sound ? sound_on : -2;
     f.enter_room(1);
-    f.move_hero_onto_key(0);
+    f.place_hero_on_key(0);
     const Point key = f.g.rooms.room(1).keys[0];
     Video expected = f.m.video;
     expected.put_image(px(key.x), px(key.y), f.g.sprites.key);  // only the key goes
@@ -60,6 +61,15 @@ struct RoomKeys {
     int keys;
 };
 
+// "room 1", or "the special room" for room 6.
+std::string room_name(int room) {
+    return room == 6 ? "the special room" : "room " + std::to_string(room);
+}
+
+void PrintTo(const RoomKeys& c, std::ostream* out) {
+    *out << room_name(c.room) << " with " << c.keys << " keys";
+}
+
 class LastKey : public ::testing::TestWithParam<RoomKeys> {};
 
 // Each key but the room's last lets the tick go on; the last hands over to the bonus.
@@ -71,9 +81,9 @@ TEST_P(LastKey, CompletesTheRoom) {
     ASSERT_EQ(f.s.room_number, c.room);
     f.s.keys_taken = static_cast<float>(c.keys - 2);
 
-    f.move_hero_onto_key(c.keys - 2);
+    f.place_hero_on_key(c.keys - 2);
     EXPECT_FALSE(key_pick_up(f.g).hands_over()) << "key " << c.keys - 1 << " of " << c.keys;
-    f.move_hero_onto_key(c.keys - 1);
+    f.place_hero_on_key(c.keys - 1);
     const TickStep last = key_pick_up(f.g);
     EXPECT_TRUE(last.hands_over());
     EXPECT_EQ(last.scene, Scene::Bonus);
@@ -82,7 +92,8 @@ TEST_P(LastKey, CompletesTheRoom) {
 
 INSTANTIATE_TEST_SUITE_P(Rooms, LastKey,
                          ::testing::Values(RoomKeys{1, 4}, RoomKeys{2, 5}, RoomKeys{3, 7},
-                                           RoomKeys{4, 8}, RoomKeys{5, 4}, RoomKeys{6, 20}));
+                                           RoomKeys{4, 8}, RoomKeys{5, 4}, RoomKeys{6, 20}),
+                         testing::CaseName{});
 
 // One figure of the bonus box: four blanks, four digits right-aligned, four blanks.
 std::string figure(int n) {
@@ -95,6 +106,10 @@ struct BonusCase {
     std::vector<int> figures;  // as the box shows them one after another
     int pause_iterations;
 };
+
+void PrintTo(const BonusCase& c, std::ostream* out) {
+    *out << "oxygen " << c.oxygen;
+}
 
 class BonusCount : public ::testing::TestWithParam<std::tuple<BonusCase, bool>> {};
 
@@ -110,7 +125,7 @@ TEST_P(BonusCount, CountsTheOxygenLeftInHundredsThenShowsTheExactBonus) {
     // The figure as it stands at each iteration of the pauses, one entry a change.
     std::vector<std::string> shown;
     std::uint64_t seen = 0;
-    f.typist.spy = [&](Machine& m, CheckPoint where) {
+    f.host.on_check = [&](Machine& m, CheckPoint where) {
         if (where != CheckPoint::Pause || m.video.generation() == seen) return;
         seen = m.video.generation();
         const std::string text = screen_text(m.video, 12, 14, 12);
@@ -138,8 +153,8 @@ TEST_P(BonusCount, CountsTheOxygenLeftInHundredsThenShowsTheExactBonus) {
     EXPECT_EQ(f.sound.frequencies, std::vector<float>(ticks, 200.0f));
     EXPECT_EQ(f.m.sound_queue.size(f.m.clock.now()), 0u);
 
-    ASSERT_FALSE(f.typist.screens.empty());
-    EXPECT_EQ(f.typist.screens.back().screen, "bonus");
+    ASSERT_FALSE(f.host.screens.empty());
+    EXPECT_EQ(f.host.screens.back().screen, "bonus");
 }
 
 std::vector<int> hundreds_then(int last_step, int exact) {
@@ -156,7 +171,12 @@ INSTANTIATE_TEST_SUITE_P(
                                          // The last step and the exact bonus are the same figure.
                                          BonusCase{2900, {100}, 100 + 500},
                                          BonusCase{2950, {50}, 500}, BonusCase{2999, {1}, 500}),
-                       ::testing::Bool()));
+                       ::testing::Bool()),
+    [](const auto& info) {
+        const bool sound = std::get<1>(info.param);
+        return testing::name_from(::testing::PrintToString(std::get<0>(info.param)) +
+                                  (sound ? " sound on" : " sound off"));
+    });
 
 // The box is drawn over the room, which stays on the screen around it.
 TEST(RoomCompletion, DrawsTheBonusBoxOverTheRoom) {
@@ -191,12 +211,12 @@ TEST(RoomCompletion, TheFirstTickCutsOffTheJingle) {
     f.enter_room(1);
     f.s.keys_taken = 3;
     f.s.oxygen_counter = 2000;
-    f.move_hero_onto_key(3);
+    f.place_hero_on_key(3);
     ASSERT_TRUE(key_pick_up(f.g).hands_over());
     ASSERT_GT(f.m.sound_queue.size(f.m.clock.now()), 1u) << "the jingle plays on";
 
     std::size_t queued_at_first_pause = 99;
-    f.typist.spy = [&](Machine& m, CheckPoint where) {
+    f.host.on_check = [&](Machine& m, CheckPoint where) {
         if (where == CheckPoint::Pause && queued_at_first_pause == 99) {
             queued_at_first_pause = m.sound_queue.size(m.clock.now());
         }
@@ -210,6 +230,10 @@ struct NextRoom {
     Scene after_room_entry;
     int next_room;
 };
+
+void PrintTo(const NextRoom& c, std::ostream* out) {
+    *out << "after " << room_name(c.room);
+}
 
 class AfterTheBonus : public ::testing::TestWithParam<NextRoom> {};
 
@@ -230,7 +254,8 @@ TEST_P(AfterTheBonus, RoomEntryGoesOnWithTheNextRoom) {
 INSTANTIATE_TEST_SUITE_P(Rooms, AfterTheBonus,
                          ::testing::Values(NextRoom{6, Scene::Play, 2}, NextRoom{1, Scene::Play, 2},
                                            NextRoom{4, Scene::Play, 5},
-                                           NextRoom{5, Scene::Escape, 6}));
+                                           NextRoom{5, Scene::Escape, 6}),
+                         testing::CaseName{});
 
 }  // namespace
 }  // namespace kib

@@ -14,6 +14,7 @@
 
 #include "play/room_entry.hpp"
 #include "progress/completion.hpp"
+#include "support/case_names.hpp"
 #include "support/progress_fixture.hpp"
 
 namespace kib {
@@ -76,7 +77,7 @@ TEST_P(DeathScene, ShowsItsImageThroughThePauseThenTakesItOff) {
     ProgressFixture f;
     f.s.sound_flag = sound ? sound_on : -2;
     f.enter_room(1);
-    f.move_hero(hero_x, f.s.hero_y);
+    f.place_hero(hero_x, f.s.hero_y);
     const int y = px(f.s.hero_y);
     if (c.image == nullptr) {
         // Falling off the bottom: the falling step has already taken the hero off.
@@ -88,7 +89,7 @@ TEST_P(DeathScene, ShowsItsImageThroughThePauseThenTakesItOff) {
     std::optional<Image> during;
     std::optional<Image> expected_during;
     const float start_x = hero_x;  // a structured binding cannot be captured by every compiler
-    f.typist.spy = [&](Machine& m, CheckPoint where) {
+    f.host.on_check = [&](Machine& m, CheckPoint where) {
         if (where != CheckPoint::Pause || during) return;
         during = play_area(m.video);
         Video shown = bare;
@@ -109,8 +110,8 @@ TEST_P(DeathScene, ShowsItsImageThroughThePauseThenTakesItOff) {
     EXPECT_TRUE(play_area(f.m.video) == play_area(without_robots_and_keys(f, bare, all_keys(f))))
         << c.cause << ": the image is taken off with the robots and keys";
 
-    ASSERT_FALSE(f.typist.screens.empty());
-    const ScreenChange& change = f.typist.screens.back();
+    ASSERT_FALSE(f.host.screens.empty());
+    const ScreenChange& change = f.host.screens.back();
     EXPECT_EQ(change.screen, "death");
     EXPECT_EQ(change.field, "cause");
     EXPECT_EQ(change.value, c.cause);
@@ -131,7 +132,7 @@ TEST(DeathScene, WideImagesMoveTheHeroOffTheRightEdge) {
     for (auto scene : {death_long_fall, death_oxygen}) {
         ProgressFixture f;
         f.enter_room(1);
-        f.move_hero(312, f.s.hero_y);
+        f.place_hero(312, f.s.hero_y);
         scene(f.g);
         EXPECT_EQ(f.s.hero_x, 309);
     }
@@ -142,6 +143,10 @@ struct MenCase {
     Scene next;
 };
 
+void PrintTo(const MenCase& c, std::ostream* out) {
+    *out << c.men_left << " men left";
+}
+
 class CommonEnding : public ::testing::TestWithParam<MenCase> {};
 
 // Keys already taken are left alone; the others are taken off. A man is lost.
@@ -150,7 +155,7 @@ TEST_P(CommonEnding, TakesOffRobotsAndKeysLyingAndLosesAMan) {
     ProgressFixture f;
     f.enter_room(2);
     f.s.men_left = c.men_left;
-    f.move_hero_onto_key(1);
+    f.place_hero_on_key(1);
     ASSERT_FALSE(key_pick_up(f.g).hands_over());
     f.s.oxygen_counter = 1234;
     const Video before = f.m.video;
@@ -169,7 +174,8 @@ TEST_P(CommonEnding, TakesOffRobotsAndKeysLyingAndLosesAMan) {
 INSTANTIATE_TEST_SUITE_P(Men, CommonEnding,
                          ::testing::Values(MenCase{3, Scene::RoomRestart},
                                            MenCase{2, Scene::RoomRestart},
-                                           MenCase{1, Scene::GameOver}));
+                                           MenCase{1, Scene::GameOver}),
+                         testing::CaseName{});
 
 // After the restart every key of the room is back, the ones taken before included, and
 // the robots and the hero stand at their starts: the room looks as it did on entry.
@@ -178,7 +184,7 @@ TEST(CommonEnding, TheRestartLaysOutEveryKeyAgain) {
     f.enter_room(1);
     const Image on_entry = play_area(f.m.video);
     for (int i = 0; i < 2; ++i) {
-        f.move_hero_onto_key(i);
+        f.place_hero_on_key(i);
         key_pick_up(f.g);
     }
     f.m.video.put_image(px(f.s.hero_x), px(f.s.hero_y), f.g.sprites.hero);  // fell off

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "progress/hiscore_file.hpp"
+#include "support/case_names.hpp"
 #include "support/progress_fixture.hpp"
 
 namespace kib {
@@ -33,6 +34,10 @@ struct ScoreCase {
     float score;
     Scene next;
 };
+
+void PrintTo(const ScoreCase& c, std::ostream* out) {
+    *out << "score " << c.score;
+}
 
 class GameOverBox : public ::testing::TestWithParam<ScoreCase> {};
 
@@ -64,8 +69,8 @@ TEST_P(GameOverBox, IsDrawnOverTheRoomThenTheScoreIsCompared) {
     EXPECT_EQ(f.pauses(), 2500u);
     EXPECT_EQ(f.s.hiscores.entries, HighScoreTable::defaults().entries)
         << "the table is left for the entry";
-    ASSERT_FALSE(f.typist.screens.empty());
-    EXPECT_EQ(f.typist.screens.back().screen, "gameover");
+    ASSERT_FALSE(f.host.screens.empty());
+    EXPECT_EQ(f.host.screens.back().screen, "gameover");
 }
 
 // The default table holds 10000, 8000, 6000, 5000 and 2000.
@@ -73,14 +78,18 @@ INSTANTIATE_TEST_SUITE_P(Scores, GameOverBox,
                          ::testing::Values(ScoreCase{10001, Scene::HiscoreEntry},
                                            ScoreCase{10000, Scene::HiscoreEntry},
                                            ScoreCase{2001, Scene::HiscoreEntry},
-                                           ScoreCase{2000, Scene::Menu},
-                                           ScoreCase{0, Scene::Menu}));
+                                           ScoreCase{2000, Scene::Menu}, ScoreCase{0, Scene::Menu}),
+                         testing::CaseName{});
 
 struct PlaceCase {
     float score;
     int place;
     std::string row;  // row 15 from column 12, up to where the name starts
 };
+
+void PrintTo(const PlaceCase& c, std::ostream* out) {
+    *out << "score " << c.score << " place " << c.place;
+}
 
 class EntryScreen : public ::testing::TestWithParam<PlaceCase> {};
 
@@ -96,7 +105,7 @@ TEST_P(EntryScreen, AsksForTheNameAtItsPlaceAndSavesTheTable) {
     int cursor_row = 0;
     int cursor_column = 0;
     bool cursor_shown = false;
-    f.typist.spy = [&](Machine& m, CheckPoint where) {
+    f.host.on_check = [&](Machine& m, CheckPoint where) {
         if (where != CheckPoint::BeforePoll || heading) return;
         heading = screen_text(m.video, 10, 1, 40);
         place_row = screen_text(m.video, 15, 1, 40);
@@ -104,7 +113,7 @@ TEST_P(EntryScreen, AsksForTheNameAtItsPlaceAndSavesTheTable) {
         cursor_column = m.video.get_text_column();
         cursor_shown = m.video.cursor_visible();
     };
-    f.typist.type({"Z", "o", "e", keys::enter});
+    f.host.keys({"Z", "o", "e", keys::enter});
 
     EXPECT_EQ(hiscore_entry(f.g), Scene::TableView);
 
@@ -120,15 +129,16 @@ TEST_P(EntryScreen, AsksForTheNameAtItsPlaceAndSavesTheTable) {
     EXPECT_EQ(f.s.hiscores.entries, expected.entries);
     EXPECT_EQ(testing::file_bytes(f.g.options.hiscore_path), hiscore_file_bytes(expected));
     EXPECT_TRUE(testing::is_blank(f.m.video, 0, 0, 319, 199)) << "cleared for the table";
-    ASSERT_FALSE(f.typist.screens.empty());
-    EXPECT_EQ(f.typist.screens.back().screen, "hiscore-entry");
+    ASSERT_FALSE(f.host.screens.empty());
+    EXPECT_EQ(f.host.screens.back().screen, "hiscore-entry");
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, EntryScreen,
                          ::testing::Values(PlaceCase{10001, 1, " # 1  - "},
                                            PlaceCase{10000, 2, " # 2  - "},
                                            PlaceCase{5001, 4, " # 4  - "},
-                                           PlaceCase{2001, 5, " # 5  - "}));
+                                           PlaceCase{2001, 5, " # 5  - "}),
+                         testing::CaseName{});
 
 struct NameCase {
     const char* label;
@@ -151,12 +161,12 @@ TEST_P(NameEntry, TakesPrintableKeysUpToTenOrEnter) {
 
     std::string last_shown;
     std::uint64_t seen = 0;
-    f.typist.spy = [&](Machine& m, CheckPoint where) {
+    f.host.on_check = [&](Machine& m, CheckPoint where) {
         if (where != CheckPoint::BeforePoll || m.video.generation() == seen) return;
         seen = m.video.generation();
         last_shown = screen_text(m.video, 15, 20, 10);
     };
-    f.typist.type(c.keys);
+    f.host.keys(c.keys);
 
     EXPECT_EQ(hiscore_entry(f.g), Scene::TableView) << c.label;
 
@@ -164,7 +174,7 @@ TEST_P(NameEntry, TakesPrintableKeysUpToTenOrEnter) {
     if (c.shown) {
         EXPECT_EQ(last_shown, *c.shown) << c.label;
     }
-    EXPECT_EQ(f.typist.keys_not_typed() + f.m.keyboard.size(), c.keys_left) << c.label;
+    EXPECT_EQ(f.host.keys_left() + f.m.keyboard.size(), c.keys_left) << c.label;
 }
 
 std::vector<std::string> letters(const std::string& text) {
@@ -210,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
                  std::nullopt, 2},
         NameCase{"refused keys do not count towards ten",
                  then(letters(",,,,"), then({keys::up, "\x02"}, letters("ABCDEFGHIJK"))),
-                 "ABCDEFGHIJ", std::nullopt, 1}));
+                 "ABCDEFGHIJ", std::nullopt, 1}),
+    testing::CaseName{});
 
 // Keys typed during the death scene and the game-over pause are not discarded: they are
 // the first the name entry reads.
@@ -219,7 +230,7 @@ TEST(NameEntry, KeysTypedAheadAreTheNamesFirstKeys) {
     f.s.score = 9000;
     for (const char* key : {"M", "a", "x"}) f.m.keyboard.push(key);
     ASSERT_EQ(game_over(f.g), Scene::HiscoreEntry);
-    f.typist.type({enter});
+    f.host.keys({enter});
     ASSERT_EQ(hiscore_entry(f.g), Scene::TableView);
     EXPECT_EQ(f.s.hiscores.place(2), (HighScoreEntry{"Max", 9000}));
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/fault.hpp"
+#include "support/case_names.hpp"
 #include "support/progress_fixture.hpp"
 
 namespace kib {
@@ -157,9 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {"KIB", 8000},
                          {"KIB", 6000},
                          {"KIB", 5000}}}),
-    [](const ::testing::TestParamInfo<ReadCase>& info) {
-        return "case" + std::to_string(info.index);
-    });
+    testing::CaseName{});
 
 // --- load at start-up ---
 
@@ -171,7 +170,7 @@ class LoadFixture : public ProgressFixture {
     }
     // The load, with one key typed for its prompt.
     void load() {
-        typist.type({"q"});
+        host.keys({"q"});
         load_hiscores(g);
     }
 
@@ -186,12 +185,13 @@ TEST(LoadHiscores, WithoutAFileCreatesTheDefaultFileAndWaitsForAKey) {
 
     EXPECT_EQ(file_bytes(f.path), default_file);
     EXPECT_EQ(entries_of(f.s.hiscores), default_entries);
-    EXPECT_EQ(testing::text_mode_text(f.m.video, 25, 26, 28), "Press any key to Continue...");
+    EXPECT_EQ(testing::text_row(f.m.video, f.m.video.active_page(), 25).substr(25, 28),
+              "Press any key to Continue...");
     EXPECT_EQ(f.m.video.get_text_column(), 54) << "the cursor stays after the prompt";
-    EXPECT_EQ(f.typist.keys_not_typed(), 0u) << "the key typed for the prompt was read";
+    EXPECT_EQ(f.host.keys_left(), 0u) << "the key typed for the prompt was read";
     EXPECT_TRUE(f.m.keyboard.empty()) << "the key typed before the prompt was not discarded";
-    ASSERT_FALSE(f.typist.screens.empty());
-    EXPECT_EQ(f.typist.screens.back().screen, "load-prompt");
+    ASSERT_FALSE(f.host.screens.empty());
+    EXPECT_EQ(f.host.screens.back().screen, "load-prompt");
 }
 
 struct LoadCase {
@@ -240,9 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
                  default_file, default_entries},
         LoadCase{"4096 bytes with the end mark early", padded_to(own_table_file, 4096),
                  padded_to(own_table_file, 4096), own_table}),
-    [](const ::testing::TestParamInfo<LoadCase>& info) {
-        return "case" + std::to_string(info.index);
-    });
+    testing::CaseName{});
 
 // What is no high-score file ends the program with a one-line message naming it, and is
 // left as it was.
@@ -301,9 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"a table of 4 KiB without an end mark",
                     [](const fs::path& p) { write_file(p, full_unmarked_file); },
                     [](const fs::path& p) { return file_bytes(p) == full_unmarked_file; }}),
-    [](const ::testing::TestParamInfo<RefusedCase>& info) {
-        return "case" + std::to_string(info.index);
-    });
+    testing::CaseName{});
 
 // --- save ---
 
@@ -382,9 +378,14 @@ TEST(SaveHiscores, AFolderThatIsNotThereEndsTheProgramNamingThePath) {
 // --- the table view ---
 
 struct ViewCase {
+    const char* label;
     Entries table;
     std::vector<std::string> rows;  // rows 8..12 from column 8, 20 characters each
 };
+
+void PrintTo(const ViewCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class TableView : public ::testing::TestWithParam<ViewCase> {};
 
@@ -405,23 +406,27 @@ TEST_P(TableView, ListsTheFivePlacesInTheTemplatesColumns) {
                   std::string(7, ' ') + c.rows[i] + std::string(13, ' '))
             << "row " << 8 + i;
     }
-    ASSERT_FALSE(f.typist.screens.empty());
-    EXPECT_EQ(f.typist.screens.front().screen, "table");
+    ASSERT_FALSE(f.host.screens.empty());
+    EXPECT_EQ(f.host.screens.front().screen, "table");
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, TableView,
-                         ::testing::Values(ViewCase{default_entries,
+                         ::testing::Values(ViewCase{"the default table",
+                                                    default_entries,
                                                     {"KIB        -   10000", "KIB        -    8000",
                                                      "KIB        -    6000", "KIB        -    5000",
                                                      "KIB        -    2000"}},
-                                           ViewCase{{{"ABCDEFGHIJKLMN", 1234567},
-                                                     {"  Lead", 250},
-                                                     {"", 0},
-                                                     {"0123456789", 7},
-                                                     {"x", 12345}},
-                                                    {"ABCDEFGHIJ - 1234567", "  Lead     -     250",
-                                                     "           -       0", "0123456789 -       7",
-                                                     "x          -   12345"}}));
+                                           ViewCase{
+                                               "long, blank-led and empty names and long scores",
+                                               {{"ABCDEFGHIJKLMN", 1234567},
+                                                {"  Lead", 250},
+                                                {"", 0},
+                                                {"0123456789", 7},
+                                                {"x", 12345}},
+                                               {"ABCDEFGHIJ - 1234567", "  Lead     -     250",
+                                                "           -       0", "0123456789 -       7",
+                                                "x          -   12345"}}),
+                         testing::CaseName{});
 
 }  // namespace
 }  // namespace kib

@@ -32,8 +32,8 @@ TEST(Escape, HalftimeFollowsTheLevelAndTheNextPassIsOneLevelHigher) {
         EXPECT_EQ(escape_sequence(f.g), Scene::Halftime);
         EXPECT_EQ(halftime(f.g), Scene::LevelSettings);
 
-        EXPECT_TRUE(f.feeder.saw_screen("escape"));
-        EXPECT_TRUE(f.feeder.saw_screen("halftime", std::to_string(c.halftime)));
+        EXPECT_TRUE(f.host.saw_screen("escape"));
+        EXPECT_TRUE(f.host.saw_screen("halftime", std::to_string(c.halftime)));
         EXPECT_EQ(f.s.level, c.level + 1);
         EXPECT_EQ(f.s.men_left, 3);
         EXPECT_EQ(f.s.score, 4750);
@@ -75,7 +75,7 @@ TEST(Escape, NextPassStartsInRoomOne) {
     EXPECT_EQ(f.s.room_number, 1);
     EXPECT_EQ(f.s.level, 2);
     EXPECT_EQ(f.s.men_left, 4);
-    EXPECT_TRUE(f.feeder.saw_screen("room", "1"));
+    EXPECT_TRUE(f.host.saw_screen("room", "1"));
 }
 
 }  // namespace

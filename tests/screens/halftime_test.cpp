@@ -22,7 +22,7 @@ constexpr int press_step_pause = 15;
 // with a pause of 15 loops, so its step T is done when loop 15 T + 1 begins.
 void run_watched(ScreenFixture& f, int number, const std::function<void(int)>& after_step) {
     int waits = 0;
-    f.feeder.on_check = [&](CheckPoint where) {
+    f.host.on_check = [&](Machine&, CheckPoint where) {
         if (number != 5 && where == CheckPoint::HalftimeStep) after_step(++waits);
         if (number == 5 && where == CheckPoint::Pause) {
             ++waits;
@@ -32,7 +32,7 @@ void run_watched(ScreenFixture& f, int number, const std::function<void(int)>& a
         }
     };
     run_halftime(f.g, number);
-    f.feeder.on_check = nullptr;
+    f.host.on_check = nullptr;
 }
 
 enum Actor { hero, robot1, robot2, robot3, mover };
@@ -316,7 +316,7 @@ TEST(Halftimes, StepsTakeTheirTime) {
         const Micros start = f.m.clock.now();
         run_halftime(f.g, c.halftime);
         EXPECT_EQ(f.m.clock.now() - start, c.length) << "halftime " << c.halftime;
-        EXPECT_TRUE(f.feeder.saw_screen("halftime", std::to_string(c.halftime)));
+        EXPECT_TRUE(f.host.saw_screen("halftime", std::to_string(c.halftime)));
     }
 }
 

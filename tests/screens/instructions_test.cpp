@@ -80,8 +80,8 @@ TEST_F(InstructionsScreen, FinishedPageIsShownAndTheCursorStaysOnTheClosingRule)
     EXPECT_FALSE(m.video.cursor_visible());
     EXPECT_EQ(m.video.text_row(), 24);
     EXPECT_EQ(m.video.get_text_column(), 80);
-    ASSERT_FALSE(feeder.screens.empty());
-    EXPECT_EQ(feeder.screens.front().screen, "instructions");
+    ASSERT_FALSE(host.screens.empty());
+    EXPECT_EQ(host.screens.front().screen, "instructions");
 }
 
 }  // namespace

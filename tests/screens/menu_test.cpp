@@ -24,7 +24,7 @@ class MenuScreen : public ::testing::Test, public ScreenFixture {
     // Draws the menu, then handles the keys until the test has no more.
     void menu_with_keys(const std::vector<std::string>& keys) {
         EXPECT_EQ(menu(g), Scene::MenuWait);
-        feeder.keys(keys);
+        host.keys(keys);
         EXPECT_THROW(menu_wait(g), OutOfInput);
     }
 
@@ -84,7 +84,7 @@ TEST_F(MenuScreen, BoxIsDrawnOverWhateverIsOnTheScreen) {
     EXPECT_EQ(m.video.read_pixel(258, 198), 3);
     EXPECT_EQ(m.video.read_pixel(60, 150), 0);  // inside, where no text is
     EXPECT_EQ(s.typed_code, "");
-    EXPECT_TRUE(feeder.saw_screen("menu"));
+    EXPECT_TRUE(host.saw_screen("menu"));
     EXPECT_FALSE(m.video.cursor_visible());
 }
 
@@ -104,7 +104,7 @@ TEST(MenuChoices, PlayAndViewLeaveTheMenu) {
     for (const auto& c : cases) {
         ScreenFixture f;
         title_screen(f.g);
-        f.feeder.key_after(4, c.key);
+        f.host.key_after(4, c.key);
         EXPECT_EQ(menu_wait(f.g), c.next) << c.key;
         EXPECT_EQ(f.s.title_done, 1) << c.key;
         f.m.clock.advance(SoundQueue::cut_note_rings_on);
@@ -114,15 +114,15 @@ TEST(MenuChoices, PlayAndViewLeaveTheMenu) {
 
 TEST_F(MenuScreen, EscEndsTheProgramOnACleared80ColumnScreen) {
     menu(g);
-    feeder.key(keys::escape);
+    host.key(keys::escape);
     EXPECT_EQ(menu_wait(g), Scene::Exit);
     EXPECT_EQ(m.video.mode(), ScreenMode::Text);
     EXPECT_EQ(m.video.active_page(), 0);
     EXPECT_EQ(m.video.visible_page(), 0);
     for (int row = 1; row <= text_rows; ++row)
         EXPECT_EQ(text_row(0, row), std::string(text_columns, ' ')) << "row " << row;
-    ASSERT_FALSE(feeder.screens.empty());
-    EXPECT_EQ(feeder.screens.back().screen, "exit");
+    ASSERT_FALSE(host.screens.empty());
+    EXPECT_EQ(host.screens.back().screen, "exit");
 }
 
 struct TypedCase {
@@ -151,10 +151,10 @@ TEST_F(MenuScreen, KeysThatAreNoChoiceBuildTheTypedCode) {
 
 TEST_F(MenuScreen, PollsThatFindNoKeyLeaveTheTypedCodeAlone) {
     menu(g);
-    feeder.keys({"K", "I"});
-    feeder.key_after(5, "B");
-    feeder.key_after(2, "3");
-    feeder.end_after(3);
+    host.keys({"K", "I"});
+    host.key_after(5, "B");
+    host.key_after(2, "3");
+    host.end_after(3);
     EXPECT_THROW(menu_wait(g), OutOfInput);
     EXPECT_EQ(s.typed_code, "KIB3");
 }
@@ -193,13 +193,13 @@ TEST_F(MenuScreen, TypedRoomCodeChoosesTheFirstRoom) {
         std::vector<std::string> keys = c.code;
         keys.push_back("P");
         keys.push_back(c.level_key);
-        f.feeder.keys(keys);
+        f.host.keys(keys);
         f.run_until(Scene::Menu, Scene::Play);
         SCOPED_TRACE(::testing::PrintToString(c.code) + " level " + c.level_key);
         EXPECT_EQ(f.s.room_number, c.room);
-        EXPECT_TRUE(f.feeder.saw_screen("room", std::to_string(px(c.room))));
-        EXPECT_EQ(f.feeder.saw_screen("escape"), c.escape);
-        EXPECT_EQ(f.feeder.saw_screen("halftime", c.level_key), c.escape);
+        EXPECT_TRUE(f.host.saw_screen("room", std::to_string(px(c.room))));
+        EXPECT_EQ(f.host.saw_screen("escape"), c.escape);
+        EXPECT_EQ(f.host.saw_screen("halftime", c.level_key), c.escape);
         EXPECT_EQ(f.s.level, c.level_in_room);
         EXPECT_EQ(f.s.men_left, c.men_in_room);
         EXPECT_EQ(f.s.typed_code, c.code_left);
@@ -213,10 +213,10 @@ TEST_F(MenuScreen, TypedRoomCodeChoosesTheFirstRoom) {
 
 TEST(MenuFromTitle, FirstKeysOfTheTitleAreMenuKeys) {
     ScreenFixture f;
-    f.feeder.key_after(7, "K");
-    f.feeder.keys({"I", "B"});
-    f.feeder.key_after(2, "4");
-    f.feeder.keys({"P", "2"});
+    f.host.key_after(7, "K");
+    f.host.keys({"I", "B"});
+    f.host.key_after(2, "4");
+    f.host.keys({"P", "2"});
     f.run_until(Scene::Title, Scene::Play);
     EXPECT_EQ(f.s.room_number, 4);
     EXPECT_EQ(f.s.level, 2);
@@ -224,13 +224,13 @@ TEST(MenuFromTitle, FirstKeysOfTheTitleAreMenuKeys) {
 }
 
 TEST_F(MenuScreen, LevelPromptTakesOnlyTheDigitsOneToFive) {
-    feeder.keys({"0", "6", "9", "a", "P", keys::escape, keys::left, keys::space, keys::enter, "4"});
+    host.keys({"0", "6", "9", "a", "P", keys::escape, keys::left, keys::space, keys::enter, "4"});
     EXPECT_EQ(new_game(g), Scene::LevelSettings);
     EXPECT_EQ(s.level, 4);
     EXPECT_EQ(screen_text(12, 14, 13), "Level (1-5)?4");
     EXPECT_EQ(screen_text(23, 4, 32), "(Can you find the Special room?)");
     EXPECT_EQ(m.video.text_row(), 13);  // the answer ends the line
-    EXPECT_TRUE(feeder.saw_screen("level-prompt"));
+    EXPECT_TRUE(host.saw_screen("level-prompt"));
 }
 
 TEST_F(MenuScreen, NewGameStartsAfresh) {
@@ -245,7 +245,7 @@ TEST_F(MenuScreen, NewGameStartsAfresh) {
     g.layout.restart_layouts();
     g.layout.skip_room();
     g.layout.skip_room();
-    feeder.key("2");
+    host.key("2");
     new_game(g);
     EXPECT_EQ(s.score, 0);
     EXPECT_EQ(s.men_left, 3);

@@ -48,6 +48,9 @@ TEST_F(SpecialRoom, FloorsAndLadderLieWhereTheyAreDrawn) {
     for (const auto& c : cases) EXPECT_EQ(m.video.read_pixel(c.x, c.y), c.colour) << c.what;
 }
 
+// The hint as the game's published text has it, typed in a second time, and read back
+// from the screen's pixels: a proofreading of the hint's lines, and of where and how
+// they are printed.
 TEST_F(SpecialRoom, HintTextFillsTheTopRows) {
     const std::string hint[] = {
         "   Welcome to the SPECIAL Room !!! This",

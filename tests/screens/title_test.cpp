@@ -19,7 +19,7 @@ class TitleScreen : public ::testing::Test, public ScreenFixture {
 
     // Runs that many passes of the animation with no key pressed.
     void run_passes(int passes) {
-        feeder.key_after(passes, "x");
+        host.key_after(passes, "x");
         EXPECT_EQ(title_animation(g), "x");
     }
 
@@ -82,9 +82,9 @@ TEST_F(TitleScreen, NameAndMenuLinesAreWritten) {
 }
 
 TEST_F(TitleScreen, ReportsItselfPlaysTheTuneAndHandsOverToTheMenuWait) {
-    ASSERT_FALSE(feeder.screens.empty());
-    EXPECT_EQ(feeder.screens.front().screen, "title");
-    EXPECT_FALSE(feeder.saw_screen("menu"));
+    ASSERT_FALSE(host.screens.empty());
+    EXPECT_EQ(host.screens.front().screen, "title");
+    EXPECT_FALSE(host.saw_screen("menu"));
     EXPECT_GT(m.sound_queue.size(m.clock.now()), 0u);
     EXPECT_TRUE(m.music.background);
     EXPECT_EQ(next, Scene::MenuWait);
@@ -165,8 +165,8 @@ TEST(TitleOptions, OptionKeysRewriteTheirLineAndTheAnimationGoesOn) {
     for (const auto& c : cases) {
         ScreenFixture f;
         title_screen(f.g);
-        f.feeder.key_after(10, c.key);
-        f.feeder.end_after(5);
+        f.host.key_after(10, c.key);
+        f.host.end_after(5);
         EXPECT_THROW(menu_wait(f.g), OutOfInput);
         EXPECT_EQ(f.screen_text(c.row, 10, 23), c.line) << c.key;
         EXPECT_EQ(f.s.hero_x, 45) << c.key;  // 15 passes from x 30
@@ -176,9 +176,9 @@ TEST(TitleOptions, OptionKeysRewriteTheirLineAndTheAnimationGoesOn) {
 }
 
 TEST_F(TitleScreen, TypedKeysGoToTheCodeWhileTheAnimationRuns) {
-    feeder.keys({"K", "I", "B"});
-    feeder.key_after(3, "3");
-    feeder.end_after(2);
+    host.keys({"K", "I", "B"});
+    host.key_after(3, "3");
+    host.end_after(2);
     EXPECT_THROW(menu_wait(g), OutOfInput);
     EXPECT_EQ(s.typed_code, "KIB3");
     EXPECT_EQ(s.hero_x, 35);
@@ -186,9 +186,9 @@ TEST_F(TitleScreen, TypedKeysGoToTheCodeWhileTheAnimationRuns) {
 }
 
 TEST_F(TitleScreen, EscLeavesTheProgram) {
-    feeder.key_after(3, keys::escape);
+    host.key_after(3, keys::escape);
     EXPECT_EQ(menu_wait(g), Scene::Exit);
-    EXPECT_TRUE(feeder.saw_screen("exit"));
+    EXPECT_TRUE(host.saw_screen("exit"));
     EXPECT_EQ(m.video.mode(), ScreenMode::Text);
 }
 

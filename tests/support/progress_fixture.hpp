@@ -1,27 +1,23 @@
 // Helpers for the tests of keys, bonus, deaths, game over and the high-score file: a
-// host that types keys while the game waits for them and lets a test look at the screen
-// at every waiting point, a recorder of the speaker's notes, reading text back from the
-// graphics screen, and a scratch folder for high-score files.
+// recorder of the speaker's notes, the screen readers, and a scratch folder for
+// high-score files.
 #pragma once
 
 #include <stdlib.h>
 
 #include <cstddef>
-#include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "host/input.hpp"
-#include "platform/font.hpp"
 #include "platform/machine.hpp"
 #include "platform/sound_queue.hpp"
 #include "support/game_fixture.hpp"
+#include "support/screen_reading.hpp"
 
 namespace kib {
 
@@ -42,39 +38,6 @@ inline void PrintTo(const HighScoreEntry& entry, std::ostream* out) {
 
 namespace kib::testing {
 
-// Thrown when the game polls for a key after the test has typed all it meant to.
-struct OutOfKeys {};
-
-// The scripted host, and a typist: while keys are queued with type(), each poll that
-// finds the buffer empty gets the next one; once they are used up, a further empty poll
-// ends the scene with OutOfKeys, so a scene that waits for one key too many fails
-// instead of hanging. `spy` is called at every check point.
-class TypingHost : public ScriptedHost {
-  public:
-    void type(const std::vector<std::string>& keys) {
-        typed_.insert(typed_.end(), keys.begin(), keys.end());
-        typing_ = true;
-    }
-    std::size_t keys_not_typed() const { return typed_.size(); }
-
-    void check(Machine& machine, CheckPoint where) override {
-        ScriptedHost::check(machine, where);
-        if (spy) spy(machine, where);
-    }
-    void empty_poll(Machine& machine) override {
-        if (!typing_) return;
-        if (typed_.empty()) throw OutOfKeys{};
-        machine.keyboard.push(typed_.front());
-        typed_.pop_front();
-    }
-
-    std::function<void(Machine&, CheckPoint)> spy;
-
-  private:
-    std::deque<std::string> typed_;
-    bool typing_ = false;
-};
-
 // Every note the speaker is given and every silencing call.
 class SoundRecorder : public SoundSink {
   public:
@@ -88,83 +51,22 @@ class SoundRecorder : public SoundSink {
     std::vector<Micros> silences;
 };
 
-// A game ready for room play with the typist as its host and the recorder on its speaker.
+// A game ready for room play with the recorder on its speaker.
 class ProgressFixture : public GameFixture {
   public:
-    ProgressFixture() {
-        m.set_host(&typist);
-        m.sound_queue.set_sink(&sound);
-    }
+    ProgressFixture() { m.sound_queue.set_sink(&sound); }
 
-    // The hero taken off the screen and put down at (x, y), the way his steps move him.
-    void move_hero(float x, float y) {
-        m.video.put_image(px(s.hero_x), px(s.hero_y), g.sprites.hero);
-        s.hero_x = x;
-        s.hero_y = y;
-        m.video.put_image(px(x), px(y), g.sprites.hero);
-    }
     // The hero standing exactly on key i (from 0) of the room.
-    void move_hero_onto_key(int i) {
+    void place_hero_on_key(int i) {
         const Point key = g.rooms.room(s.room_number).keys.at(i);
-        move_hero(key.x, key.y);
+        place_hero(key.x, key.y);
     }
 
     // How many iterations of counted pauses ran so far.
-    std::size_t pauses() const { return typist.count(CheckPoint::Pause); }
+    std::size_t pauses() const { return host.count(CheckPoint::Pause); }
 
-    TypingHost typist;
     SoundRecorder sound;
 };
-
-// The characters shown on the graphics screen from (row, column), read back by matching
-// each 8x8 cell against the font's glyphs 32..126 in any colour; '?' for a cell that
-// shows none of them.
-inline std::string screen_text(const Video& video, int row, int column, int length) {
-    std::string text;
-    for (int c = column; c < column + length; ++c) {
-        const int x0 = (c - 1) * 8;
-        const int y0 = (row - 1) * 8;
-        char found = '?';
-        for (int code = 32; code <= 126 && found == '?'; ++code) {
-            const Glyph& g = glyph(static_cast<std::uint8_t>(code));
-            bool same = true;
-            for (int y = 0; y < 8 && same; ++y) {
-                for (int x = 0; x < 8 && same; ++x) {
-                    const bool lit = (g[y] >> (7 - x)) & 1;
-                    same = lit == (video.read_pixel(x0 + x, y0 + y) != 0);
-                }
-            }
-            if (same) found = static_cast<char>(code);
-        }
-        text += found;
-    }
-    return text;
-}
-
-// The characters of a row of the 80-column text screen's active page.
-inline std::string text_mode_text(const Video& video, int row, int column, int length) {
-    const auto& page = video.text_page(video.active_page());
-    std::string text;
-    for (int c = column; c < column + length; ++c) {
-        text += static_cast<char>(page[(row - 1) * text_columns + (c - 1)]);
-    }
-    return text;
-}
-
-// Whether a rectangle of the screen holds exactly an image.
-inline bool shows_image(const Video& video, int x, int y, const Image& image) {
-    return video.capture_image(x, y, x + image.width - 1, y + image.height - 1) == image;
-}
-
-// Whether a rectangle of the screen is all colour 0.
-inline bool is_blank(const Video& video, int x1, int y1, int x2, int y2) {
-    for (int y = y1; y <= y2; ++y) {
-        for (int x = x1; x <= x2; ++x) {
-            if (video.read_pixel(x, y) != 0) return false;
-        }
-    }
-    return true;
-}
 
 // A folder of its own for one test's files, removed with everything in it afterwards.
 class ScratchFolder {
