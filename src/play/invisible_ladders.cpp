@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "play/actors.hpp"
 #include "play/devices.hpp"
 #include "play/hero_moves.hpp"
 
@@ -55,9 +56,7 @@ void start_invisible_climb(Game& game, float direction) {
     GameState& s = game.s;
     s.hero_state = hero::climbing;
     s.vertical_direction = direction;
-    put_hero(game);
-    s.hero_y = s.hero_y + direction;
-    put_hero(game);
+    move_hero(game, 0, direction);
 }
 
 // The credit line and a light-and-sound show; the points only once per game.

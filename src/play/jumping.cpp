@@ -1,6 +1,7 @@
 // Jumping and falling: a jump rises one pixel a tick for eleven ticks and then comes
 // down, carried sideways by the walk direction; a fall drops one pixel a tick. A long
 // fall kills on landing, and so does dropping past the bottom of a room with no floor.
+#include "play/actors.hpp"
 #include "play/hero.hpp"
 #include "play/hero_moves.hpp"
 

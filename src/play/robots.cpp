@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 
+#include "play/actors.hpp"
+
 namespace kib {
 
 namespace {
@@ -68,9 +70,9 @@ void walk(Game& game, int k) {
     // The pixel under the centre column one step ahead: below colour 2 there is no floor.
     if (v.read_pixel(px(s.robot_x[k] + s.robot_direction[k] + 3), px(s.robot_y[k] + 12)) < 2)
         s.robot_direction[k] = -s.robot_direction[k];
-    v.put_image(px(s.robot_x[k]), px(s.robot_y[k]), game.sprites.robot, PutAction::Xor);
+    put_robot(game, k);
     s.robot_x[k] = s.robot_x[k] + s.robot_step * s.robot_direction[k];
-    v.put_image(px(s.robot_x[k]), px(s.robot_y[k]), game.sprites.robot, PutAction::Xor);
+    put_robot(game, k);
 }
 
 struct LevelSettings {

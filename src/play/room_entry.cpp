@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/scenery.hpp"
+#include "play/actors.hpp"
 #include "play/devices.hpp"
 #include "screens/screens.hpp"
 
@@ -118,7 +119,7 @@ Scene fill_room(Game& game) {
     for (int i = 0; i < 3; ++i) {
         s.robot_x[i] = table.robot_start[i].x;
         s.robot_y[i] = table.robot_start[i].y;
-        v.put_image(px(s.robot_x[i]), px(s.robot_y[i]), game.sprites.robot, PutAction::Xor);
+        put_robot(game, i);
     }
 
     s.hero_state = hero::standing;
@@ -127,7 +128,7 @@ Scene fill_room(Game& game) {
     s.keys_taken = 0;
     s.hero_x = table.hero_start.x;
     s.hero_y = table.hero_start.y;
-    v.put_image(px(s.hero_x), px(s.hero_y), game.sprites.hero, PutAction::Xor);
+    put_hero(game);
 
     draw_men_left(game);
 
@@ -172,8 +173,7 @@ void draw_room(Game& game) {
         // The elevator shafts.
         for (int x : {52, 152, 252}) v.draw_box(x, 50, x + 16, 189, 2);
     } else if (room == 5) {
-        for (const MoverTrack& mover : mover_tracks)
-            v.put_image(px(mover.start_x), px(mover.row), game.sprites.mover, PutAction::Xor);
+        for (const MoverTrack& mover : mover_tracks) put_mover(game, mover.start_x, mover.row);
         // The ramp between the movers' rows.
         v.draw_line(157, 81, 203, 74, 3);
         v.draw_line(157, 82, 203, 75, 3);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/scenery.hpp"
+#include "play/actors.hpp"
 #include "play/devices.hpp"
 #include "play/hero_moves.hpp"
 

@@ -1,6 +1,7 @@
 // Walking along white scenery and climbing cyan ladders, one pixel per tick. The only
 // scenery that matters is the pixel under the hero's centre column; nothing blocks him
 // sideways.
+#include "play/actors.hpp"
 #include "play/hero.hpp"
 #include "play/hero_moves.hpp"
 
@@ -61,10 +62,6 @@ TickStep keyboard_climbing_step(Game& game) {
 }
 
 }  // namespace
-
-void put_hero(Game& game) {
-    game.video().put_image(px(game.s.hero_x), px(game.s.hero_y), game.sprites.hero, PutAction::Xor);
-}
 
 int hero_pixel(const Game& game, float dx, float dy) {
     return game.m.video.read_pixel(px(game.s.hero_x + dx), px(game.s.hero_y + dy));

@@ -1,5 +1,8 @@
 #include "progress/completion.hpp"
 
+#include "app/scenery.hpp"
+#include "play/actors.hpp"
+
 namespace kib {
 
 namespace {
@@ -26,11 +29,9 @@ void show_bonus_figure(Game& game, float figure) {
 TickStep key_pick_up(Game& game) {
     auto& m = game.m;
     auto& s = game.s;
-    const int x = px(s.hero_x);
-    const int y = px(s.hero_y);
-    m.video.put_image(x, y, game.sprites.hero);
-    m.video.put_image(x, y, game.sprites.key);
-    m.video.put_image(x, y, game.sprites.hero);
+    put_hero(game);
+    m.video.put_image(px(s.hero_x), px(s.hero_y), game.sprites.key);
+    put_hero(game);
     if (game.sound_is_on()) m.play_music_string("MBO3L32CFAO4C8");
     s.score += key_points;
     m.video.set_text_position(25, 32);
@@ -44,8 +45,7 @@ Scene room_completion(Game& game) {
     auto& m = game.m;
     auto& s = game.s;
     report_screen(game, "bonus");
-    m.video.fill_box(91, 65, 210, 120, 0);
-    m.video.draw_box(91, 65, 210, 120, 3);
+    draw_text_box(m.video, 91, 65, 210, 120);
     m.video.set_text_position(10, 14);
     m.video.print_text("Bonus Points", LineEnd::NewLine);
 

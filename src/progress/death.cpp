@@ -1,5 +1,6 @@
 #include "progress/death.hpp"
 
+#include "play/actors.hpp"
 #include "play/devices.hpp"
 
 namespace kib {
@@ -17,7 +18,7 @@ void put_at_hero(Game& game, const Image& image) {
 
 // The hero is replaced by a wide death image, which stays for the scene's pause.
 void show_wide_image(Game& game, const Image& image) {
-    put_at_hero(game, game.sprites.hero);
+    put_hero(game);
     if (game.s.hero_x > widest_image_x) game.s.hero_x = widest_image_x;
     put_at_hero(game, image);
     game.m.pause(scene_pause);
@@ -29,9 +30,7 @@ void show_wide_image(Game& game, const Image& image) {
 void clear_robots_and_keys(Game& game) {
     auto& video = game.m.video;
     const auto& s = game.s;
-    for (int i = 0; i < 3; ++i) {
-        video.put_image(px(s.robot_x[i]), px(s.robot_y[i]), game.sprites.robot);
-    }
+    for (int i = 0; i < 3; ++i) put_robot(game, i);
     for (const Point& key : game.rooms.room(s.room_number).keys) {
         if (video.read_pixel(px(key.x) + 3, px(key.y) + 11) == 1) {
             video.put_image(px(key.x), px(key.y), game.sprites.key);
@@ -45,7 +44,7 @@ void clear_robots_and_keys(Game& game) {
 Scene death_caught(Game& game) {
     auto& m = game.m;
     report_screen(game, "death", "cause", "caught");
-    put_at_hero(game, game.sprites.hero);
+    put_hero(game);
     put_at_hero(game, game.sprites.inverted_hero);
     m.play_music_string("MN");
     for (int pass = 0; pass < 75; ++pass) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/scenery.hpp"
 #include "progress/hiscore_file.hpp"
 
 namespace kib {
@@ -54,8 +55,7 @@ std::string type_name(Game& game) {
 Scene game_over(Game& game) {
     auto& m = game.m;
     report_screen(game, "gameover");
-    m.video.fill_box(120, 90, 204, 108, 0);
-    m.video.draw_box(120, 90, 204, 108, 3);
+    draw_text_box(m.video, 120, 90, 204, 108);
     m.video.set_text_position(13, 17);
     m.video.print_text("GAME OVER", LineEnd::NewLine);
     m.pause(2500);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "play/actors.hpp"
+#include "screens/cartoon.hpp"
 #include "screens/screens.hpp"
 
 namespace kib {
@@ -54,28 +56,11 @@ constexpr int press_step_pause = 15;
 constexpr int press_line_pause = 150;
 constexpr int press_final_pause = 500;
 
-void put_hero(Game& game) {
-    game.video().put_image(px(game.s.hero_x), px(game.s.hero_y), game.sprites.hero);
-}
-
-void put_robot(Game& game, int i, PutAction action = PutAction::Xor) {
-    game.video().put_image(px(game.s.robot_x[i]), px(game.s.robot_y[i]), game.sprites.robot,
-                           action);
-}
-
 // Erased, one x step on, drawn again; a stopped robot is redrawn in place.
 void move_robot(Game& game, int i) {
     put_robot(game, i);
     game.s.robot_x[i] += game.s.robot_direction[i];
     put_robot(game, i);
-}
-
-void move_hero(Game& game) {
-    GameState& s = game.s;
-    put_hero(game);
-    s.hero_x += s.walk_direction;
-    s.hero_y += s.vertical_direction;
-    put_hero(game);
 }
 
 void follow_course(Game& game, const std::vector<Waypoint>& course) {
@@ -88,7 +73,7 @@ void follow_course(Game& game, const std::vector<Waypoint>& course) {
         if (turn.dx) s.walk_direction = *turn.dx;
         if (turn.dy) s.vertical_direction = *turn.dy;
     }
-    move_hero(game);
+    step_hero(game);
 }
 
 // --- Halftime 1, the gap ---------------------------------------------------------
@@ -112,7 +97,7 @@ void gap_hero(Game& game) {
     if (phase == 0) {
         s.walk_direction = 1;
         s.vertical_direction = 0;
-        move_hero(game);
+        step_hero(game);
         if (s.hero_x == take_off_x) {
             phase = 1;
             s.walk_direction = 1;
@@ -125,7 +110,7 @@ void gap_hero(Game& game) {
     }
     phase += 1;
     s.vertical_direction = phase < hop_top ? -1 : 1;
-    move_hero(game);
+    step_hero(game);
     if (phase == hop_length) phase = 0;
 }
 
@@ -195,21 +180,17 @@ void slide_robots(Game& game, int) {
 
 // --- Halftime 4, the mover -------------------------------------------------------
 
-constexpr int mover_row = 110;
+constexpr float mover_row = 110;
 constexpr float mover_start = 101;
-constexpr float mover_stop = 185;
-constexpr float mover_lead = 5;  // Kib must be this far onto the mover for it to go
+// Kib must be 5 pixels onto the mover for it to go.
+constexpr MoverRun halftime_mover = {.row = mover_row, .lead = 5, .stop = 185};
 constexpr std::array<float, 2> stranded_x = {93, 85};
-
-void put_mover(Game& game) {
-    game.video().put_image(px(game.s.mover_x[0]), mover_row, game.sprites.mover);
-}
 
 void mover_scenery(Game& game) {
     Video& video = game.video();
     draw_platform(video, 0, 100, 110);
     game.s.mover_x[0] = mover_start;
-    put_mover(game);
+    put_mover(game, game.s.mover_x[0], mover_row);
     draw_platform(video, 200, 250, 110);
     draw_ladder(video, 220, 111, 9, 2);
     draw_platform(video, 200, 250, 150);
@@ -218,11 +199,7 @@ void mover_scenery(Game& game) {
 // The mover carries Kib over the gap; the slow robots are stranded at the platform's end.
 void mover_and_robots(Game& game, int) {
     GameState& s = game.s;
-    if (s.hero_x > s.mover_x[0] + mover_lead && s.mover_x[0] < mover_stop) {
-        put_mover(game);
-        s.mover_x[0] += 1;
-        put_mover(game);
-    }
+    mover_follows_hero(game, halftime_mover);
     for (int i = 0; i < 2; ++i)
         if (s.robot_x[i] == stranded_x[i]) s.robot_direction[i] = 0;
     move_robot(game, 0);

@@ -123,8 +123,7 @@ bool is_level_digit(const std::string& key) {
 void draw_menu(Game& game) {
     Video& video = game.video();
     video.set_text_position(std::nullopt, std::nullopt, false);
-    video.fill_box(box_left, box_top, box_right, box_bottom, 0);
-    video.draw_box(box_left, box_top, box_right, box_bottom, 3);
+    draw_text_box(video, box_left, box_top, box_right, box_bottom);
     print_menu_lines(game, play_line);
 }
 
