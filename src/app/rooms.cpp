@@ -201,19 +201,19 @@ void RoomCatalogue::read_tables(DataReader& data) {
         p.y = data.read_number();
         return p;
     };
-    for (int r = 1; r <= 6; ++r) rooms_[r].hero_start = point();
-    for (int r = 1; r <= 6; ++r)
+    for (int r = 1; r <= room_count; ++r) rooms_[r].hero_start = point();
+    for (int r = 1; r <= room_count; ++r)
         for (auto& robot : rooms_[r].robot_start) robot = point();
-    for (int r = 1; r <= 6; ++r) rooms_[r].name = data.read_text();
-    for (int r = 1; r <= 6; ++r) rooms_[r].key_count = data.read_number();
-    for (int r = 1; r <= 6; ++r) {
+    for (int r = 1; r <= room_count; ++r) rooms_[r].name = data.read_text();
+    for (int r = 1; r <= room_count; ++r) rooms_[r].key_count = data.read_number();
+    for (int r = 1; r <= room_count; ++r) {
         rooms_[r].keys.clear();
         for (int i = 1; i <= rooms_[r].key_count; ++i) rooms_[r].keys.push_back(point());
     }
 }
 
 const RoomTable& RoomCatalogue::room(float room_number) const {
-    for (int r = 1; r <= 6; ++r)
+    for (int r = 1; r <= room_count; ++r)
         if (room_number == static_cast<float>(r)) return rooms_[r];
     return none_;
 }

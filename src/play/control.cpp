@@ -11,7 +11,6 @@ namespace {
 
 constexpr float stick_low = 20;    // below: left or up
 constexpr float stick_high = 120;  // above: right or down
-constexpr float invisible_ladder_room = 4;
 constexpr int trigger = 1;
 constexpr float trigger_held = -1;
 
@@ -39,7 +38,7 @@ void start_jump(GameState& s) {
 TickStep keyboard_standing_step(Game& game) {
     GameState& s = game.s;
     // In room 4 the invisible-ladder device has already polled this tick's key.
-    if (s.room_number != invisible_ladder_room) s.last_key = normalise_key(game.m.poll_key());
+    if (s.room_number != room::invisible_ladders) s.last_key = normalise_key(game.m.poll_key());
     const std::string key = s.last_key;
 
     if (key == escape) return TickStep::hand_over(Scene::Menu);

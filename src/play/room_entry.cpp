@@ -15,8 +15,6 @@ namespace kib {
 
 namespace {
 
-constexpr float last_room = 5;
-constexpr float special_room = 6;
 constexpr float end_of_group = 999;
 
 // The robots' first directions: robot 1 right, robot 2 left, robot 3 right.
@@ -28,10 +26,10 @@ bool is_room_code(const std::string& code) {
     return code.size() == 4 && code.starts_with(room_code_prefix);
 }
 
-// The room a code's digit names, 1-6, or 0 when it names none (0, 7, 8, 9, no digit).
+// The room a code's digit names, 1-6, or none (0, 7, 8, 9, no digit).
 float room_named_by(const std::string& code) {
     const char digit = code[3];
-    return digit >= '1' && digit <= '6' ? static_cast<float>(digit - '0') : 0;
+    return digit >= '1' && digit <= '6' ? static_cast<float>(digit - '0') : room::none;
 }
 
 // "KIB" and a room digit typed at the menu start the game in that room: the layout
@@ -41,14 +39,14 @@ float room_named_by(const std::string& code) {
 bool apply_room_code(Game& game) {
     GameState& s = game.s;
     if (!is_room_code(s.typed_code)) return true;
-    const float room = room_named_by(s.typed_code);
+    const float named = room_named_by(s.typed_code);
     s.typed_code.clear();
-    if (room == 0) return true;
-    s.room_number = room;
-    if (room == 1) return true;
+    if (named == room::none) return true;
+    s.room_number = named;
+    if (named == room::station) return true;
     game.layout.restart_layouts();
-    if (room == special_room) return false;
-    for (float r = 1; r < room; ++r) game.layout.skip_room();
+    if (named == room::special) return false;
+    for (float r = room::station; r < named; ++r) game.layout.skip_room();
     return true;
 }
 
@@ -143,7 +141,7 @@ Scene fill_room(Game& game) {
 Scene room_entry(Game& game) {
     GameState& s = game.s;
     s.room_number = s.room_number + 1;
-    if (s.room_number > last_room) return Scene::Escape;
+    if (s.room_number > room::last_of_pass) return Scene::Escape;
 
     if (!apply_room_code(game)) return Scene::Escape;
 
@@ -167,17 +165,17 @@ Scene room_restart(Game& game) {
 
 void draw_room(Game& game) {
     Video& v = game.video();
-    const float room = game.s.room_number;
+    const float number = game.s.room_number;
     v.clear_screen();
-    if (room == 3) {
+    if (number == room::elevators) {
         // The elevator shafts.
         for (int x : {52, 152, 252}) v.draw_box(x, 50, x + 16, 189, 2);
-    } else if (room == 5) {
+    } else if (number == room::movers) {
         for (const MoverTrack& mover : mover_tracks) put_mover(game, mover.start_x, mover.row);
         // The ramp between the movers' rows.
         v.draw_line(157, 81, 203, 74, 3);
         v.draw_line(157, 82, 203, 75, 3);
-    } else if (room == special_room) {
+    } else if (number == room::special) {
         draw_special_room(game);
         return;
     }

@@ -16,7 +16,6 @@ constexpr float count_step = 2;
 constexpr float reveal_at = 40;
 constexpr float entry_x = 310;
 constexpr float entry_y = 148;
-constexpr float special_room = 6;
 constexpr float special_room_men = 5;
 constexpr int ladder_segments = 7;
 
@@ -43,7 +42,7 @@ TickStep secret_passage_device(Game& game) {
         return TickStep::on();
     }
     if (s.hero_x == entry_x && s.hero_y == entry_y) {
-        s.room_number = special_room;
+        s.room_number = room::special;
         s.men_left = special_room_men;
         return TickStep::hand_over(Scene::SpecialRoomEntry);
     }

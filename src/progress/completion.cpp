@@ -63,7 +63,7 @@ Scene room_completion(Game& game) {
     m.video.print_number(s.score);
     m.pause(500);
     // The special room stands in for room 1: room entry goes on with room 2.
-    if (s.room_number == 6) s.room_number = 1;
+    if (s.room_number == room::special) s.room_number = room::station;
     return Scene::RoomEntry;
 }
 

@@ -86,7 +86,7 @@ Scene death_common_ending(Game& game) {
     auto& s = game.s;
     clear_robots_and_keys(game);
     s.oxygen_counter = 0;
-    if (s.room_number == 5) reset_movers(game);
+    if (s.room_number == room::movers) reset_movers(game);
     s.men_left -= 1;
     return s.men_left != 0 ? Scene::RoomRestart : Scene::GameOver;
 }

@@ -34,7 +34,7 @@ Scene halftime(Game& game) {
     run_halftime(game, halftime_for_level(s.level));
     // The next pass: room 1 again, the score kept.
     game.layout.restart_layouts();
-    s.room_number = 0;
+    s.room_number = room::none;
     s.men_left += 1;
     s.level += 1;
     return Scene::LevelSettings;

@@ -159,7 +159,7 @@ Scene new_game(Game& game) {
     video.clear_screen();
     game.layout.restart_layouts();
     s.men_left = 3;
-    s.room_number = 0;
+    s.room_number = room::none;
     s.score = 0;
     s.level = 1;
     s.walk_direction = 0;
