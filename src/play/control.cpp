@@ -41,7 +41,7 @@ TickStep keyboard_standing_step(Game& game) {
     if (s.room_number != room::invisible_ladders) s.last_key = normalise_key(game.m.poll_key());
     const std::string key = s.last_key;
 
-    if (key == escape) return TickStep::hand_over(Scene::Menu);
+    if (key == escape) return TickStep::hand_over(Screen::Menu);
     if (key == walk_left || key == step_left) {
         s.walk_direction = -1;
     } else if (key == walk_right || key == step_right) {
@@ -68,7 +68,7 @@ TickStep keyboard_standing_step(Game& game) {
 // The hero moves only while the stick is held; sideways beats climbing.
 TickStep joystick_standing_step(Game& game) {
     GameState& s = game.s;
-    if (game.m.poll_key() == escape) return TickStep::hand_over(Scene::Menu);
+    if (game.m.poll_key() == escape) return TickStep::hand_over(Screen::Menu);
 
     s.walk_direction = 0;
     s.vertical_direction = 0;

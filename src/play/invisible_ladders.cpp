@@ -40,7 +40,7 @@ constexpr const char* award_marker = "X-TRA";
 constexpr int award_cycles = 20;
 constexpr int shades = 16;
 constexpr float award_base_frequency = 40;
-constexpr float award_tone_length = 0.1f;
+constexpr float award_tone_ticks = 0.1f;
 constexpr std::string_view credit_line = "Kib's ladders by the Moppler";
 static_assert(credit_line.size() == 28);
 
@@ -71,9 +71,9 @@ void extra_award(Game& game) {
         for (int shade = 0; shade < shades; ++shade) {
             if (game.sound_is_on())
                 game.m.play_tone(award_base_frequency + static_cast<float>(shade * cycle),
-                                 award_tone_length);
+                                 award_tone_ticks);
             v.set_background_colour(shade);
-            game.m.wait(timing::award_step, CheckPoint::AwardStep);
+            game.m.wait(timing::award_step_us, CheckPoint::AwardStep);
         }
     }
     if (s.typed_code.empty()) s.score = s.score + award_points;

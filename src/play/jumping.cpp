@@ -39,7 +39,7 @@ TickStep jumping_step(Game& game) {
     if (s.vertical_direction == -1 && s.hero_y == 0) s.vertical_direction = 0;
     put_hero(game);
     bounce_at_screen_edge(s);
-    if (passes_bottom(s)) return TickStep::hand_over(Scene::DeathBottom);
+    if (passes_bottom(s)) return TickStep::hand_over(Screen::DeathBottom);
     s.hero_x = s.hero_x + s.walk_direction;
     s.hero_y = s.hero_y + s.vertical_direction;
     put_hero(game);
@@ -59,11 +59,11 @@ TickStep falling_step(Game& game) {
     // Looked at after the move, so a slanting fall may touch x 0 or 313 before it turns.
     bounce_at_screen_edge(s);
     // The vertical direction is whatever the last climb or jump left in it.
-    if (passes_bottom(s)) return TickStep::hand_over(Scene::DeathBottom);
+    if (passes_bottom(s)) return TickStep::hand_over(Screen::DeathBottom);
     put_hero(game);
     if (ground_under_feet(game)) {
         s.hero_state = hero::standing;
-        if (s.fall_counter >= long_fall) return TickStep::hand_over(Scene::DeathLongFall);
+        if (s.fall_counter >= long_fall) return TickStep::hand_over(Screen::DeathLongFall);
     }
     return TickStep::end_tick();
 }

@@ -46,13 +46,13 @@ bool stands_on_key(Game& game) {
 }  // namespace
 
 TickStep main_tick(Game& game) {
-    if (oxygen_runs_out(game)) return TickStep::hand_over(Scene::DeathOxygen);
+    if (oxygen_runs_out(game)) return TickStep::hand_over(Screen::DeathOxygen);
     floor_test(game);
     if (stands_on_key(game)) {
         const TickStep taken = key_pick_up(game);
         if (taken.hands_over()) return taken;
     }
-    if (robot_touches_hero(game.s)) return TickStep::hand_over(Scene::DeathCaught);
+    if (robot_touches_hero(game.s)) return TickStep::hand_over(Screen::DeathCaught);
 
     const TickStep device = room_device(game);
     switch (device.go) {
@@ -80,7 +80,7 @@ TickStep state_dispatch(Game& game) {
     return standing_step(game);
 }
 
-Scene room_play(Game& game) {
+Screen room_play(Game& game) {
     Machine& m = game.m;
     m.set_in_play(true);
     for (;;) {
@@ -89,7 +89,7 @@ Scene room_play(Game& game) {
         if (step.hands_over()) {
             m.end_tick(true);
             m.set_in_play(false);
-            return step.scene;
+            return step.screen;
         }
         m.end_tick(false);
     }

@@ -14,17 +14,17 @@ struct TickStep {
         HandOver,   // the tick hands over to another screen
     };
     Go go = Go::On;
-    Scene scene = Scene::Play;
+    Screen screen = Screen::Play;
 
     static TickStep on() { return {}; }
-    static TickStep state_step() { return {Go::StateStep, Scene::Play}; }
-    static TickStep end_tick() { return {Go::EndTick, Scene::Play}; }
-    static TickStep hand_over(Scene next) { return {Go::HandOver, next}; }
+    static TickStep state_step() { return {Go::StateStep, Screen::Play}; }
+    static TickStep end_tick() { return {Go::EndTick, Screen::Play}; }
+    static TickStep hand_over(Screen next) { return {Go::HandOver, next}; }
     bool hands_over() const { return go == Go::HandOver; }
 };
 
 // Runs main ticks until one hands over; returns the screen it hands over to.
-Scene room_play(Game& game);
+Screen room_play(Game& game);
 
 // One main tick, steps 1-7.
 TickStep main_tick(Game& game);

@@ -27,11 +27,11 @@ void flash_beam(Game& game, int start_x, int end_x, int row) {
     for (int flash = 0; flash < 5; ++flash) {
         for (int colour = 1; colour <= 3; ++colour) {
             v.draw_line(start_x, row, end_x, row, colour);
-            game.m.wait(timing::beam_line, CheckPoint::BeamLine);
+            game.m.wait(timing::beam_line_us, CheckPoint::BeamLine);
         }
     }
     v.draw_line(start_x, row, end_x, row, 0);
-    game.m.wait(timing::beam_line, CheckPoint::BeamLine);
+    game.m.wait(timing::beam_line_us, CheckPoint::BeamLine);
 }
 
 TickStep fire_beam(Game& game, int k) {
@@ -51,7 +51,7 @@ TickStep fire_beam(Game& game, int k) {
     flash_beam(game, px(start_x), px(s.robot_x[k] + length), px(s.robot_y[k] + 4));
 
     if (!blocked && s.robot_y[k] - 4 < s.hero_y && s.hero_y < s.robot_y[k] + 6)
-        return TickStep::hand_over(Scene::DeathCaught);
+        return TickStep::hand_over(Screen::DeathCaught);
     s.robot_direction[k] = towards_hero(s, k);
     return TickStep::on();
 }

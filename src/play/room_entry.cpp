@@ -105,7 +105,7 @@ void draw_layout(Game& game) {
 }
 
 // The steps every way into a room shares: keys, robots and hero at their starts.
-Scene fill_room(Game& game) {
+Screen fill_room(Game& game) {
     GameState& s = game.s;
     Video& v = game.video();
     const RoomTable& table = game.rooms.room(s.room_number);
@@ -133,17 +133,17 @@ Scene fill_room(Game& game) {
     s.robot_direction = robot_start_direction;
     s.robot_turn = 0;
     v.set_text_position(1, 1);
-    return Scene::Play;
+    return Screen::Play;
 }
 
 }  // namespace
 
-Scene room_entry(Game& game) {
+Screen room_entry(Game& game) {
     GameState& s = game.s;
     s.room_number = s.room_number + 1;
-    if (s.room_number > room::last_of_pass) return Scene::Escape;
+    if (s.room_number > room::last_of_pass) return Screen::Escape;
 
-    if (!apply_room_code(game)) return Scene::Escape;
+    if (!apply_room_code(game)) return Screen::Escape;
 
     s.mover_x = mover_start_x();
     s.oxygen_counter = 0;
@@ -151,14 +151,14 @@ Scene room_entry(Game& game) {
     return special_room_entry(game);
 }
 
-Scene special_room_entry(Game& game) {
+Screen special_room_entry(Game& game) {
     report_screen(game, "room", "room", game.s.room_number);
     draw_room(game);
     write_status_line(game);
     return fill_room(game);
 }
 
-Scene room_restart(Game& game) {
+Screen room_restart(Game& game) {
     report_screen(game, "restart", "room", game.s.room_number);
     return fill_room(game);
 }

@@ -44,7 +44,7 @@ TickStep secret_passage_device(Game& game) {
     if (s.hero_x == entry_x && s.hero_y == entry_y) {
         s.room_number = room::special;
         s.men_left = special_room_men;
-        return TickStep::hand_over(Scene::SpecialRoomEntry);
+        return TickStep::hand_over(Screen::SpecialRoomEntry);
     }
     return TickStep::on();
 }

@@ -18,10 +18,10 @@ constexpr int ladder = 1;
 constexpr int empty = 0;
 
 constexpr float footstep_frequency = 40;
-constexpr float footstep_length = 0.1f;
+constexpr float footstep_ticks = 0.1f;
 constexpr float climb_up_frequency = 550;
 constexpr float climb_down_frequency = 500;
-constexpr float climb_tone_length = 0.2f;
+constexpr float climb_tone_ticks = 0.2f;
 
 // Footsteps and climbing tones sound on every third tick, when robot 1 has its turn.
 bool tone_tick(const Game& game) {
@@ -30,8 +30,8 @@ bool tone_tick(const Game& game) {
 
 void climbing_tone(Game& game, float direction) {
     if (!tone_tick(game)) return;
-    if (direction == -1) game.m.play_tone(climb_up_frequency, climb_tone_length);
-    if (direction == 1) game.m.play_tone(climb_down_frequency, climb_tone_length);
+    if (direction == -1) game.m.play_tone(climb_up_frequency, climb_tone_ticks);
+    if (direction == 1) game.m.play_tone(climb_down_frequency, climb_tone_ticks);
 }
 
 // A ledge top: white under the feet and nothing on the feet row.
@@ -51,7 +51,7 @@ TickStep keyboard_climbing_step(Game& game) {
     read_climbing_key(game);
     put_hero(game);
     climbing_tone(game, s.vertical_direction);
-    if (climbs_off_bottom(s, s.vertical_direction)) return TickStep::hand_over(Scene::DeathBottom);
+    if (climbs_off_bottom(s, s.vertical_direction)) return TickStep::hand_over(Screen::DeathBottom);
     s.hero_y = s.hero_y + s.vertical_direction;
     put_hero(game);
     if (on_ledge_top(game)) {
@@ -91,7 +91,7 @@ void walking_step(Game& game) {
     if (hero_pixel(game, 3, 11) == ground && hero_pixel(game, 3, 10) != ground)
         s.hero_y = s.hero_y - 1;
     put_hero(game);
-    if (tone_tick(game)) game.m.play_tone(footstep_frequency, footstep_length);
+    if (tone_tick(game)) game.m.play_tone(footstep_frequency, footstep_ticks);
 }
 
 TickStep joystick_climbing_move(Game& game) {
@@ -99,7 +99,7 @@ TickStep joystick_climbing_move(Game& game) {
     const float direction = stick_direction(s.stick_y);
     put_hero(game);
     if (direction != 0) {
-        if (climbs_off_bottom(s, direction)) return TickStep::hand_over(Scene::DeathBottom);
+        if (climbs_off_bottom(s, direction)) return TickStep::hand_over(Screen::DeathBottom);
         s.hero_y = s.hero_y + direction;
         climbing_tone(game, direction);
     }

@@ -38,10 +38,10 @@ TickStep key_pick_up(Game& game) {
     m.video.print_number(s.score);
     s.keys_taken += 1;
     if (s.keys_taken != game.rooms.room(s.room_number).key_count) return TickStep::on();
-    return TickStep::hand_over(Scene::Bonus);
+    return TickStep::hand_over(Screen::Bonus);
 }
 
-Scene room_completion(Game& game) {
+Screen room_completion(Game& game) {
     auto& m = game.m;
     auto& s = game.s;
     report_screen(game, "bonus");
@@ -64,7 +64,7 @@ Scene room_completion(Game& game) {
     m.pause(500);
     // The special room stands in for room 1: room entry goes on with room 2.
     if (s.room_number == room::special) s.room_number = room::station;
-    return Scene::RoomEntry;
+    return Screen::RoomEntry;
 }
 
 }  // namespace kib

@@ -11,6 +11,6 @@ namespace kib {
 TickStep key_pick_up(Game& game);
 
 // The bonus box and count, then room entry.
-Scene room_completion(Game& game);
+Screen room_completion(Game& game);
 
 }  // namespace kib

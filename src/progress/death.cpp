@@ -41,7 +41,7 @@ void clear_robots_and_keys(Game& game) {
 }  // namespace
 
 // The hero turns into his inverted image while the speaker wails.
-Scene death_caught(Game& game) {
+Screen death_caught(Game& game) {
     auto& m = game.m;
     report_screen(game, "death", "cause", "caught");
     put_hero(game);
@@ -58,7 +58,7 @@ Scene death_caught(Game& game) {
     return death_common_ending(game);
 }
 
-Scene death_long_fall(Game& game) {
+Screen death_long_fall(Game& game) {
     report_screen(game, "death", "cause", "long-fall");
     if (game.sound_is_on()) {
         game.m.play_tone(110, 0.5f);
@@ -69,26 +69,26 @@ Scene death_long_fall(Game& game) {
 }
 
 // The falling or jumping step has already taken the hero off the screen.
-Scene death_bottom(Game& game) {
+Screen death_bottom(Game& game) {
     report_screen(game, "death", "cause", "bottom");
     game.m.pause(scene_pause);
     return death_common_ending(game);
 }
 
-Scene death_oxygen(Game& game) {
+Screen death_oxygen(Game& game) {
     report_screen(game, "death", "cause", "oxygen");
     show_wide_image(game, game.sprites.cyan_hero);
     return death_common_ending(game);
 }
 
 // The room's drawing stays; the restart lays out the keys and places robots and hero.
-Scene death_common_ending(Game& game) {
+Screen death_common_ending(Game& game) {
     auto& s = game.s;
     clear_robots_and_keys(game);
     s.oxygen_counter = 0;
     if (s.room_number == room::movers) reset_movers(game);
     s.men_left -= 1;
-    return s.men_left != 0 ? Scene::RoomRestart : Scene::GameOver;
+    return s.men_left != 0 ? Screen::Restart : Screen::GameOver;
 }
 
 }  // namespace kib

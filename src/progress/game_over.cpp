@@ -52,7 +52,7 @@ std::string type_name(Game& game) {
 
 }  // namespace
 
-Scene game_over(Game& game) {
+Screen game_over(Game& game) {
     auto& m = game.m;
     report_screen(game, "gameover");
     draw_text_box(m.video, 120, 90, 204, 108);
@@ -60,15 +60,15 @@ Scene game_over(Game& game) {
     m.video.print_text("GAME OVER", LineEnd::NewLine);
     m.pause(2500);
     // Without a place the menu comes up over the room and the game-over box.
-    if (game.s.hiscores.place_for(game.s.score) == 0) return Scene::Menu;
-    return Scene::HiscoreEntry;
+    if (game.s.hiscores.place_for(game.s.score) == 0) return Screen::Menu;
+    return Screen::HiscoreEntry;
 }
 
-Scene hiscore_entry(Game& game) {
+Screen hiscore_entry(Game& game) {
     auto& video = game.m.video;
     auto& s = game.s;
     const int place = s.hiscores.place_for(s.score);
-    if (place == 0) return Scene::Menu;  // only game over leads here, with a place
+    if (place == 0) return Screen::Menu;  // only game over leads here, with a place
     report_screen(game, "hiscore-entry");
     video.clear_screen();
     video.set_text_position(10, 12);
@@ -82,7 +82,7 @@ Scene hiscore_entry(Game& game) {
     s.hiscores.insert(place, type_name(game), s.score);
     save_hiscores(game);
     video.clear_screen();
-    return Scene::TableView;
+    return Screen::Table;
 }
 
 }  // namespace kib

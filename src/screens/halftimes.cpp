@@ -338,7 +338,7 @@ void run_halftime(Game& game, int number) {
         else
             follow_course(game, h.course);
         h.others(game, step);
-        if (!h.paused_steps) game.m.wait(timing::halftime_step, CheckPoint::HalftimeStep);
+        if (!h.paused_steps) game.m.wait(timing::halftime_step_us, CheckPoint::HalftimeStep);
     }
     if (h.finale) h.finale(game);
 }

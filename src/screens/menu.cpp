@@ -106,11 +106,11 @@ bool is_key(const std::string& key, char capital) {
 }
 
 // Esc: back to the 80-column text screen, cleared, and the program ends.
-Scene leave_program(Game& game) {
+Screen leave_program(Game& game) {
     report_screen(game, "exit");
     game.video().set_screen_mode(ScreenMode::Text, 0, 0);
     game.video().clear_screen();
-    return Scene::Exit;
+    return Screen::Exit;
 }
 
 // The level prompt accepts the keys 1 to 5 only.
@@ -127,14 +127,14 @@ void draw_menu(Game& game) {
     print_menu_lines(game, play_line);
 }
 
-Scene menu(Game& game) {
+Screen menu(Game& game) {
     report_screen(game, "menu");
     draw_menu(game);
     game.s.typed_code.clear();
-    return Scene::MenuWait;
+    return Screen::MenuWait;
 }
 
-Scene menu_wait(Game& game) {
+Screen menu_wait(Game& game) {
     for (;;) {
         const std::string key = wait_for_key(game);
         if (key == keys::escape) return leave_program(game);
@@ -145,14 +145,14 @@ Scene menu_wait(Game& game) {
         } else if (is_key(key, 'P') || is_key(key, 'V')) {
             game.s.title_done = 1;
             silence(game);
-            return is_key(key, 'P') ? Scene::NewGame : Scene::TableView;
+            return is_key(key, 'P') ? Screen::LevelPrompt : Screen::Table;
         } else {
             collect_typed_key(game, key);
         }
     }
 }
 
-Scene new_game(Game& game) {
+Screen new_game(Game& game) {
     report_screen(game, "level-prompt");
     GameState& s = game.s;
     Video& video = game.video();
@@ -177,12 +177,12 @@ Scene new_game(Game& game) {
     while (!is_level_digit(key));
     video.print_text(key, LineEnd::NewLine);
     s.level = static_cast<float>(key[0] - '0');
-    return Scene::LevelSettings;
+    return Screen::LevelSettings;
 }
 
-Scene level_settings(Game& game) {
+Screen level_settings(Game& game) {
     apply_level_settings(game.s);
-    return Scene::RoomEntry;
+    return Screen::RoomEntry;
 }
 
 }  // namespace kib

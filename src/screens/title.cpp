@@ -90,7 +90,7 @@ void play_title_tune(Game& game) {
     for (std::string_view part : title_tune) game.m.play_music_string(part);
 }
 
-Scene title_screen(Game& game) {
+Screen title_screen(Game& game) {
     report_screen(game, "title");
     Video& video = game.video();
     GameState& s = game.s;
@@ -109,7 +109,7 @@ Scene title_screen(Game& game) {
 
     video.set_text_position(1, 1, false);
     play_title_tune(game);
-    return Scene::MenuWait;
+    return Screen::MenuWait;
 }
 
 std::string title_animation(Game& game) {

@@ -31,7 +31,7 @@ class EndedGame : public ProgressFixture {
 
 struct ScoreCase {
     float score;
-    Scene next;
+    Screen next;
 };
 
 class GameOverBox : public ::testing::TestWithParam<ScoreCase> {};
@@ -70,11 +70,11 @@ TEST_P(GameOverBox, IsDrawnOverTheRoomThenTheScoreIsCompared) {
 
 // The default table holds 10000, 8000, 6000, 5000 and 2000.
 INSTANTIATE_TEST_SUITE_P(Scores, GameOverBox,
-                         ::testing::Values(ScoreCase{10001, Scene::HiscoreEntry},
-                                           ScoreCase{10000, Scene::HiscoreEntry},
-                                           ScoreCase{2001, Scene::HiscoreEntry},
-                                           ScoreCase{2000, Scene::Menu},
-                                           ScoreCase{0, Scene::Menu}));
+                         ::testing::Values(ScoreCase{10001, Screen::HiscoreEntry},
+                                           ScoreCase{10000, Screen::HiscoreEntry},
+                                           ScoreCase{2001, Screen::HiscoreEntry},
+                                           ScoreCase{2000, Screen::Menu},
+                                           ScoreCase{0, Screen::Menu}));
 
 struct PlaceCase {
     float score;
@@ -106,7 +106,7 @@ TEST_P(EntryScreen, AsksForTheNameAtItsPlaceAndSavesTheTable) {
     };
     f.typist.type({"Z", "o", "e", keys::enter});
 
-    EXPECT_EQ(hiscore_entry(f.g), Scene::TableView);
+    EXPECT_EQ(hiscore_entry(f.g), Screen::Table);
 
     ASSERT_TRUE(heading.has_value());
     EXPECT_EQ(*heading, std::string(11, ' ') + "High Score !!" + std::string(16, ' '));
@@ -158,7 +158,7 @@ TEST_P(NameEntry, TakesPrintableKeysUpToTenOrEnter) {
     };
     f.typist.type(c.keys);
 
-    EXPECT_EQ(hiscore_entry(f.g), Scene::TableView) << c.label;
+    EXPECT_EQ(hiscore_entry(f.g), Screen::Table) << c.label;
 
     EXPECT_EQ(f.s.hiscores.place(1), (HighScoreEntry{c.name, 12345})) << c.label;
     if (c.shown) {
@@ -218,9 +218,9 @@ TEST(NameEntry, KeysTypedAheadAreTheNamesFirstKeys) {
     EndedGame f;
     f.s.score = 9000;
     for (const char* key : {"M", "a", "x"}) f.m.keyboard.push(key);
-    ASSERT_EQ(game_over(f.g), Scene::HiscoreEntry);
+    ASSERT_EQ(game_over(f.g), Screen::HiscoreEntry);
     f.typist.type({enter});
-    ASSERT_EQ(hiscore_entry(f.g), Scene::TableView);
+    ASSERT_EQ(hiscore_entry(f.g), Screen::Table);
     EXPECT_EQ(f.s.hiscores.place(2), (HighScoreEntry{"Max", 9000}));
 }
 
