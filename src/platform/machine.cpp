@@ -44,9 +44,9 @@ void Machine::begin_tick() {
 
 // The trace line is written at the time the tick started its wait, before its length
 // is added.
-void Machine::end_tick(bool hands_over) {
+void Machine::end_tick(TickEnd how) {
     if (host_ != nullptr) host_->tick_ended(*this);
-    if (!hands_over) wait(timing::main_tick_us, CheckPoint::TickEnd);
+    if (how == TickEnd::TimePasses) wait(timing::main_tick_us, CheckPoint::TickEnd);
 }
 
 std::string Machine::poll_key() {

@@ -513,7 +513,7 @@ void Video::run_draw_string(std::string_view commands) {
 }
 
 void Video::set_text_position(std::optional<int> row, std::optional<int> column,
-                              std::optional<bool> cursor_visible) {
+                              std::optional<Cursor> cursor) {
     const int rows = mode_ == ScreenMode::Graphics ? graphics_rows : text_rows;
     if ((row && (*row < 1 || *row > rows)) || (column && (*column < 1 || *column > columns()))) {
         fault(call_text("set_text_position",
@@ -523,7 +523,7 @@ void Video::set_text_position(std::optional<int> row, std::optional<int> column,
     const bool was_shown = cursor_visible_;
     if (row) cursor_row_ = *row;
     if (column) cursor_column_ = *column;
-    if (cursor_visible) cursor_visible_ = *cursor_visible;
+    if (cursor) cursor_visible_ = *cursor == Cursor::Shown;
     if (was_shown || cursor_visible_) changed_visible();  // the host draws the cursor
 }
 

@@ -37,6 +37,8 @@ enum class LineEnd { Keep, NewLine };  // keep the cursor after the text, or end
 
 enum class ScreenMode { Graphics, Text };
 
+enum class Cursor { Hidden, Shown };  // the text cursor
+
 // One value for a print_formatted field: a number for '#' fields, a text for '\ \' fields.
 struct FormatValue {
     std::optional<float> number;
@@ -89,11 +91,12 @@ class Video {
     int draw_colour() const { return draw_colour_; }
 
     // --- text ---
-    // Row 1..25, column 1..40 (graphics) or 1..80 (text mode); any may be left out.
+    // Row 1..25, column 1..40 (graphics) or 1..80 (text mode), and whether the cursor
+    // shows; any may be left out.
     void set_text_position(std::optional<int> row, std::optional<int> column,
-                           std::optional<bool> cursor_visible = std::nullopt);
+                           std::optional<Cursor> cursor = std::nullopt);
     void set_cursor_visible(bool visible) {
-        set_text_position(std::nullopt, std::nullopt, visible);
+        set_text_position(std::nullopt, std::nullopt, visible ? Cursor::Shown : Cursor::Hidden);
     }
     // After a character in the last column the cursor waits one past it (41 or 81);
     // the next character then goes to column 1 of the next row.

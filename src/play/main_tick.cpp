@@ -87,11 +87,11 @@ Screen room_play(Game& game) {
         m.begin_tick();
         const TickStep step = main_tick(game);
         if (step.hands_over()) {
-            m.end_tick(true);
+            m.end_tick(TickEnd::HandsOver);
             m.set_in_play(false);
             return step.screen;
         }
-        m.end_tick(false);
+        m.end_tick(TickEnd::TimePasses);
     }
 }
 

@@ -77,7 +77,7 @@ Screen hiscore_entry(Game& game) {
     video.print_text(" #");
     video.print_number(static_cast<float>(place));
     video.print_text(" - ");
-    video.set_text_position(std::nullopt, std::nullopt, true);
+    video.set_text_position(std::nullopt, std::nullopt, Cursor::Shown);
 
     s.hiscores.insert(place, type_name(game), s.score);
     save_hiscores(game);

@@ -23,19 +23,28 @@ namespace {
 // A turn of Kib's course: where his position (before the step) matches, his step
 // changes. Tested in order, so a later turn that holds overrides an earlier one.
 struct Waypoint {
-    std::optional<float> at_x;
-    std::optional<float> at_y;
-    std::optional<float> dx;
-    std::optional<float> dy;
+    std::optional<float> at_x = std::nullopt;
+    std::optional<float> at_y = std::nullopt;
+    std::optional<float> dx = std::nullopt;
+    std::optional<float> dy = std::nullopt;
 };
 
 struct RobotStart {
     float x;
     float y;
-    float step;
+    float step;  // its x step
 };
 
+// Robots that start on the screen are drawn there; the others walk in from beyond the
+// left edge and their own rule draws them once they are on it.
+enum class RobotsEnter { DrawnAtStart, WalkInFromLeft };
+
+// A halftime step is followed by a halftime step's wait; the press instead counts a
+// pause of its own before each step.
+enum class StepPace { HalftimeStep, CountedPause };
+
 using SceneryRule = void (*)(Game&);
+using HeroRule = void (*)(Game&);
 using StepRule = void (*)(Game&, int step);
 using FinaleRule = void (*)(Game&);
 
@@ -45,11 +54,12 @@ struct Halftime {
     Point hero_start;
     float hero_dx;
     std::vector<RobotStart> robots;
-    bool robots_drawn_at_start;
-    std::vector<Waypoint> course;  // empty: Kib has a rule of his own (the gap)
-    StepRule others;               // the robots' (and the mover's) rules of each step
-    bool paused_steps;             // the press counts its own pauses instead of steps
-    FinaleRule finale;             // after the last step, or nullptr
+    RobotsEnter robots_enter;
+    std::vector<Waypoint> course = {};  // Kib's turns, unless he has a rule of his own
+    HeroRule own_hero_rule = nullptr;
+    StepRule others;  // the robots' (and the mover's) rules of each step
+    StepPace pace = StepPace::HalftimeStep;
+    FinaleRule finale = nullptr;  // after the last step
 };
 
 constexpr int press_step_pause = 15;
@@ -248,56 +258,60 @@ void press_comes_down(Game& game) {
 
 const std::array<Halftime, 5>& halftimes() {
     static const std::array<Halftime, 5> table = {{
-        {140,
-         gap_scenery,
-         {50, 98},
-         1,
-         {{-10, 98, 1}, {-30, 98, 1}, {-50, 98, 1}},
-         false,
-         {},
-         gap_robots,
-         false,
-         nullptr},
-        {100,
-         ladder_scenery,
-         {117, 138},
-         1,
-         {{85, 138, 1}, {230, 138, -1}},
-         true,
-         {{157, {}, 0, -1}, {{}, 98, {}, 0}},
-         ladder_robots,
-         false,
-         nullptr},
-        {150,
-         slide_scenery,
-         {40, 98},
-         1,
-         {{0, 98, 1}, {10, 98, 1}},
-         true,
-         {{80, {}, {}, 1}, {120, {}, {}, 0}},
-         slide_robots,
-         false,
-         nullptr},
-        {200,
-         mover_scenery,
-         {80, 98},
-         1,
-         {{20, 98, 0.5F}, {0, 98, 0.5F}},
-         true,
-         {{220, {}, 0, 1}, {{}, 138, 1, 0}},
-         mover_and_robots,
-         false,
-         nullptr},
-        {168,
-         press_scenery,
-         {90, 138},
-         1,
-         {{-55, 138, 1}},
-         false,
-         {{157, {}, 0, -1}, {{}, 88, -1, 0}, {112, 88, 0, 0}},
-         press_robot,
-         true,
-         press_comes_down},
+        {
+            .steps = 140,
+            .draw_scenery = gap_scenery,
+            .hero_start = {50, 98},
+            .hero_dx = 1,
+            .robots = {{-10, 98, 1}, {-30, 98, 1}, {-50, 98, 1}},
+            .robots_enter = RobotsEnter::WalkInFromLeft,
+            .own_hero_rule = gap_hero,
+            .others = gap_robots,
+        },
+        {
+            .steps = 100,
+            .draw_scenery = ladder_scenery,
+            .hero_start = {117, 138},
+            .hero_dx = 1,
+            .robots = {{85, 138, 1}, {230, 138, -1}},
+            .robots_enter = RobotsEnter::DrawnAtStart,
+            .course = {{.at_x = 157, .dx = 0, .dy = -1}, {.at_y = 98, .dy = 0}},
+            .others = ladder_robots,
+        },
+        {
+            .steps = 150,
+            .draw_scenery = slide_scenery,
+            .hero_start = {40, 98},
+            .hero_dx = 1,
+            .robots = {{0, 98, 1}, {10, 98, 1}},
+            .robots_enter = RobotsEnter::DrawnAtStart,
+            .course = {{.at_x = 80, .dy = 1}, {.at_x = 120, .dy = 0}},
+            .others = slide_robots,
+        },
+        {
+            .steps = 200,
+            .draw_scenery = mover_scenery,
+            .hero_start = {80, 98},
+            .hero_dx = 1,
+            .robots = {{20, 98, 0.5F}, {0, 98, 0.5F}},
+            .robots_enter = RobotsEnter::DrawnAtStart,
+            .course = {{.at_x = 220, .dx = 0, .dy = 1}, {.at_y = 138, .dx = 1, .dy = 0}},
+            .others = mover_and_robots,
+        },
+        {
+            .steps = 168,
+            .draw_scenery = press_scenery,
+            .hero_start = {90, 138},
+            .hero_dx = 1,
+            .robots = {{-55, 138, 1}},
+            .robots_enter = RobotsEnter::WalkInFromLeft,
+            .course = {{.at_x = 157, .dx = 0, .dy = -1},
+                       {.at_y = 88, .dx = -1, .dy = 0},
+                       {.at_x = 112, .at_y = 88, .dx = 0, .dy = 0}},
+            .others = press_robot,
+            .pace = StepPace::CountedPause,
+            .finale = press_comes_down,
+        },
     }};
     return table;
 }
@@ -315,7 +329,7 @@ void place_actors(Game& game, const Halftime& h) {
         s.robot_direction[i] = h.robots[i].step;
     }
     put_hero(game);
-    if (h.robots_drawn_at_start)
+    if (h.robots_enter == RobotsEnter::DrawnAtStart)
         for (std::size_t i = 0; i < h.robots.size(); ++i) put_robot(game, static_cast<int>(i));
 }
 
@@ -332,15 +346,16 @@ void run_halftime(Game& game, int number) {
     place_actors(game, h);
 
     for (int step = 1; step <= h.steps; ++step) {
-        if (h.paused_steps) game.m.pause(press_step_pause);
-        if (h.course.empty())
-            gap_hero(game);
+        if (h.pace == StepPace::CountedPause) game.m.pause(press_step_pause);
+        if (h.own_hero_rule != nullptr)
+            h.own_hero_rule(game);
         else
             follow_course(game, h.course);
         h.others(game, step);
-        if (!h.paused_steps) game.m.wait(timing::halftime_step_us, CheckPoint::HalftimeStep);
+        if (h.pace == StepPace::HalftimeStep)
+            game.m.wait(timing::halftime_step_us, CheckPoint::HalftimeStep);
     }
-    if (h.finale) h.finale(game);
+    if (h.finale != nullptr) h.finale(game);
 }
 
 }  // namespace kib

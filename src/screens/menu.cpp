@@ -122,7 +122,7 @@ bool is_level_digit(const std::string& key) {
 
 void draw_menu(Game& game) {
     Video& video = game.video();
-    video.set_text_position(std::nullopt, std::nullopt, false);
+    video.set_text_position(std::nullopt, std::nullopt, Cursor::Hidden);
     draw_text_box(video, box_left, box_top, box_right, box_bottom);
     print_menu_lines(game, play_line);
 }
@@ -167,7 +167,7 @@ Screen new_game(Game& game) {
     s.fall_counter = 0;
 
     video.clear_screen();
-    video.set_text_position(23, 4, false);
+    video.set_text_position(23, 4, Cursor::Hidden);
     video.print_text("(Can you find the Special room?)", LineEnd::NewLine);
     video.set_text_position(12, 14);
     video.print_text("Level (1-5)?");

@@ -107,7 +107,7 @@ Screen title_screen(Game& game) {
     s.vertical_direction = 0;
     put_hero(game);
 
-    video.set_text_position(1, 1, false);
+    video.set_text_position(1, 1, Cursor::Hidden);
     play_title_tune(game);
     return Screen::MenuWait;
 }

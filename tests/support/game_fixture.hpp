@@ -120,7 +120,7 @@ class GameFixture {
         m.set_in_play(true);
         m.begin_tick();
         TickStep step = main_tick(g);
-        m.end_tick(step.hands_over());
+        m.end_tick(step.hands_over() ? TickEnd::HandsOver : TickEnd::TimePasses);
         if (step.hands_over()) m.set_in_play(false);
         return step;
     }
