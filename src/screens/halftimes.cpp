@@ -218,7 +218,6 @@ void mover_and_robots(Game& game, int) {
 
 // --- Halftime 5, the press -------------------------------------------------------
 
-constexpr int press_robot_row = 138;
 constexpr int crossbar_top = 131;
 constexpr int crossbar_bottom = 149;
 
@@ -240,7 +239,7 @@ void press_robot(Game& game, int) {
         s.robot_x[0] += 1;
         return;
     }
-    if (s.robot_x[0] == 0) game.video().put_image(0, press_robot_row, game.sprites.robot);
+    if (s.robot_x[0] == 0) put_robot(game, 0);
     move_robot(game, 0);
 }
 
