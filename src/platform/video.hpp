@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/number_format.hpp"
+
 namespace kib {
 
 inline constexpr int screen_width = 320;
@@ -38,16 +40,6 @@ enum class LineEnd { Keep, NewLine };  // keep the cursor after the text, or end
 enum class ScreenMode { Graphics, Text };
 
 enum class Cursor { Hidden, Shown };  // the text cursor
-
-// One value for a print_formatted field: a number for '#' fields, a text for '\ \' fields.
-struct FormatValue {
-    std::optional<float> number;
-    std::string text;
-    FormatValue(float n) : number(n) {}                    // NOLINT: implicit on purpose
-    FormatValue(int n) : number(static_cast<float>(n)) {}  // NOLINT
-    FormatValue(std::string s) : text(std::move(s)) {}     // NOLINT
-    FormatValue(const char* s) : text(s) {}                // NOLINT
-};
 
 class Video {
   public:
@@ -150,13 +142,6 @@ class Video {
     bool cursor_visible_ = false;
     std::uint64_t generation_ = 0;
 };
-
-// Text formats shared by the screen and the high-score file.
-// A blank (or '-'), the digits, one trailing blank: " 250 ".
-std::string format_number(float value);
-// A print_formatted template applied to values: '#' runs are right-aligned numeric
-// fields ('%' and the full number when too wide), '\  \' are left-aligned text fields.
-std::string format_using(std::string_view format, const std::vector<FormatValue>& values);
 
 // The 16 standard PC colours as 0xRRGGBB, and the three foreground colours.
 std::uint32_t background_rgb(int colour);

@@ -1,0 +1,29 @@
+// Text formats shared by the screen and the high-score file: the figure a number prints
+// as, and the print_formatted templates.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kib {
+
+// One value for a print_formatted field: a number for '#' fields, a text for '\ \' fields.
+struct FormatValue {
+    std::optional<float> number;
+    std::string text;
+    FormatValue(float n) : number(n) {}                    // NOLINT: implicit on purpose
+    FormatValue(int n) : number(static_cast<float>(n)) {}  // NOLINT
+    FormatValue(std::string s) : text(std::move(s)) {}     // NOLINT
+    FormatValue(const char* s) : text(s) {}                // NOLINT
+};
+
+// A blank (or '-'), the digits, one trailing blank: " 250 ".
+std::string format_number(float value);
+// A print_formatted template applied to values: '#' runs are right-aligned numeric
+// fields ('%' and the full number when too wide), '\  \' are left-aligned text fields.
+std::string format_using(std::string_view format, const std::vector<FormatValue>& values);
+
+}  // namespace kib
