@@ -41,5 +41,7 @@ Micros tone_duration(float duration_ticks);
 
 // A duration below this many clock ticks silences the speaker instead.
 inline constexpr float silencing_duration_ticks = 1.0f / 32.0f;
+// The duration the game gives its silencing calls.
+inline constexpr float silence_ticks = 0;
 
 }  // namespace kib

@@ -76,7 +76,7 @@ void extra_award(Game& game) {
             game.m.wait(timing::award_step_us, CheckPoint::AwardStep);
         }
     }
-    if (s.typed_code.empty()) s.score = s.score + award_points;
+    if (s.typed_code.empty()) s.score += award_points;
     s.typed_code = award_marker;
     v.set_background_colour(0);
     v.set_hold_background_black(false);

@@ -1,6 +1,8 @@
 // Room play: the main tick, the same seven steps in the same order every tick.
 #include "play/main_tick.hpp"
 
+#include <string_view>
+
 #include "play/devices.hpp"
 #include "play/hero.hpp"
 #include "play/robots.hpp"
@@ -11,15 +13,15 @@ namespace kib {
 namespace {
 
 constexpr float oxygen_warning = 2500;
-constexpr float oxygen_limit = 3000;
+constexpr std::string_view oxygen_warning_tune = "MBO3G8G8G8G8";
 
 // Step 1. Hands over when the oxygen is gone.
 bool oxygen_runs_out(Game& game) {
     GameState& s = game.s;
-    s.oxygen_counter = s.oxygen_counter + 1;
-    if (s.oxygen_counter == oxygen_limit) return true;
+    s.oxygen_counter += 1;
+    if (s.oxygen_counter == oxygen_supply) return true;
     if (s.oxygen_counter == oxygen_warning && game.sound_is_on())
-        game.m.play_music_string("MBO3G8G8G8G8");
+        game.m.play_music_string(oxygen_warning_tune);
     return false;
 }
 

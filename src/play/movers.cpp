@@ -27,8 +27,8 @@ void carry(Game& game, std::size_t i) {
     GameState& s = game.s;
     put_hero(game);
     put_mover(game, s.mover_x[i], movers[i].row);
-    s.mover_x[i] = s.mover_x[i] + step;
-    s.hero_x = s.hero_x + step;
+    s.mover_x[i] += step;
+    s.hero_x += step;
     put_hero(game);
     put_mover(game, s.mover_x[i], movers[i].row);
 }

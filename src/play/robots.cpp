@@ -59,7 +59,7 @@ TickStep fire_beam(Game& game, int k) {
 // A charging robot stands still; it fires when its charge reaches 8.
 TickStep charge(Game& game, int k) {
     GameState& s = game.s;
-    s.robot_direction[k] = s.robot_direction[k] + 1;
+    s.robot_direction[k] += 1;
     if (s.robot_direction[k] < fires_at) return TickStep::on();
     return fire_beam(game, k);
 }
@@ -71,7 +71,7 @@ void walk(Game& game, int k) {
     if (v.read_pixel(px(s.robot_x[k] + s.robot_direction[k] + 3), px(s.robot_y[k] + 12)) < 2)
         s.robot_direction[k] = -s.robot_direction[k];
     put_robot(game, k);
-    s.robot_x[k] = s.robot_x[k] + s.robot_step * s.robot_direction[k];
+    s.robot_x[k] += s.robot_step * s.robot_direction[k];
     put_robot(game, k);
 }
 
@@ -104,7 +104,7 @@ bool robot_touches_hero(const GameState& s) {
 
 TickStep robot_action(Game& game) {
     GameState& s = game.s;
-    s.robot_turn = s.robot_turn + 1;
+    s.robot_turn += 1;
     if (s.robot_turn > 3) s.robot_turn = 1;
     const int k = px(s.robot_turn) - 1;
 

@@ -140,7 +140,7 @@ Screen fill_room(Game& game) {
 
 Screen room_entry(Game& game) {
     GameState& s = game.s;
-    s.room_number = s.room_number + 1;
+    s.room_number += 1;
     if (s.room_number > room::last_of_pass) return Screen::Escape;
 
     if (!apply_room_code(game)) return Screen::Escape;

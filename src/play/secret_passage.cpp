@@ -33,7 +33,7 @@ void draw_passage(Video& v) {
 TickStep secret_passage_device(Game& game) {
     GameState& s = game.s;
     if (s.hero_x > counts_beyond_x && s.hero_state == hero::jumping) {
-        s.secret_counter = s.secret_counter + count_step;
+        s.secret_counter += count_step;
         if (s.secret_counter == reveal_at) {
             put_hero(game);
             draw_passage(game.video());

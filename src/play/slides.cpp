@@ -20,7 +20,7 @@ float right_end_of_cap(const Game& game) {
     const int row = px(s.hero_y + 13);
     float column = s.hero_x;
     do {
-        column = column + 1;
+        column += 1;
     } while (v.read_pixel(px(column + 3), row) == slide);
     return column - 1;
 }

@@ -52,7 +52,7 @@ TickStep keyboard_climbing_step(Game& game) {
     put_hero(game);
     climbing_tone(game, s.vertical_direction);
     if (climbs_off_bottom(s, s.vertical_direction)) return TickStep::hand_over(Screen::DeathBottom);
-    s.hero_y = s.hero_y + s.vertical_direction;
+    s.hero_y += s.vertical_direction;
     put_hero(game);
     if (on_ledge_top(game)) {
         s.hero_state = hero::standing;
@@ -86,10 +86,9 @@ void walking_step(Game& game) {
     GameState& s = game.s;
     put_hero(game);
     bounce_at_screen_edge(s);
-    s.hero_x = s.hero_x + s.walk_direction;
+    s.hero_x += s.walk_direction;
     // A rise of one pixel lifts him; a higher one he walks into.
-    if (hero_pixel(game, 3, 11) == ground && hero_pixel(game, 3, 10) != ground)
-        s.hero_y = s.hero_y - 1;
+    if (hero_pixel(game, 3, 11) == ground && hero_pixel(game, 3, 10) != ground) s.hero_y -= 1;
     put_hero(game);
     if (tone_tick(game)) game.m.play_tone(footstep_frequency, footstep_ticks);
 }
@@ -100,7 +99,7 @@ TickStep joystick_climbing_move(Game& game) {
     put_hero(game);
     if (direction != 0) {
         if (climbs_off_bottom(s, direction)) return TickStep::hand_over(Screen::DeathBottom);
-        s.hero_y = s.hero_y + direction;
+        s.hero_y += direction;
         climbing_tone(game, direction);
     }
     put_hero(game);

@@ -1,5 +1,7 @@
 #include "progress/death.hpp"
 
+#include <string_view>
+
 #include "play/actors.hpp"
 #include "play/devices.hpp"
 
@@ -7,7 +9,21 @@ namespace kib {
 
 namespace {
 
-constexpr int scene_pause = 2500;
+constexpr int scene_pause_iterations = 2500;
+constexpr int caught_pause_iterations = 1000;
+
+// The caught hero's wail: 75 passes of a low and a high tone, in the foreground.
+constexpr std::string_view foreground_music = "MN";
+constexpr int wail_passes = 75;
+constexpr float wail_low_frequency = 75;
+constexpr float wail_high_frequency = 85;
+constexpr float wail_tone_ticks = 0.1f;
+
+// The long fall's crash and thud.
+constexpr float crash_frequency = 110;
+constexpr float crash_ticks = 0.5f;
+constexpr float thud_frequency = 40;
+constexpr float thud_ticks = 1;
 // The squashed and cyan heroes are 9 pixels wide: at the right edge they are drawn
 // further left so that they stay on the screen.
 constexpr float widest_image_x = 309;
@@ -21,7 +37,7 @@ void show_wide_image(Game& game, const Image& image) {
     put_hero(game);
     if (game.s.hero_x > widest_image_x) game.s.hero_x = widest_image_x;
     put_at_hero(game, image);
-    game.m.pause(scene_pause);
+    game.m.pause(scene_pause_iterations);
     put_at_hero(game, image);
 }
 
@@ -46,14 +62,14 @@ Screen death_caught(Game& game) {
     report_screen(game, "death", "cause", "caught");
     put_hero(game);
     put_at_hero(game, game.sprites.inverted_hero);
-    m.play_music_string("MN");
-    for (int pass = 0; pass < 75; ++pass) {
+    m.play_music_string(foreground_music);
+    for (int pass = 0; pass < wail_passes; ++pass) {
         if (game.sound_is_on()) {
-            m.play_tone(75, 0.1f);
-            m.play_tone(85, 0.1f);
+            m.play_tone(wail_low_frequency, wail_tone_ticks);
+            m.play_tone(wail_high_frequency, wail_tone_ticks);
         }
     }
-    m.pause(1000);
+    m.pause(caught_pause_iterations);
     put_at_hero(game, game.sprites.inverted_hero);
     return death_common_ending(game);
 }
@@ -61,8 +77,8 @@ Screen death_caught(Game& game) {
 Screen death_long_fall(Game& game) {
     report_screen(game, "death", "cause", "long-fall");
     if (game.sound_is_on()) {
-        game.m.play_tone(110, 0.5f);
-        game.m.play_tone(40, 1);
+        game.m.play_tone(crash_frequency, crash_ticks);
+        game.m.play_tone(thud_frequency, thud_ticks);
     }
     show_wide_image(game, game.sprites.squashed_hero);
     return death_common_ending(game);
@@ -71,7 +87,7 @@ Screen death_long_fall(Game& game) {
 // The falling or jumping step has already taken the hero off the screen.
 Screen death_bottom(Game& game) {
     report_screen(game, "death", "cause", "bottom");
-    game.m.pause(scene_pause);
+    game.m.pause(scene_pause_iterations);
     return death_common_ending(game);
 }
 

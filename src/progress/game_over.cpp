@@ -10,6 +10,7 @@ namespace kib {
 namespace {
 
 constexpr int longest_name = 10;  // keystrokes
+constexpr int game_over_pause_iterations = 2500;
 
 // Names are read back from the file a line at a time and as one item, so a name holds
 // only printable characters and never a comma. Control characters and extended keys
@@ -58,7 +59,7 @@ Screen game_over(Game& game) {
     draw_text_box(m.video, 120, 90, 204, 108);
     m.video.set_text_position(13, 17);
     m.video.print_text("GAME OVER", LineEnd::NewLine);
-    m.pause(2500);
+    m.pause(game_over_pause_iterations);
     // Without a place the menu comes up over the room and the game-over box.
     if (game.s.hiscores.place_for(game.s.score) == 0) return Screen::Menu;
     return Screen::HiscoreEntry;

@@ -62,9 +62,9 @@ struct Halftime {
     FinaleRule finale = nullptr;  // after the last step
 };
 
-constexpr int press_step_pause = 15;
-constexpr int press_line_pause = 150;
-constexpr int press_final_pause = 500;
+constexpr int press_step_pause_iterations = 15;
+constexpr int press_line_pause_iterations = 150;
+constexpr int press_final_pause_iterations = 500;
 
 // Erased, one x step on, drawn again; a stopped robot is redrawn in place.
 void move_robot(Game& game, int i) {
@@ -250,9 +250,9 @@ void press_comes_down(Game& game) {
         video.draw_line(110, r - 1, 120, r - 1, 0);
         video.draw_line(113, r - 1, 117, r - 1, 3);
         video.draw_line(110, r, 120, r, 3);
-        game.m.pause(press_line_pause);
+        game.m.pause(press_line_pause_iterations);
     }
-    game.m.pause(press_final_pause);
+    game.m.pause(press_final_pause_iterations);
 }
 
 const std::array<Halftime, 5>& halftimes() {
@@ -345,7 +345,7 @@ void run_halftime(Game& game, int number) {
     place_actors(game, h);
 
     for (int step = 1; step <= h.steps; ++step) {
-        if (h.pace == StepPace::CountedPause) game.m.pause(press_step_pause);
+        if (h.pace == StepPace::CountedPause) game.m.pause(press_step_pause_iterations);
         if (h.own_hero_rule != nullptr)
             h.own_hero_rule(game);
         else

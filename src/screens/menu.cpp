@@ -68,7 +68,7 @@ void reprint_from(Game& game, int first) {
 }
 
 void silence(Game& game) {
-    game.m.play_tone(silence_frequency, 0);
+    game.m.play_tone(silence_frequency, silence_ticks);
 }
 
 // The sound flag's bitwise complement as a whole number: 1 and -2 alternate.
@@ -84,7 +84,8 @@ void toggle_sound(Game& game) {
 
 void toggle_control(Game& game) {
     silence(game);
-    game.s.control_mode = game.s.control_mode == 0 ? 1 : 0;
+    game.s.control_mode =
+        game.s.control_mode == joystick_control ? keyboard_control : joystick_control;
     reprint_from(game, control_line);
 }
 

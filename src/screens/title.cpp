@@ -32,7 +32,7 @@ constexpr float hero_start_y = 48;
 constexpr float upper_part_bottom = 107;  // hero y at or above this: the upper part
 
 // The empty loop between two passes of the animation.
-constexpr int pass_pause = 50;
+constexpr int pass_pause_iterations = 50;
 
 void draw_title_scene(Video& video) {
     video.set_text_position(1, 20);
@@ -116,7 +116,7 @@ std::string title_animation(Game& game) {
     for (;;) {
         std::string key = game.m.poll_key();
         if (!key.empty()) return key;
-        game.m.pause(pass_pause);
+        game.m.pause(pass_pause_iterations);
         title_turns(game);
         mover_follows_hero(game, title_mover);
         step_hero(game);
