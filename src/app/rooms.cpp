@@ -10,10 +10,11 @@ namespace kib {
 
 namespace {
 
-// One item as it is written in the data table: a number or a text.
+// One item as it is written in the data table: a number or a text. The conversions are
+// implicit on purpose, so the table is written as plain numbers and strings.
 struct Entry {
-    constexpr Entry(int value) : is_number(true), number(value) {}  // NOLINT: data table
-    constexpr Entry(const char* value) : text(value) {}             // NOLINT: data table
+    constexpr Entry(int value) : is_number(true), number(value) {}
+    constexpr Entry(const char* value) : text(value) {}
     bool is_number = false;
     int number = 0;
     const char* text = "";

@@ -11,13 +11,14 @@
 namespace kib {
 
 // One value for a print_formatted field: a number for '#' fields, a text for '\ \' fields.
+// The conversions are implicit on purpose, so a call lists its values as {score, name}.
 struct FormatValue {
     std::optional<float> number;
     std::string text;
-    FormatValue(float n) : number(n) {}                    // NOLINT: implicit on purpose
-    FormatValue(int n) : number(static_cast<float>(n)) {}  // NOLINT
-    FormatValue(std::string s) : text(std::move(s)) {}     // NOLINT
-    FormatValue(const char* s) : text(s) {}                // NOLINT
+    FormatValue(float n) : number(n) {}
+    FormatValue(int n) : number(static_cast<float>(n)) {}
+    FormatValue(std::string s) : text(std::move(s)) {}
+    FormatValue(const char* s) : text(s) {}
 };
 
 // A blank (or '-'), the digits, one trailing blank: " 250 ".
