@@ -13,11 +13,11 @@
 
 namespace kib {
 
-Scene startup(Game& game) {
+Screen startup(Game& game) {
     show_instructions(game);
     load_hiscores(game);
     prepare_graphics(game);
-    return Scene::Title;
+    return Screen::Title;
 }
 
 void prepare_graphics(Game& game) {
@@ -35,57 +35,57 @@ void prepare_graphics(Game& game) {
     m.video.clear_screen();
 }
 
-Scene run_scene(Game& game, Scene scene) {
-    switch (scene) {
-        case Scene::Startup:
+Screen run_screen(Game& game, Screen screen) {
+    switch (screen) {
+        case Screen::Startup:
             return startup(game);
-        case Scene::Title:
+        case Screen::Title:
             return title_screen(game);
-        case Scene::Menu:
+        case Screen::Menu:
             return menu(game);
-        case Scene::MenuWait:
+        case Screen::MenuWait:
             return menu_wait(game);
-        case Scene::NewGame:
+        case Screen::LevelPrompt:
             return new_game(game);
-        case Scene::LevelSettings:
+        case Screen::LevelSettings:
             return level_settings(game);
-        case Scene::RoomEntry:
+        case Screen::RoomEntry:
             return room_entry(game);
-        case Scene::SpecialRoomEntry:
+        case Screen::SpecialRoomEntry:
             return special_room_entry(game);
-        case Scene::RoomRestart:
+        case Screen::Restart:
             return room_restart(game);
-        case Scene::Play:
+        case Screen::Play:
             return room_play(game);
-        case Scene::Bonus:
+        case Screen::Bonus:
             return room_completion(game);
-        case Scene::DeathCaught:
+        case Screen::DeathCaught:
             return death_caught(game);
-        case Scene::DeathLongFall:
+        case Screen::DeathLongFall:
             return death_long_fall(game);
-        case Scene::DeathBottom:
+        case Screen::DeathBottom:
             return death_bottom(game);
-        case Scene::DeathOxygen:
+        case Screen::DeathOxygen:
             return death_oxygen(game);
-        case Scene::GameOver:
+        case Screen::GameOver:
             return game_over(game);
-        case Scene::HiscoreEntry:
+        case Screen::HiscoreEntry:
             return hiscore_entry(game);
-        case Scene::TableView:
-            return table_view(game);
-        case Scene::Escape:
+        case Screen::Table:
+            return table_screen(game);
+        case Screen::Escape:
             return escape_sequence(game);
-        case Scene::Halftime:
+        case Screen::Halftime:
             return halftime(game);
-        case Scene::Exit:
+        case Screen::Exit:
             break;
     }
-    return Scene::Exit;
+    return Screen::Exit;
 }
 
 void run_game(Game& game) {
-    Scene scene = Scene::Startup;
-    while (scene != Scene::Exit) scene = run_scene(game, scene);
+    Screen screen = Screen::Startup;
+    while (screen != Screen::Exit) screen = run_screen(game, screen);
 }
 
 }  // namespace kib

@@ -7,14 +7,14 @@ namespace kib {
 
 // Start-up steps 1-8: instructions, high-score load, joystick, movers, sound flag,
 // graphics mode, images, room tables. Returns the title screen.
-Scene startup(Game& game);
+Screen startup(Game& game);
 
 // Start-up steps 3-8: the joystick, the movers, the sound flag, the graphics mode, the
 // images and the room tables, leaving the graphics screen cleared.
 void prepare_graphics(Game& game);
 
 // Runs one screen and returns the next.
-Scene run_scene(Game& game, Scene scene);
+Screen run_screen(Game& game, Screen screen);
 
 // The dispatcher: runs screens from start-up until the program ends.
 void run_game(Game& game);

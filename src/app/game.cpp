@@ -7,15 +7,18 @@
 namespace kib {
 
 void report_screen(Game& game, const char* screen) {
-    game.m.report_screen({screen, "", "", false});
+    game.m.report_screen({.screen = screen});
 }
 
 void report_screen(Game& game, const char* screen, const char* field, float number) {
-    game.m.report_screen({screen, field, std::to_string(px(number)), true});
+    game.m.report_screen({.screen = screen,
+                          .field = field,
+                          .value = std::to_string(px(number)),
+                          .value_is_number = true});
 }
 
 void report_screen(Game& game, const char* screen, const char* field, const char* text) {
-    game.m.report_screen({screen, field, text, false});
+    game.m.report_screen({.screen = screen, .field = field, .value = text});
 }
 
 }  // namespace kib

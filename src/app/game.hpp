@@ -13,26 +13,28 @@
 namespace kib {
 
 // Every screen of the game. A screen does its work and returns the next one; a small
-// dispatcher loop runs them, so nothing nests.
-enum class Scene {
-    Startup,        // instructions, high-score load, graphics set-up
-    Title,          // the title screen, then its animation as the menu's wait
-    Menu,           // the menu box drawn over whatever is on screen
-    MenuWait,       // the menu's wait for a key and its key handling
-    NewGame,        // new game set-up and the level prompt
-    LevelSettings,  // the level settings, then room entry
-    RoomEntry,
-    SpecialRoomEntry,
-    RoomRestart,
-    Play,   // main ticks until one hands over
-    Bonus,  // room completion
+// dispatcher loop runs them, so nothing nests. A screen the trace names carries that
+// name (the title, level-prompt, restart, table, ...); the others are steps of the flow
+// between them.
+enum class Screen {
+    Startup,           // instructions, high-score load, graphics set-up
+    Title,             // the title screen, then its animation as the menu's wait
+    Menu,              // the menu box drawn over whatever is on screen
+    MenuWait,          // the menu's wait for a key and its key handling
+    LevelPrompt,       // new game set-up and the level prompt
+    LevelSettings,     // the level settings, then room entry
+    RoomEntry,         // the next room (or a typed code's), drawn and filled
+    SpecialRoomEntry,  // the special room, drawn and filled
+    Restart,           // the room filled again after a death, its drawing kept
+    Play,              // main ticks until one hands over
+    Bonus,             // room completion
     DeathCaught,
     DeathLongFall,
     DeathBottom,
     DeathOxygen,
     GameOver,
     HiscoreEntry,
-    TableView,
+    Table,  // the high-score table
     Escape,
     Halftime,
     Exit,

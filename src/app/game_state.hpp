@@ -22,6 +22,10 @@ inline constexpr float riding = 6;
 
 inline constexpr float sound_on = 1;          // the sound flag is on only when it is exactly 1
 inline constexpr float keyboard_control = 1;  // any other control mode is the joystick
+inline constexpr float joystick_control = 0;  // what the menu's C switches to from keyboard
+
+// Ticks of oxygen in a room: the oxygen counter counts them up; what is left is the bonus.
+inline constexpr float oxygen_supply = 3000;
 
 struct GameState {
     float room_number = 0;

@@ -10,9 +10,9 @@ namespace kib {
 
 namespace {
 
-// One item as it is written in the data table: a number or a text.
+// One item as it is written in the data table: a number or a text. The conversions are
+// implicit on purpose, so the table is written as plain numbers and strings.
 struct Entry {
-    // Not explicit: the table below is written as the game's own data.
     constexpr Entry(int value) : is_number(true), number(value) {}
     constexpr Entry(const char* value) : text(value) {}
     bool is_number = false;
@@ -202,19 +202,19 @@ void RoomCatalogue::read_tables(DataReader& data) {
         p.y = data.read_number();
         return p;
     };
-    for (int r = 1; r <= 6; ++r) rooms_[r].hero_start = point();
-    for (int r = 1; r <= 6; ++r)
+    for (int r = 1; r <= room_count; ++r) rooms_[r].hero_start = point();
+    for (int r = 1; r <= room_count; ++r)
         for (auto& robot : rooms_[r].robot_start) robot = point();
-    for (int r = 1; r <= 6; ++r) rooms_[r].name = data.read_text();
-    for (int r = 1; r <= 6; ++r) rooms_[r].key_count = data.read_number();
-    for (int r = 1; r <= 6; ++r) {
+    for (int r = 1; r <= room_count; ++r) rooms_[r].name = data.read_text();
+    for (int r = 1; r <= room_count; ++r) rooms_[r].key_count = data.read_number();
+    for (int r = 1; r <= room_count; ++r) {
         rooms_[r].keys.clear();
         for (int i = 1; i <= rooms_[r].key_count; ++i) rooms_[r].keys.push_back(point());
     }
 }
 
 const RoomTable& RoomCatalogue::room(float room_number) const {
-    for (int r = 1; r <= 6; ++r)
+    for (int r = 1; r <= room_count; ++r)
         if (room_number == static_cast<float>(r)) return rooms_[r];
     return none_;
 }

@@ -9,6 +9,22 @@
 
 namespace kib {
 
+// The room numbers, as the game state holds them. A pass through the station runs
+// through rooms 1 to 5; the special room is reached only by room 1's secret passage.
+namespace room {
+inline constexpr float none = 0;       // before a pass's first room; also a code naming no room
+inline constexpr float station = 1;    // Station # 1, with the secret passage
+inline constexpr float slides = 2;     // The Slides
+inline constexpr float elevators = 3;  // The Elevators
+inline constexpr float invisible_ladders = 4;  // The Invisible Ladders, with the award
+inline constexpr float movers = 5;             // The Movers, whose ladder at x 213 has no foot
+inline constexpr float special = 6;            // The Special room!
+inline constexpr float last_of_pass = movers;  // after it comes the escape
+}  // namespace room
+
+// How many rooms the catalogue holds: rooms 1 to 6.
+inline constexpr int room_count = 6;
+
 // One item of the game's data: a number or a short text.
 struct DataItem {
     bool is_number = false;
@@ -52,7 +68,8 @@ struct RoomTable {
     std::vector<Point> keys;
 };
 
-// Rooms 1-6; any other room number looks up an empty table (zeros, no name, no keys).
+// Rooms 1 to room_count; any other room number looks up an empty table (zeros, no name,
+// no keys).
 class RoomCatalogue {
   public:
     // Start-up step 8: reads the tables from the data, in the game's order.
@@ -60,7 +77,7 @@ class RoomCatalogue {
     const RoomTable& room(float room_number) const;
 
   private:
-    std::array<RoomTable, 7> rooms_{};  // index 0 is the empty table
+    std::array<RoomTable, room_count + 1> rooms_{};  // index 0 is the empty table
     RoomTable none_{};
 };
 

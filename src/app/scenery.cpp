@@ -26,4 +26,9 @@ void draw_ladder(Video& video, int x, int y, int segments, int colour) {
     video.run_draw_string(ladder_commands(colour, segments));
 }
 
+void draw_text_box(Video& video, int x1, int y1, int x2, int y2) {
+    video.fill_box(x1, y1, x2, y2, 0);
+    video.draw_box(x1, y1, x2, y2, 3);
+}
+
 }  // namespace kib

@@ -1,5 +1,6 @@
 // The scenery pieces every screen builds its rooms from: platforms and ladders, drawn
-// the same way in the rooms, the title, the halftimes and the special room.
+// the same way in the rooms, the title, the halftimes and the special room; and the
+// boxes that the menu and the messages are written in over the screen.
 #pragma once
 
 #include <string>
@@ -19,5 +20,8 @@ std::string ladder_commands(int colour, int segments);
 // A ladder of 7x4 boxes one under the other, 3 pixels apart, from (x, y) down, in
 // colour 1 or 2, started with a pixel of that colour at (x, y).
 void draw_ladder(Video& video, int x, int y, int segments, int colour);
+
+// A box for text over the screen: emptied to colour 0, framed in white.
+void draw_text_box(Video& video, int x1, int y1, int x2, int y2);
 
 }  // namespace kib

@@ -23,12 +23,12 @@ class VirtualClock {
 
 // The lengths the game's counted waits are given on the virtual clock.
 namespace timing {
-inline constexpr Micros main_tick = 33'333;
-inline constexpr Micros pause_iteration = 1'000;
-inline constexpr Micros empty_poll = 1'000;
-inline constexpr Micros halftime_step = 30'000;
-inline constexpr Micros beam_line = 10'000;
-inline constexpr Micros award_step = 5'000;
+inline constexpr Micros main_tick_us = 33'333;
+inline constexpr Micros pause_iteration_us = 1'000;
+inline constexpr Micros empty_poll_us = 1'000;
+inline constexpr Micros halftime_step_us = 30'000;
+inline constexpr Micros beam_line_us = 10'000;
+inline constexpr Micros award_step_us = 5'000;
 }  // namespace timing
 
 }  // namespace kib

@@ -13,13 +13,13 @@ namespace {
 
 constexpr float lowest_frequency = 37;
 constexpr float highest_frequency = 32767;
-constexpr float longest_tone = 65535;
+constexpr float longest_tone_ticks = 65535;
 
 // DEPARTURE(machine-faults): a tone outside 37-32767 Hz or 0-65535 ticks is a MachineFault
 // (one line, exit 1), not undefined behaviour.
 void check_tone(float frequency, float duration_ticks) {
     if (!(frequency >= lowest_frequency && frequency <= highest_frequency) ||
-        !(duration_ticks >= 0 && duration_ticks <= longest_tone)) {
+        !(duration_ticks >= 0 && duration_ticks <= longest_tone_ticks)) {
         throw MachineFault("play_tone(" + std::to_string(frequency) + ", " +
                            std::to_string(duration_ticks) +
                            "): outside 37-32767 Hz, 0-65535 ticks");
@@ -38,7 +38,7 @@ void Machine::wait(Micros d, CheckPoint where) {
 }
 
 void Machine::pause(int iterations) {
-    for (int i = 0; i < iterations; ++i) wait(timing::pause_iteration, CheckPoint::Pause);
+    for (int i = 0; i < iterations; ++i) wait(timing::pause_iteration_us, CheckPoint::Pause);
 }
 
 void Machine::begin_tick() {
@@ -48,9 +48,9 @@ void Machine::begin_tick() {
 
 // The trace line is written at the time the tick started its wait, before its length
 // is added.
-void Machine::end_tick(bool hands_over) {
+void Machine::end_tick(TickEnd how) {
     if (host_ != nullptr) host_->tick_ended(*this);
-    if (!hands_over) wait(timing::main_tick, CheckPoint::TickEnd);
+    if (how == TickEnd::TimePasses) wait(timing::main_tick_us, CheckPoint::TickEnd);
 }
 
 std::string Machine::poll_key() {
@@ -58,14 +58,14 @@ std::string Machine::poll_key() {
     std::string key = keyboard.poll();
     if (key.empty()) {
         if (host_ != nullptr) host_->empty_poll(*this);
-        if (!in_play_) wait(timing::empty_poll, CheckPoint::EmptyPoll);
+        if (!in_play_) wait(timing::empty_poll_us, CheckPoint::EmptyPoll);
     }
     return key;
 }
 
 void Machine::play_tone(float frequency, float duration_ticks) {
     check_tone(frequency, duration_ticks);
-    if (duration_ticks < silencing_duration) {
+    if (duration_ticks < silencing_duration_ticks) {
         sound_queue.silence(clock.now());
         return;
     }

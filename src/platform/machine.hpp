@@ -40,11 +40,14 @@ inline bool is_waiting_point(CheckPoint point) {
 
 // A change of screen, reported before that screen draws anything.
 struct ScreenChange {
-    std::string screen;  // "room", "death", "halftime", ...
-    std::string field;   // its extra field: "room", "cause", "number", or ""
-    std::string value;   // the extra field's value as text: "3", "oxygen"
+    std::string screen;   // "room", "death", "halftime", ...
+    std::string field{};  // its extra field: "room", "cause", "number", or ""
+    std::string value{};  // the extra field's value as text: "3", "oxygen"
     bool value_is_number = false;
 };
+
+// How a main tick ends: its time passes, or it hands over to another screen at once.
+enum class TickEnd { TimePasses, HandsOver };
 
 class Machine;
 
@@ -103,7 +106,7 @@ class Machine {
     void begin_tick();
     // A main tick ends: the host writes its trace line; the tick's time passes unless
     // the tick handed over to another screen.
-    void end_tick(bool hands_over);
+    void end_tick(TickEnd how);
     std::uint64_t ticks_started() const { return ticks_started_; }
 
     // --- screens ---

@@ -216,9 +216,9 @@ float note_frequency(int octave, int semitone) {
     return static_cast<float>(frequency);
 }
 
-Micros tone_duration(float ticks) {
+Micros tone_duration(float duration_ticks) {
     constexpr double clock_ticks_per_second = 18.2;
-    return std::llround(static_cast<double>(ticks) * 1e6 / clock_ticks_per_second);
+    return std::llround(static_cast<double>(duration_ticks) * 1e6 / clock_ticks_per_second);
 }
 
 }  // namespace kib

@@ -37,9 +37,11 @@ struct MusicState {
 float note_frequency(int octave, int semitone);
 
 // A play_tone duration in clock ticks of 1/18.2 s as microseconds.
-Micros tone_duration(float ticks);
+Micros tone_duration(float duration_ticks);
 
 // A duration below this many clock ticks silences the speaker instead.
-inline constexpr float silencing_duration = 1.0f / 32.0f;
+inline constexpr float silencing_duration_ticks = 1.0f / 32.0f;
+// The duration the game gives its silencing calls.
+inline constexpr float silence_ticks = 0;
 
 }  // namespace kib

@@ -23,7 +23,7 @@ class SoundSink {
 class SoundQueue {
   public:
     static constexpr std::size_t capacity = 64;
-    static constexpr Micros cut_note_rings_on = 10'000;
+    static constexpr Micros cut_note_rings_on_us = 10'000;
 
     void set_sink(SoundSink* sink) { sink_ = sink; }
 

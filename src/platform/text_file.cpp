@@ -15,7 +15,7 @@
 #include <system_error>
 
 #include "platform/fault.hpp"
-#include "platform/video.hpp"
+#include "platform/number_format.hpp"
 
 namespace kib {
 

@@ -3,24 +3,21 @@
 #include "platform/video.hpp"
 
 #include <algorithm>
-#include <cctype>
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
-#include <utility>
+#include <string>
 
 #include "platform/fault.hpp"
 #include "platform/font.hpp"
+#include "platform/video_internals.hpp"
 
 namespace kib {
+
+using namespace video_internals;
 
 namespace {
 
 constexpr std::uint8_t blank = 32;
-// Coordinates the adapter's drawing calls accept; anything the game computes lies far inside.
-constexpr int coordinate_limit = 32767;
-constexpr int count_limit = 32767;  // the largest count of a draw command
 
 constexpr std::array<std::uint32_t, 16> standard_colours = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
@@ -28,35 +25,6 @@ constexpr std::array<std::uint32_t, 16> standard_colours = {
 };
 constexpr std::array<std::uint32_t, 4> foreground_colours = {0x000000, 0x55FFFF, 0xFF55FF,
                                                              0xFFFFFF};
-
-// "draw_line(1, 2, 3, 4, 5)": the call as the game made it, for fault messages.
-std::string call_text(std::string_view name, std::initializer_list<int> args) {
-    std::string text(name);
-    text += '(';
-    const char* separator = "";
-    for (int arg : args) {
-        text += separator;
-        text += std::to_string(arg);
-        separator = ", ";
-    }
-    return text + ')';
-}
-
-std::string quoted_call(std::string_view name, std::string_view argument) {
-    return std::string(name) + "(\"" + std::string(argument) + "\")";
-}
-
-[[noreturn]] void fault(const std::string& call, std::string_view what) {
-    throw MachineFault(call + ": " + std::string(what));
-}
-
-bool is_colour(int colour) {
-    return colour >= 0 && colour <= 3;
-}
-
-bool is_coordinate(int value) {
-    return value >= -coordinate_limit && value <= coordinate_limit;
-}
 
 bool on_screen(int x, int y) {
     return x >= 0 && x < screen_width && y >= 0 && y < screen_height;
@@ -121,24 +89,6 @@ Span clipped(int a, int b, int size) {
     return {std::max(std::min(a, b), 0), std::min(std::max(a, b), size - 1)};
 }
 
-// A line in one colour. Level and upright lines, the most common by far (platforms, beams,
-// rails), are painted as clipped runs; they hold the same pixels as the stepped line.
-void paint_line(std::uint8_t* screen, int x1, int y1, int x2, int y2, std::uint8_t value) {
-    if (y1 == y2) {
-        const Span run = clipped(x1, x2, screen_width);
-        if (y1 < 0 || y1 >= screen_height || run.empty()) return;
-        std::uint8_t* row = screen + y1 * screen_width;
-        std::fill(row + run.first, row + run.last + 1, value);
-    } else if (x1 == x2) {
-        if (x1 < 0 || x1 >= screen_width) return;
-        const Span run = clipped(y1, y2, screen_height);
-        for (int y = run.first; y <= run.last; ++y) screen[y * screen_width + x1] = value;
-    } else {
-        for_each_line_pixel(x1, y1, x2, y2,
-                            [&](int x, int y) { screen[y * screen_width + x] = value; });
-    }
-}
-
 // The image's size is read once: the screen is bytes, and a write through a byte pointer
 // could otherwise change it as far as the compiler knows. The sprites of play are seven
 // pixels wide; that width gets rows the compiler can unroll.
@@ -168,45 +118,6 @@ void put_rows(std::uint8_t* screen, int x, int y, const Image& image, Combine&& 
     }
 }
 
-// The decimal digits of a value as the machine prints them: whole numbers below ten
-// million in full, others with seven significant digits, no leading zero before a point.
-std::string unsigned_digits(float magnitude) {
-    if (magnitude == std::floor(magnitude) && magnitude < 1e7F) {
-        return std::to_string(static_cast<long>(magnitude));
-    }
-    std::array<char, 32> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), "%.7G", static_cast<double>(magnitude));
-    std::string digits(buffer.data());
-    if (digits.starts_with("0.")) digits.erase(0, 1);
-    return digits;
-}
-
-// A numeric field of a print_formatted template: the value rounded to a whole number
-// (halves away from zero), right-aligned; "%" and the whole figure when it is too wide.
-std::string numeric_field(float value, std::size_t width) {
-    const double rounded = std::round(static_cast<double>(value));
-    std::array<char, 64> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), "%.0f", rounded == 0 ? 0.0 : rounded);
-    std::string figure(buffer.data());
-    if (figure.size() > width) return "%" + figure;
-    return std::string(width - figure.size(), ' ') + figure;
-}
-
-std::string text_field(const std::string& text, std::size_t width) {
-    std::string field = text.substr(0, width);
-    field.resize(width, ' ');
-    return field;
-}
-
-// The length of the "\   \" text field starting at format[start], or 0 when the
-// backslash there opens no field.
-std::size_t text_field_width(std::string_view format, std::size_t start) {
-    std::size_t end = start + 1;
-    while (end < format.size() && format[end] == ' ') ++end;
-    if (end >= format.size() || format[end] != '\\') return 0;
-    return end - start + 1;
-}
-
 void store_rgb(std::uint8_t* out, std::uint32_t rgb) {
     out[0] = static_cast<std::uint8_t>(rgb >> 16);
     out[1] = static_cast<std::uint8_t>(rgb >> 8);
@@ -214,6 +125,48 @@ void store_rgb(std::uint8_t* out, std::uint32_t rgb) {
 }
 
 }  // namespace
+
+namespace video_internals {
+
+std::string call_text(std::string_view name, std::initializer_list<int> args) {
+    std::string text(name);
+    text += '(';
+    const char* separator = "";
+    for (int arg : args) {
+        text += separator;
+        text += std::to_string(arg);
+        separator = ", ";
+    }
+    return text + ')';
+}
+
+std::string quoted_call(std::string_view name, std::string_view argument) {
+    return std::string(name) + "(\"" + std::string(argument) + "\")";
+}
+
+[[noreturn]] void fault(const std::string& call, std::string_view what) {
+    throw MachineFault(call + ": " + std::string(what));
+}
+
+// A line in one colour. Level and upright lines, the most common by far (platforms, beams,
+// rails), are painted as clipped runs; they hold the same pixels as the stepped line.
+void paint_line(std::uint8_t* screen, int x1, int y1, int x2, int y2, std::uint8_t value) {
+    if (y1 == y2) {
+        const Span run = clipped(x1, x2, screen_width);
+        if (y1 < 0 || y1 >= screen_height || run.empty()) return;
+        std::uint8_t* row = screen + y1 * screen_width;
+        std::fill(row + run.first, row + run.last + 1, value);
+    } else if (x1 == x2) {
+        if (x1 < 0 || x1 >= screen_width) return;
+        const Span run = clipped(y1, y2, screen_height);
+        for (int y = run.first; y <= run.last; ++y) screen[y * screen_width + x1] = value;
+    } else {
+        for_each_line_pixel(x1, y1, x2, y2,
+                            [&](int x, int y) { screen[y * screen_width + x] = value; });
+    }
+}
+
+}  // namespace video_internals
 
 std::uint32_t background_rgb(int colour) {
     if (colour < 0 || colour > 15) fault(call_text("background_rgb", {colour}), "no such colour");
@@ -223,49 +176,6 @@ std::uint32_t background_rgb(int colour) {
 std::uint32_t foreground_rgb(int colour) {
     if (colour < 1 || colour > 3) fault(call_text("foreground_rgb", {colour}), "no such colour");
     return foreground_colours[colour];
-}
-
-std::string format_number(float value) {
-    std::string text(1, value < 0 ? '-' : ' ');
-    text += unsigned_digits(std::fabs(value));
-    text += ' ';
-    return text;
-}
-
-std::string format_using(std::string_view format, const std::vector<FormatValue>& values) {
-    std::string out;
-    std::size_t next_value = 0;
-    auto take_value = [&](std::size_t position) -> const FormatValue& {
-        if (next_value >= values.size()) {
-            fault(quoted_call("print_formatted", format),
-                  "no value for the field at position " + std::to_string(position + 1));
-        }
-        return values[next_value++];
-    };
-    for (std::size_t i = 0; i < format.size();) {
-        if (format[i] == '#') {
-            std::size_t width = 0;
-            while (i + width < format.size() && format[i + width] == '#') ++width;
-            const FormatValue& value = take_value(i);
-            if (!value.number)
-                fault(quoted_call("print_formatted", format), "text for a number field");
-            out += numeric_field(*value.number, width);
-            i += width;
-        } else if (std::size_t width = format[i] == '\\' ? text_field_width(format, i) : 0;
-                   width != 0) {
-            const FormatValue& value = take_value(i);
-            if (value.number)
-                fault(quoted_call("print_formatted", format), "a number for a text field");
-            out += text_field(value.text, width);
-            i += width;
-        } else {
-            out += format[i++];
-        }
-    }
-    if (next_value != values.size()) {
-        fault(quoted_call("print_formatted", format), "more values than fields");
-    }
-    return out;
 }
 
 Video::Video() {
@@ -453,69 +363,8 @@ void Video::put_image(int x, int y, const Image& image, PutAction action) {
     changed_visible();
 }
 
-void Video::run_draw_string(std::string_view commands) {
-    const auto call = [&] { return quoted_call("run_draw_string", commands); };
-    if (mode_ != ScreenMode::Graphics) fault(call(), "the screen is not in graphics mode");
-    for (std::size_t i = 0; i < commands.size();) {
-        const char command =
-            static_cast<char>(std::toupper(static_cast<unsigned char>(commands[i++])));
-        if (command == ';' || command == ' ') continue;
-        int count = 1;
-        if (i < commands.size() && std::isdigit(static_cast<unsigned char>(commands[i]))) {
-            count = 0;
-            while (i < commands.size() && std::isdigit(static_cast<unsigned char>(commands[i]))) {
-                count = count * 10 + (commands[i++] - '0');
-                if (count > count_limit) fault(call(), "count too large");
-            }
-        }
-        int dx = 0;
-        int dy = 0;
-        switch (command) {
-            case 'C':
-                if (!is_colour(count)) fault(call(), "colour must be 0 to 3");
-                draw_colour_ = count;
-                continue;
-            case 'U':
-                dy = -count;
-                break;
-            case 'D':
-                dy = count;
-                break;
-            case 'L':
-                dx = -count;
-                break;
-            case 'R':
-                dx = count;
-                break;
-            case 'E':
-                dx = count, dy = -count;
-                break;
-            case 'F':
-                dx = count, dy = count;
-                break;
-            case 'G':
-                dx = -count, dy = count;
-                break;
-            case 'H':
-                dx = -count, dy = -count;
-                break;
-            // DEPARTURE(machine-faults): a command outside the game's subset is a MachineFault.
-            default:
-                fault(call(), std::string("unknown command '") + command + "'");
-        }
-        const int x = cursor_x_ + dx;
-        const int y = cursor_y_ + dy;
-        if (!is_coordinate(x) || !is_coordinate(y)) fault(call(), "the cursor leaves the plane");
-        paint_line(graphics_.data(), cursor_x_, cursor_y_, x, y,
-                   static_cast<std::uint8_t>(draw_colour_));
-        cursor_x_ = x;
-        cursor_y_ = y;
-    }
-    changed_visible();
-}
-
 void Video::set_text_position(std::optional<int> row, std::optional<int> column,
-                              std::optional<bool> cursor_visible) {
+                              std::optional<Cursor> cursor) {
     const int rows = mode_ == ScreenMode::Graphics ? graphics_rows : text_rows;
     if ((row && (*row < 1 || *row > rows)) || (column && (*column < 1 || *column > columns()))) {
         fault(call_text("set_text_position",
@@ -525,7 +374,7 @@ void Video::set_text_position(std::optional<int> row, std::optional<int> column,
     const bool was_shown = cursor_visible_;
     if (row) cursor_row_ = *row;
     if (column) cursor_column_ = *column;
-    if (cursor_visible) cursor_visible_ = *cursor_visible;
+    if (cursor) cursor_visible_ = *cursor == Cursor::Shown;
     if (was_shown || cursor_visible_) changed_visible();  // the host draws the cursor
 }
 

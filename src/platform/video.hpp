@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/number_format.hpp"
+
 namespace kib {
 
 inline constexpr int screen_width = 320;
@@ -37,15 +39,7 @@ enum class LineEnd { Keep, NewLine };  // keep the cursor after the text, or end
 
 enum class ScreenMode { Graphics, Text };
 
-// One value for a print_formatted field: a number for '#' fields, a text for '\ \' fields.
-struct FormatValue {
-    std::optional<float> number;
-    std::string text;
-    FormatValue(float n) : number(n) {}                    // NOLINT: implicit on purpose
-    FormatValue(int n) : number(static_cast<float>(n)) {}  // NOLINT
-    FormatValue(std::string s) : text(std::move(s)) {}     // NOLINT
-    FormatValue(const char* s) : text(s) {}                // NOLINT
-};
+enum class Cursor { Hidden, Shown };  // the text cursor
 
 class Video {
   public:
@@ -89,11 +83,12 @@ class Video {
     int draw_colour() const { return draw_colour_; }
 
     // --- text ---
-    // Row 1..25, column 1..40 (graphics) or 1..80 (text mode); any may be left out.
+    // Row 1..25, column 1..40 (graphics) or 1..80 (text mode), and whether the cursor
+    // shows; any may be left out.
     void set_text_position(std::optional<int> row, std::optional<int> column,
-                           std::optional<bool> cursor_visible = std::nullopt);
+                           std::optional<Cursor> cursor = std::nullopt);
     void set_cursor_visible(bool visible) {
-        set_text_position(std::nullopt, std::nullopt, visible);
+        set_text_position(std::nullopt, std::nullopt, visible ? Cursor::Shown : Cursor::Hidden);
     }
     // After a character in the last column the cursor waits one past it (41 or 81);
     // the next character then goes to column 1 of the next row.
@@ -147,13 +142,6 @@ class Video {
     bool cursor_visible_ = false;
     std::uint64_t generation_ = 0;
 };
-
-// Text formats shared by the screen and the high-score file.
-// A blank (or '-'), the digits, one trailing blank: " 250 ".
-std::string format_number(float value);
-// A print_formatted template applied to values: '#' runs are right-aligned numeric
-// fields ('%' and the full number when too wide), '\  \' are left-aligned text fields.
-std::string format_using(std::string_view format, const std::vector<FormatValue>& values);
 
 // The 16 standard PC colours as 0xRRGGBB, and the three foreground colours.
 std::uint32_t background_rgb(int colour);

@@ -11,7 +11,6 @@ namespace {
 
 constexpr float stick_low = 20;    // below: left or up
 constexpr float stick_high = 120;  // above: right or down
-constexpr float invisible_ladder_room = 4;
 constexpr int trigger = 1;
 constexpr float trigger_held = -1;
 
@@ -39,10 +38,10 @@ void start_jump(GameState& s) {
 TickStep keyboard_standing_step(Game& game) {
     GameState& s = game.s;
     // In room 4 the invisible-ladder device has already polled this tick's key.
-    if (s.room_number != invisible_ladder_room) s.last_key = normalise_key(game.m.poll_key());
+    if (s.room_number != room::invisible_ladders) s.last_key = normalise_key(game.m.poll_key());
     const std::string key = s.last_key;
 
-    if (key == escape) return TickStep::hand_over(Scene::Menu);
+    if (key == escape) return TickStep::hand_over(Screen::Menu);
     if (key == walk_left || key == step_left) {
         s.walk_direction = -1;
     } else if (key == walk_right || key == step_right) {
@@ -69,7 +68,7 @@ TickStep keyboard_standing_step(Game& game) {
 // The hero moves only while the stick is held; sideways beats climbing.
 TickStep joystick_standing_step(Game& game) {
     GameState& s = game.s;
-    if (game.m.poll_key() == escape) return TickStep::hand_over(Scene::Menu);
+    if (game.m.poll_key() == escape) return TickStep::hand_over(Screen::Menu);
 
     s.walk_direction = 0;
     s.vertical_direction = 0;

@@ -5,12 +5,12 @@
 namespace kib {
 
 TickStep room_device(Game& game) {
-    const float room = game.s.room_number;
-    if (room == 1) return secret_passage_device(game);
-    if (room == 2) return slide_device(game);
-    if (room == 3) return elevator_device(game);
-    if (room == 4) return invisible_ladder_device(game);
-    if (room == 5) return mover_device(game);
+    const float number = game.s.room_number;
+    if (number == room::station) return secret_passage_device(game);
+    if (number == room::slides) return slide_device(game);
+    if (number == room::elevators) return elevator_device(game);
+    if (number == room::invisible_ladders) return invisible_ladder_device(game);
+    if (number == room::movers) return mover_device(game);
     return TickStep::on();  // the special room has none
 }
 

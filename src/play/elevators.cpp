@@ -3,6 +3,7 @@
 // inside the shaft; once his centre column is out of it he falls.
 #include <array>
 
+#include "play/actors.hpp"
 #include "play/devices.hpp"
 #include "play/hero.hpp"
 #include "play/hero_moves.hpp"
@@ -58,10 +59,7 @@ TickStep riding_step(Game& game) {
     GameState& s = game.s;
     read_riding_input(game);
     if (!within_reach(s.hero_y)) s.elevator_direction = 0;
-    put_hero(game);
-    s.hero_x = s.hero_x + s.walk_direction;
-    s.hero_y = s.hero_y + s.elevator_direction;
-    put_hero(game);
+    move_hero(game, s.walk_direction, s.elevator_direction);
     if (out_of_shaft(s)) {
         s.hero_state = hero::falling;
         s.fall_counter = 0;

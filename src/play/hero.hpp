@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/game.hpp"
-#include "play/main_tick.hpp"
+#include "play/tick_step.hpp"
 
 namespace kib {
 

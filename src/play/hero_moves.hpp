@@ -1,16 +1,14 @@
-// What the hero's steps and the room devices share: drawing the hero, the screen-edge
-// bounce, the scenery tests around him, the climbing move and the input each step reads.
+// What the hero's steps and the room devices share: the screen-edge bounce, the scenery tests
+// around him, the climbing move and the input each step reads.
 #pragma once
 
 #include "app/game.hpp"
-#include "play/main_tick.hpp"
+#include "play/tick_step.hpp"
 
 namespace kib {
 
-// --- the hero on the screen (walking.cpp) ---
+// --- the hero and the scenery around him (walking.cpp) ---
 
-// The hero image XOR-put at his position: put once it erases him, put again it draws him.
-void put_hero(Game& game);
 // The scenery colour at (hero x + dx, hero y + dy).
 int hero_pixel(const Game& game, float dx, float dy);
 // White under the centre column of the feet: the hero has ground to stand on.

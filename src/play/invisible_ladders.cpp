@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "play/actors.hpp"
 #include "play/devices.hpp"
 #include "play/hero_moves.hpp"
 
@@ -39,7 +40,7 @@ constexpr const char* award_marker = "X-TRA";
 constexpr int award_cycles = 20;
 constexpr int shades = 16;
 constexpr float award_base_frequency = 40;
-constexpr float award_tone_length = 0.1f;
+constexpr float award_tone_ticks = 0.1f;
 constexpr std::string_view credit_line = "Kib's ladders by the Moppler";
 static_assert(credit_line.size() == 28);
 
@@ -55,9 +56,7 @@ void start_invisible_climb(Game& game, float direction) {
     GameState& s = game.s;
     s.hero_state = hero::climbing;
     s.vertical_direction = direction;
-    put_hero(game);
-    s.hero_y = s.hero_y + direction;
-    put_hero(game);
+    move_hero(game, 0, direction);
 }
 
 // The credit line and a light-and-sound show; the points only once per game.
@@ -73,12 +72,12 @@ void extra_award(Game& game) {
         for (int shade = 0; shade < shades; ++shade) {
             if (game.sound_is_on())
                 game.m.play_tone(award_base_frequency + static_cast<float>(shade * cycle),
-                                 award_tone_length);
+                                 award_tone_ticks);
             v.set_background_colour(shade);
-            game.m.wait(timing::award_step, CheckPoint::AwardStep);
+            game.m.wait(timing::award_step_us, CheckPoint::AwardStep);
         }
     }
-    if (s.typed_code.empty()) s.score = s.score + award_points;
+    if (s.typed_code.empty()) s.score += award_points;
     s.typed_code = award_marker;
     v.set_background_colour(0);
     v.set_hold_background_black(false);

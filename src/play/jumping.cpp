@@ -1,6 +1,7 @@
 // Jumping and falling: a jump rises one pixel a tick for eleven ticks and then comes
 // down, carried sideways by the walk direction; a fall drops one pixel a tick. A long
 // fall kills on landing, and so does dropping past the bottom of a room with no floor.
+#include "play/actors.hpp"
 #include "play/hero.hpp"
 #include "play/hero_moves.hpp"
 
@@ -31,16 +32,16 @@ void start_fall(GameState& s) {
 
 TickStep jumping_step(Game& game) {
     GameState& s = game.s;
-    s.jump_counter = s.jump_counter + 1;
+    s.jump_counter += 1;
     discard_key(game);
     s.vertical_direction = s.jump_counter < jump_turns_down ? -1 : 1;
     // He does not rise above the top of the screen.
     if (s.vertical_direction == -1 && s.hero_y == 0) s.vertical_direction = 0;
     put_hero(game);
     bounce_at_screen_edge(s);
-    if (passes_bottom(s)) return TickStep::hand_over(Scene::DeathBottom);
-    s.hero_x = s.hero_x + s.walk_direction;
-    s.hero_y = s.hero_y + s.vertical_direction;
+    if (passes_bottom(s)) return TickStep::hand_over(Screen::DeathBottom);
+    s.hero_x += s.walk_direction;
+    s.hero_y += s.vertical_direction;
     put_hero(game);
     if (s.jump_counter > jump_turns_down && ground_under_feet(game)) land(s);
     // The last tick of a jump makes him a faller, even if he has just landed.
@@ -52,17 +53,17 @@ TickStep falling_step(Game& game) {
     GameState& s = game.s;
     discard_key(game);
     put_hero(game);
-    s.hero_x = s.hero_x + s.walk_direction;
-    s.hero_y = s.hero_y + 1;
-    s.fall_counter = s.fall_counter + 1;
+    s.hero_x += s.walk_direction;
+    s.hero_y += 1;
+    s.fall_counter += 1;
     // Looked at after the move, so a slanting fall may touch x 0 or 313 before it turns.
     bounce_at_screen_edge(s);
     // The vertical direction is whatever the last climb or jump left in it.
-    if (passes_bottom(s)) return TickStep::hand_over(Scene::DeathBottom);
+    if (passes_bottom(s)) return TickStep::hand_over(Screen::DeathBottom);
     put_hero(game);
     if (ground_under_feet(game)) {
         s.hero_state = hero::standing;
-        if (s.fall_counter >= long_fall) return TickStep::hand_over(Scene::DeathLongFall);
+        if (s.fall_counter >= long_fall) return TickStep::hand_over(Screen::DeathLongFall);
     }
     return TickStep::end_tick();
 }

@@ -1,6 +1,8 @@
 // Room play: the main tick, the same seven steps in the same order every tick.
 #include "play/main_tick.hpp"
 
+#include <string_view>
+
 #include "play/devices.hpp"
 #include "play/hero.hpp"
 #include "play/robots.hpp"
@@ -11,15 +13,15 @@ namespace kib {
 namespace {
 
 constexpr float oxygen_warning = 2500;
-constexpr float oxygen_limit = 3000;
+constexpr std::string_view oxygen_warning_tune = "MBO3G8G8G8G8";
 
 // Step 1. Hands over when the oxygen is gone.
 bool oxygen_runs_out(Game& game) {
     GameState& s = game.s;
-    s.oxygen_counter = s.oxygen_counter + 1;
-    if (s.oxygen_counter == oxygen_limit) return true;
+    s.oxygen_counter += 1;
+    if (s.oxygen_counter == oxygen_supply) return true;
     if (s.oxygen_counter == oxygen_warning && game.sound_is_on())
-        game.m.play_music_string("MBO3G8G8G8G8");
+        game.m.play_music_string(oxygen_warning_tune);
     return false;
 }
 
@@ -46,13 +48,13 @@ bool stands_on_key(Game& game) {
 }  // namespace
 
 TickStep main_tick(Game& game) {
-    if (oxygen_runs_out(game)) return TickStep::hand_over(Scene::DeathOxygen);
+    if (oxygen_runs_out(game)) return TickStep::hand_over(Screen::DeathOxygen);
     floor_test(game);
     if (stands_on_key(game)) {
         const TickStep taken = key_pick_up(game);
         if (taken.hands_over()) return taken;
     }
-    if (robot_touches_hero(game.s)) return TickStep::hand_over(Scene::DeathCaught);
+    if (robot_touches_hero(game.s)) return TickStep::hand_over(Screen::DeathCaught);
 
     const TickStep device = room_device(game);
     switch (device.go) {
@@ -80,10 +82,10 @@ TickStep state_dispatch(Game& game) {
     return standing_step(game);
 }
 
-Scene room_play(Game& game) {
+Screen room_play(Game& game) {
     for (;;) {
         const TickStep step = room_play_tick(game);
-        if (step.hands_over()) return step.scene;
+        if (step.hands_over()) return step.screen;
     }
 }
 
@@ -92,8 +94,12 @@ TickStep room_play_tick(Game& game) {
     m.set_in_play(true);
     m.begin_tick();
     const TickStep step = main_tick(game);
-    m.end_tick(step.hands_over());
-    if (step.hands_over()) m.set_in_play(false);
+    if (step.hands_over()) {
+        m.end_tick(TickEnd::HandsOver);
+        m.set_in_play(false);
+    } else {
+        m.end_tick(TickEnd::TimePasses);
+    }
     return step;
 }
 

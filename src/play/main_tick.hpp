@@ -2,29 +2,12 @@
 #pragma once
 
 #include "app/game.hpp"
+#include "play/tick_step.hpp"
 
 namespace kib {
 
-// What a step of the main tick leads to.
-struct TickStep {
-    enum class Go {
-        On,         // the tick goes on with its next step
-        StateStep,  // skip the robot action, go on with the state dispatch (room-4 award)
-        EndTick,    // the tick is over (a device ran the hero's step itself)
-        HandOver,   // the tick hands over to another screen
-    };
-    Go go = Go::On;
-    Scene scene = Scene::Play;
-
-    static TickStep on() { return {}; }
-    static TickStep state_step() { return {Go::StateStep, Scene::Play}; }
-    static TickStep end_tick() { return {Go::EndTick, Scene::Play}; }
-    static TickStep hand_over(Scene next) { return {Go::HandOver, next}; }
-    bool hands_over() const { return go == Go::HandOver; }
-};
-
 // Runs main ticks until one hands over; returns the screen it hands over to.
-Scene room_play(Game& game);
+Screen room_play(Game& game);
 
 // One main tick of room play, begun and ended on the machine; a tick that hands over
 // ends room play.

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 
+#include "play/actors.hpp"
 #include "play/devices.hpp"
 #include "play/hero_moves.hpp"
 
@@ -16,11 +17,6 @@ constexpr float step = 2;
 constexpr float riding_height = 12;  // hero y + 12 on the mover's row
 constexpr float carry_reach = 12;    // hero x strictly between mover x and mover x + 12
 
-void put_mover(Game& game, std::size_t i) {
-    game.video().put_image(px(game.s.mover_x[i]), px(movers[i].row), game.sprites.mover,
-                           PutAction::Xor);
-}
-
 bool carries_hero(const GameState& s, std::size_t i) {
     const float x = s.mover_x[i];
     return s.hero_y + riding_height == movers[i].row && x < movers[i].stops_at && x < s.hero_x &&
@@ -30,11 +26,11 @@ bool carries_hero(const GameState& s, std::size_t i) {
 void carry(Game& game, std::size_t i) {
     GameState& s = game.s;
     put_hero(game);
-    put_mover(game, i);
-    s.mover_x[i] = s.mover_x[i] + step;
-    s.hero_x = s.hero_x + step;
+    put_mover(game, s.mover_x[i], movers[i].row);
+    s.mover_x[i] += step;
+    s.hero_x += step;
     put_hero(game);
-    put_mover(game, i);
+    put_mover(game, s.mover_x[i], movers[i].row);
 }
 
 }  // namespace
@@ -50,9 +46,10 @@ TickStep mover_device(Game& game) {
 
 void reset_movers(Game& game) {
     for (std::size_t i = 0; i < movers.size(); ++i) {
-        put_mover(game, i);
-        game.s.mover_x[i] = movers[i].start_x;
-        put_mover(game, i);
+        float& x = game.s.mover_x[i];
+        put_mover(game, x, movers[i].row);
+        x = movers[i].start_x;
+        put_mover(game, x, movers[i].row);
     }
 }
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 
+#include "play/actors.hpp"
+
 namespace kib {
 
 namespace {
@@ -25,11 +27,11 @@ void flash_beam(Game& game, int start_x, int end_x, int row) {
     for (int flash = 0; flash < 5; ++flash) {
         for (int colour = 1; colour <= 3; ++colour) {
             v.draw_line(start_x, row, end_x, row, colour);
-            game.m.wait(timing::beam_line, CheckPoint::BeamLine);
+            game.m.wait(timing::beam_line_us, CheckPoint::BeamLine);
         }
     }
     v.draw_line(start_x, row, end_x, row, 0);
-    game.m.wait(timing::beam_line, CheckPoint::BeamLine);
+    game.m.wait(timing::beam_line_us, CheckPoint::BeamLine);
 }
 
 TickStep fire_beam(Game& game, int k) {
@@ -49,7 +51,7 @@ TickStep fire_beam(Game& game, int k) {
     flash_beam(game, px(start_x), px(s.robot_x[k] + length), px(s.robot_y[k] + 4));
 
     if (!blocked && s.robot_y[k] - 4 < s.hero_y && s.hero_y < s.robot_y[k] + 6)
-        return TickStep::hand_over(Scene::DeathCaught);
+        return TickStep::hand_over(Screen::DeathCaught);
     s.robot_direction[k] = towards_hero(s, k);
     return TickStep::on();
 }
@@ -57,7 +59,7 @@ TickStep fire_beam(Game& game, int k) {
 // A charging robot stands still; it fires when its charge reaches 8.
 TickStep charge(Game& game, int k) {
     GameState& s = game.s;
-    s.robot_direction[k] = s.robot_direction[k] + 1;
+    s.robot_direction[k] += 1;
     if (s.robot_direction[k] < fires_at) return TickStep::on();
     return fire_beam(game, k);
 }
@@ -68,9 +70,9 @@ void walk(Game& game, int k) {
     // The pixel under the centre column one step ahead: below colour 2 there is no floor.
     if (v.read_pixel(px(s.robot_x[k] + s.robot_direction[k] + 3), px(s.robot_y[k] + 12)) < 2)
         s.robot_direction[k] = -s.robot_direction[k];
-    v.put_image(px(s.robot_x[k]), px(s.robot_y[k]), game.sprites.robot, PutAction::Xor);
-    s.robot_x[k] = s.robot_x[k] + s.robot_step * s.robot_direction[k];
-    v.put_image(px(s.robot_x[k]), px(s.robot_y[k]), game.sprites.robot, PutAction::Xor);
+    put_robot(game, k);
+    s.robot_x[k] += s.robot_step * s.robot_direction[k];
+    put_robot(game, k);
 }
 
 struct LevelSettings {
@@ -102,7 +104,7 @@ bool robot_touches_hero(const GameState& s) {
 
 TickStep robot_action(Game& game) {
     GameState& s = game.s;
-    s.robot_turn = s.robot_turn + 1;
+    s.robot_turn += 1;
     if (s.robot_turn > 3) s.robot_turn = 1;
     const int k = px(s.robot_turn) - 1;
 

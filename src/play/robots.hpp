@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/game.hpp"
-#include "play/main_tick.hpp"
+#include "play/tick_step.hpp"
 
 namespace kib {
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/scenery.hpp"
+#include "play/actors.hpp"
 #include "play/devices.hpp"
 #include "screens/screens.hpp"
 
@@ -14,8 +15,6 @@ namespace kib {
 
 namespace {
 
-constexpr float last_room = 5;
-constexpr float special_room = 6;
 constexpr float end_of_group = 999;
 
 // The robots' first directions: robot 1 right, robot 2 left, robot 3 right.
@@ -27,10 +26,10 @@ bool is_room_code(const std::string& code) {
     return code.size() == 4 && code.starts_with(room_code_prefix);
 }
 
-// The room a code's digit names, 1-6, or 0 when it names none (0, 7, 8, 9, no digit).
+// The room a code's digit names, 1-6, or none (0, 7, 8, 9, no digit).
 float room_named_by(const std::string& code) {
     const char digit = code[3];
-    return digit >= '1' && digit <= '6' ? static_cast<float>(digit - '0') : 0;
+    return digit >= '1' && digit <= '6' ? static_cast<float>(digit - '0') : room::none;
 }
 
 // "KIB" and a room digit typed at the menu start the game in that room: the layout
@@ -41,14 +40,14 @@ bool apply_room_code(Game& game) {
     GameState& s = game.s;
     if (!is_room_code(s.typed_code)) return true;
     // DEPARTURE(ignored-room-codes): "KIB" and 0, 7, 8, 9 or a non-digit is emptied and ignored.
-    const float room = room_named_by(s.typed_code);
+    const float named = room_named_by(s.typed_code);
     s.typed_code.clear();
-    if (room == 0) return true;
-    s.room_number = room;
-    if (room == 1) return true;
+    if (named == room::none) return true;
+    s.room_number = named;
+    if (named == room::station) return true;
     game.layout.restart_layouts();
-    if (room == special_room) return false;
-    for (float r = 1; r < room; ++r) game.layout.skip_room();
+    if (named == room::special) return false;
+    for (float r = room::station; r < named; ++r) game.layout.skip_room();
     return true;
 }
 
@@ -107,7 +106,7 @@ void draw_layout(Game& game) {
 }
 
 // The steps every way into a room shares: keys, robots and hero at their starts.
-Scene fill_room(Game& game) {
+Screen fill_room(Game& game) {
     GameState& s = game.s;
     Video& v = game.video();
     const RoomTable& table = game.rooms.room(s.room_number);
@@ -119,7 +118,7 @@ Scene fill_room(Game& game) {
     for (int i = 0; i < 3; ++i) {
         s.robot_x[i] = table.robot_start[i].x;
         s.robot_y[i] = table.robot_start[i].y;
-        v.put_image(px(s.robot_x[i]), px(s.robot_y[i]), game.sprites.robot, PutAction::Xor);
+        put_robot(game, i);
     }
 
     s.hero_state = hero::standing;
@@ -128,24 +127,24 @@ Scene fill_room(Game& game) {
     s.keys_taken = 0;
     s.hero_x = table.hero_start.x;
     s.hero_y = table.hero_start.y;
-    v.put_image(px(s.hero_x), px(s.hero_y), game.sprites.hero, PutAction::Xor);
+    put_hero(game);
 
     draw_men_left(game);
 
     s.robot_direction = robot_start_direction;
     s.robot_turn = 0;
     v.set_text_position(1, 1);
-    return Scene::Play;
+    return Screen::Play;
 }
 
 }  // namespace
 
-Scene room_entry(Game& game) {
+Screen room_entry(Game& game) {
     GameState& s = game.s;
-    s.room_number = s.room_number + 1;
-    if (s.room_number > last_room) return Scene::Escape;
+    s.room_number += 1;
+    if (s.room_number > room::last_of_pass) return Screen::Escape;
 
-    if (!apply_room_code(game)) return Scene::Escape;
+    if (!apply_room_code(game)) return Screen::Escape;
 
     s.mover_x = mover_start_x();
     s.oxygen_counter = 0;
@@ -153,32 +152,31 @@ Scene room_entry(Game& game) {
     return special_room_entry(game);
 }
 
-Scene special_room_entry(Game& game) {
+Screen special_room_entry(Game& game) {
     report_screen(game, "room", "room", game.s.room_number);
     draw_room(game);
     write_status_line(game);
     return fill_room(game);
 }
 
-Scene room_restart(Game& game) {
+Screen room_restart(Game& game) {
     report_screen(game, "restart", "room", game.s.room_number);
     return fill_room(game);
 }
 
 void draw_room(Game& game) {
     Video& v = game.video();
-    const float room = game.s.room_number;
+    const float number = game.s.room_number;
     v.clear_screen();
-    if (room == 3) {
+    if (number == room::elevators) {
         // The elevator shafts.
         for (int x : {52, 152, 252}) v.draw_box(x, 50, x + 16, 189, 2);
-    } else if (room == 5) {
-        for (const MoverTrack& mover : mover_tracks)
-            v.put_image(px(mover.start_x), px(mover.row), game.sprites.mover, PutAction::Xor);
+    } else if (number == room::movers) {
+        for (const MoverTrack& mover : mover_tracks) put_mover(game, mover.start_x, mover.row);
         // The ramp between the movers' rows.
         v.draw_line(157, 81, 203, 74, 3);
         v.draw_line(157, 82, 203, 75, 3);
-    } else if (room == special_room) {
+    } else if (number == room::special) {
         draw_special_room(game);
         return;
     }

@@ -5,9 +5,9 @@
 
 namespace kib {
 
-Scene room_entry(Game& game);          // next room (or the typed code's), then play
-Scene special_room_entry(Game& game);  // room number already 6
-Scene room_restart(Game& game);        // after a death while men are left
+Screen room_entry(Game& game);          // next room (or the typed code's), then play
+Screen special_room_entry(Game& game);  // room number already 6
+Screen room_restart(Game& game);        // after a death while men are left
 
 // Draws the current room from its layout (or the special room's scenery).
 void draw_room(Game& game);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/scenery.hpp"
+#include "play/actors.hpp"
 #include "play/devices.hpp"
 #include "play/hero_moves.hpp"
 
@@ -15,7 +16,6 @@ constexpr float count_step = 2;
 constexpr float reveal_at = 40;
 constexpr float entry_x = 310;
 constexpr float entry_y = 148;
-constexpr float special_room = 6;
 constexpr float special_room_men = 5;
 constexpr int ladder_segments = 7;
 
@@ -33,7 +33,7 @@ void draw_passage(Video& v) {
 TickStep secret_passage_device(Game& game) {
     GameState& s = game.s;
     if (s.hero_x > counts_beyond_x && s.hero_state == hero::jumping) {
-        s.secret_counter = s.secret_counter + count_step;
+        s.secret_counter += count_step;
         if (s.secret_counter == reveal_at) {
             put_hero(game);
             draw_passage(game.video());
@@ -42,9 +42,9 @@ TickStep secret_passage_device(Game& game) {
         return TickStep::on();
     }
     if (s.hero_x == entry_x && s.hero_y == entry_y) {
-        s.room_number = special_room;
+        s.room_number = room::special;
         s.men_left = special_room_men;
-        return TickStep::hand_over(Scene::SpecialRoomEntry);
+        return TickStep::hand_over(Screen::SpecialRoomEntry);
     }
     return TickStep::on();
 }

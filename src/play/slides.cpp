@@ -1,6 +1,7 @@
 // Room 2's slides: a hero standing over a slide's top cap drops into it and is carried
 // down, straight or at 45 degrees, until there is white under his feet. A slide is never
 // a fall.
+#include "play/actors.hpp"
 #include "play/devices.hpp"
 #include "play/hero.hpp"
 #include "play/hero_moves.hpp"
@@ -19,7 +20,7 @@ float right_end_of_cap(const Game& game) {
     const int row = px(s.hero_y + 13);
     float column = s.hero_x;
     do {
-        column = column + 1;
+        column += 1;
     } while (v.read_pixel(px(column + 3), row) == slide);
     return column - 1;
 }
@@ -59,10 +60,7 @@ TickStep slide_device(Game& game) {
 TickStep sliding_step(Game& game) {
     GameState& s = game.s;
     discard_key(game);
-    put_hero(game);
-    s.hero_x = s.hero_x + s.walk_direction;
-    s.hero_y = s.hero_y + 1;
-    put_hero(game);
+    move_hero(game, s.walk_direction, 1);
     if (ground_under_feet(game)) s.hero_state = hero::standing;
     return TickStep::end_tick();
 }

@@ -1,6 +1,7 @@
 // Walking along white scenery and climbing cyan ladders, one pixel per tick. The only
 // scenery that matters is the pixel under the hero's centre column; nothing blocks him
 // sideways.
+#include "play/actors.hpp"
 #include "play/hero.hpp"
 #include "play/hero_moves.hpp"
 
@@ -17,10 +18,10 @@ constexpr int ladder = 1;
 constexpr int empty = 0;
 
 constexpr float footstep_frequency = 40;
-constexpr float footstep_length = 0.1f;
+constexpr float footstep_ticks = 0.1f;
 constexpr float climb_up_frequency = 550;
 constexpr float climb_down_frequency = 500;
-constexpr float climb_tone_length = 0.2f;
+constexpr float climb_tone_ticks = 0.2f;
 
 // Footsteps and climbing tones sound on every third tick, when robot 1 has its turn.
 bool tone_tick(const Game& game) {
@@ -29,8 +30,8 @@ bool tone_tick(const Game& game) {
 
 void climbing_tone(Game& game, float direction) {
     if (!tone_tick(game)) return;
-    if (direction == -1) game.m.play_tone(climb_up_frequency, climb_tone_length);
-    if (direction == 1) game.m.play_tone(climb_down_frequency, climb_tone_length);
+    if (direction == -1) game.m.play_tone(climb_up_frequency, climb_tone_ticks);
+    if (direction == 1) game.m.play_tone(climb_down_frequency, climb_tone_ticks);
 }
 
 // A ledge top: white under the feet and nothing on the feet row.
@@ -52,8 +53,8 @@ TickStep keyboard_climbing_step(Game& game) {
     read_climbing_key(game);
     put_hero(game);
     climbing_tone(game, s.vertical_direction);
-    if (climbs_off_bottom(s, s.vertical_direction)) return TickStep::hand_over(Scene::DeathBottom);
-    s.hero_y = s.hero_y + s.vertical_direction;
+    if (climbs_off_bottom(s, s.vertical_direction)) return TickStep::hand_over(Screen::DeathBottom);
+    s.hero_y += s.vertical_direction;
     put_hero(game);
     if (on_ledge_top(game)) {
         s.hero_state = hero::standing;
@@ -63,10 +64,6 @@ TickStep keyboard_climbing_step(Game& game) {
 }
 
 }  // namespace
-
-void put_hero(Game& game) {
-    game.video().put_image(px(game.s.hero_x), px(game.s.hero_y), game.sprites.hero, PutAction::Xor);
-}
 
 int hero_pixel(const Game& game, float dx, float dy) {
     return game.m.video.read_pixel(px(game.s.hero_x + dx), px(game.s.hero_y + dy));
@@ -91,12 +88,11 @@ void walking_step(Game& game) {
     GameState& s = game.s;
     put_hero(game);
     bounce_at_screen_edge(s);
-    s.hero_x = s.hero_x + s.walk_direction;
+    s.hero_x += s.walk_direction;
     // A rise of one pixel lifts him; a higher one he walks into.
-    if (hero_pixel(game, 3, 11) == ground && hero_pixel(game, 3, 10) != ground)
-        s.hero_y = s.hero_y - 1;
+    if (hero_pixel(game, 3, 11) == ground && hero_pixel(game, 3, 10) != ground) s.hero_y -= 1;
     put_hero(game);
-    if (tone_tick(game)) game.m.play_tone(footstep_frequency, footstep_length);
+    if (tone_tick(game)) game.m.play_tone(footstep_frequency, footstep_ticks);
 }
 
 TickStep joystick_climbing_move(Game& game) {
@@ -104,8 +100,8 @@ TickStep joystick_climbing_move(Game& game) {
     const float direction = stick_direction(s.stick_y);
     put_hero(game);
     if (direction != 0) {
-        if (climbs_off_bottom(s, direction)) return TickStep::hand_over(Scene::DeathBottom);
-        s.hero_y = s.hero_y + direction;
+        if (climbs_off_bottom(s, direction)) return TickStep::hand_over(Screen::DeathBottom);
+        s.hero_y += direction;
         climbing_tone(game, direction);
     }
     put_hero(game);

@@ -2,23 +2,32 @@
 // bonus box counting the oxygen left up in hundreds.
 #include "progress/completion.hpp"
 
+#include <string_view>
+
+#include "app/scenery.hpp"
+#include "play/actors.hpp"
+
 namespace kib {
 
 namespace {
 
 constexpr float key_points = 250;
-constexpr float oxygen_supply = 3000;  // the bonus is the oxygen left
-constexpr int count_step = 100;        // the count-up shows the bonus in hundreds
+constexpr std::string_view key_jingle = "MBO3L32CFAO4C8";
+constexpr int count_step = 100;  // the count-up shows the bonus in hundreds
+constexpr float count_tone_frequency = 200;
+constexpr float count_tone_ticks = 2;
+constexpr int count_step_pause_iterations = 100;
+constexpr int score_pause_iterations = 500;
 
 // One figure of the bonus box: a tick of the speaker while the figure is written.
 // The silencing call is made whatever the sound flag; the first one also cuts off what
 // is left of the key jingle.
 void show_bonus_figure(Game& game, float figure) {
     auto& m = game.m;
-    if (game.sound_is_on()) m.play_tone(200, 2);
+    if (game.sound_is_on()) m.play_tone(count_tone_frequency, count_tone_ticks);
     m.video.set_text_position(12, 14);
     m.video.print_formatted("    ####    ", {figure}, LineEnd::NewLine);
-    m.play_tone(200, 0);
+    m.play_tone(count_tone_frequency, silence_ticks);
 }
 
 }  // namespace
@@ -28,26 +37,23 @@ void show_bonus_figure(Game& game, float figure) {
 TickStep key_pick_up(Game& game) {
     auto& m = game.m;
     auto& s = game.s;
-    const int x = px(s.hero_x);
-    const int y = px(s.hero_y);
-    m.video.put_image(x, y, game.sprites.hero);
-    m.video.put_image(x, y, game.sprites.key);
-    m.video.put_image(x, y, game.sprites.hero);
-    if (game.sound_is_on()) m.play_music_string("MBO3L32CFAO4C8");
+    put_hero(game);
+    m.video.put_image(px(s.hero_x), px(s.hero_y), game.sprites.key);
+    put_hero(game);
+    if (game.sound_is_on()) m.play_music_string(key_jingle);
     s.score += key_points;
     m.video.set_text_position(25, 32);
     m.video.print_number(s.score);
     s.keys_taken += 1;
     if (s.keys_taken != game.rooms.room(s.room_number).key_count) return TickStep::on();
-    return TickStep::hand_over(Scene::Bonus);
+    return TickStep::hand_over(Screen::Bonus);
 }
 
-Scene room_completion(Game& game) {
+Screen room_completion(Game& game) {
     auto& m = game.m;
     auto& s = game.s;
     report_screen(game, "bonus");
-    m.video.fill_box(91, 65, 210, 120, 0);
-    m.video.draw_box(91, 65, 210, 120, 3);
+    draw_text_box(m.video, 91, 65, 210, 120);
     m.video.set_text_position(10, 14);
     m.video.print_text("Bonus Points", LineEnd::NewLine);
 
@@ -55,7 +61,7 @@ Scene room_completion(Game& game) {
     const int bonus_hundreds = px(bonus) / count_step;
     for (int k = 1; k <= bonus_hundreds; ++k) {
         show_bonus_figure(game, static_cast<float>(count_step * k));
-        m.pause(100);
+        m.pause(count_step_pause_iterations);
     }
     show_bonus_figure(game, bonus);
 
@@ -63,10 +69,10 @@ Scene room_completion(Game& game) {
     m.video.set_text_position(14, 14);
     m.video.print_text("Score:");
     m.video.print_number(s.score);
-    m.pause(500);
+    m.pause(score_pause_iterations);
     // The special room stands in for room 1: room entry goes on with room 2.
-    if (s.room_number == 6) s.room_number = 1;
-    return Scene::RoomEntry;
+    if (s.room_number == room::special) s.room_number = room::station;
+    return Screen::RoomEntry;
 }
 
 }  // namespace kib

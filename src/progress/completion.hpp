@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/game.hpp"
-#include "play/main_tick.hpp"
+#include "play/tick_step.hpp"
 
 namespace kib {
 
@@ -11,6 +11,6 @@ namespace kib {
 TickStep key_pick_up(Game& game);
 
 // The bonus box and count, then room entry.
-Scene room_completion(Game& game);
+Screen room_completion(Game& game);
 
 }  // namespace kib

@@ -5,13 +5,13 @@
 
 namespace kib {
 
-Scene death_caught(Game& game);
-Scene death_long_fall(Game& game);
-Scene death_bottom(Game& game);
-Scene death_oxygen(Game& game);
+Screen death_caught(Game& game);
+Screen death_long_fall(Game& game);
+Screen death_bottom(Game& game);
+Screen death_oxygen(Game& game);
 
 // Robots and remaining keys off, oxygen reset, movers reset in room 5, a man lost;
 // returns the room restart or game over.
-Scene death_common_ending(Game& game);
+Screen death_common_ending(Game& game);
 
 }  // namespace kib

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/scenery.hpp"
 #include "progress/hiscore_file.hpp"
 
 namespace kib {
@@ -11,6 +12,7 @@ namespace kib {
 namespace {
 
 constexpr int longest_name = 10;  // keystrokes
+constexpr int game_over_pause_iterations = 2500;
 
 // DEPARTURE(name-filter): only characters 32-126, comma refused; a control character would
 // cut the file short at the next start.
@@ -55,24 +57,23 @@ std::string type_name(Game& game) {
 
 }  // namespace
 
-Scene game_over(Game& game) {
+Screen game_over(Game& game) {
     auto& m = game.m;
     report_screen(game, "gameover");
-    m.video.fill_box(120, 90, 204, 108, 0);
-    m.video.draw_box(120, 90, 204, 108, 3);
+    draw_text_box(m.video, 120, 90, 204, 108);
     m.video.set_text_position(13, 17);
     m.video.print_text("GAME OVER", LineEnd::NewLine);
-    m.pause(2500);
+    m.pause(game_over_pause_iterations);
     // Without a place the menu comes up over the room and the game-over box.
-    if (game.s.hiscores.place_for(game.s.score) == 0) return Scene::Menu;
-    return Scene::HiscoreEntry;
+    if (game.s.hiscores.place_for(game.s.score) == 0) return Screen::Menu;
+    return Screen::HiscoreEntry;
 }
 
-Scene hiscore_entry(Game& game) {
+Screen hiscore_entry(Game& game) {
     auto& video = game.m.video;
     auto& s = game.s;
     const int place = s.hiscores.place_for(s.score);
-    if (place == 0) return Scene::Menu;  // only game over leads here, with a place
+    if (place == 0) return Screen::Menu;  // only game over leads here, with a place
     report_screen(game, "hiscore-entry");
     video.clear_screen();
     video.set_text_position(10, 12);
@@ -81,12 +82,12 @@ Scene hiscore_entry(Game& game) {
     video.print_text(" #");
     video.print_number(static_cast<float>(place));
     video.print_text(" - ");
-    video.set_text_position(std::nullopt, std::nullopt, true);
+    video.set_text_position(std::nullopt, std::nullopt, Cursor::Shown);
 
     s.hiscores.insert(place, type_name(game), s.score);
     save_hiscores(game);
     video.clear_screen();
-    return Scene::TableView;
+    return Screen::Table;
 }
 
 }  // namespace kib

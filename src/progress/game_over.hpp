@@ -5,7 +5,7 @@
 
 namespace kib {
 
-Scene game_over(Game& game);
-Scene hiscore_entry(Game& game);
+Screen game_over(Game& game);
+Screen hiscore_entry(Game& game);
 
 }  // namespace kib

@@ -80,7 +80,7 @@ void save_hiscores(Game& game) {
     FileStore::write_atomic(game.options.hiscore_path, hiscore_file_bytes(game.s.hiscores));
 }
 
-Scene table_view(Game& game) {
+Screen table_screen(Game& game) {
     auto& video = game.video();
     report_screen(game, "table");
     video.clear_screen();
@@ -92,7 +92,7 @@ Scene table_view(Game& game) {
         video.print_formatted("\\        \\ - #######", {entry.name, entry.score},
                               LineEnd::NewLine);
     }
-    return Scene::Menu;
+    return Screen::Menu;
 }
 
 }  // namespace kib

@@ -23,6 +23,6 @@ void load_hiscores(Game& game);
 void save_hiscores(Game& game);
 
 // The table view, which ends in the menu.
-Scene table_view(Game& game);
+Screen table_screen(Game& game);
 
 }  // namespace kib

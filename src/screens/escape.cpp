@@ -18,7 +18,7 @@ int halftime_for_level(float level) {
 
 }  // namespace
 
-Scene escape_sequence(Game& game) {
+Screen escape_sequence(Game& game) {
     report_screen(game, "escape");
     Video& video = game.video();
     video.clear_screen();
@@ -26,18 +26,18 @@ Scene escape_sequence(Game& game) {
     video.print_text("  Congradulations!! You have escaped!!", LineEnd::NewLine);
     // The victory tune sounds whatever the sound flag, under the halftime.
     play_title_tune(game);
-    return Scene::Halftime;
+    return Screen::Halftime;
 }
 
-Scene halftime(Game& game) {
+Screen halftime(Game& game) {
     GameState& s = game.s;
     run_halftime(game, halftime_for_level(s.level));
     // The next pass: room 1 again, the score kept.
     game.layout.restart_layouts();
-    s.room_number = 0;
+    s.room_number = room::none;
     s.men_left += 1;
     s.level += 1;
-    return Scene::LevelSettings;
+    return Screen::LevelSettings;
 }
 
 }  // namespace kib

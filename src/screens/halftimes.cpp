@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "play/actors.hpp"
+#include "screens/cartoon.hpp"
 #include "screens/screens.hpp"
 
 namespace kib {
@@ -21,19 +23,28 @@ namespace {
 // A turn of Kib's course: where his position (before the step) matches, his step
 // changes. Tested in order, so a later turn that holds overrides an earlier one.
 struct Waypoint {
-    std::optional<float> at_x;
-    std::optional<float> at_y;
-    std::optional<float> dx;
-    std::optional<float> dy;
+    std::optional<float> at_x = std::nullopt;
+    std::optional<float> at_y = std::nullopt;
+    std::optional<float> dx = std::nullopt;
+    std::optional<float> dy = std::nullopt;
 };
 
 struct RobotStart {
     float x;
     float y;
-    float step;
+    float step;  // its x step
 };
 
+// Robots that start on the screen are drawn there; the others walk in from beyond the
+// left edge and their own rule draws them once they are on it.
+enum class RobotsEnter { DrawnAtStart, WalkInFromLeft };
+
+// A halftime step is followed by a halftime step's wait; the press instead counts a
+// pause of its own before each step.
+enum class StepPace { HalftimeStep, CountedPause };
+
 using SceneryRule = void (*)(Game&);
+using HeroRule = void (*)(Game&);
 using StepRule = void (*)(Game&, int step);
 using FinaleRule = void (*)(Game&);
 
@@ -43,39 +54,23 @@ struct Halftime {
     Point hero_start;
     float hero_dx;
     std::vector<RobotStart> robots;
-    bool robots_drawn_at_start;
-    std::vector<Waypoint> course;  // empty: Kib has a rule of his own (the gap)
-    StepRule others;               // the robots' (and the mover's) rules of each step
-    bool paused_steps;             // the press counts its own pauses instead of steps
-    FinaleRule finale;             // after the last step, or nullptr
+    RobotsEnter robots_enter;
+    std::vector<Waypoint> course = {};  // Kib's turns, unless he has a rule of his own
+    HeroRule own_hero_rule = nullptr;
+    StepRule others;  // the robots' (and the mover's) rules of each step
+    StepPace pace = StepPace::HalftimeStep;
+    FinaleRule finale = nullptr;  // after the last step
 };
 
-constexpr int press_step_pause = 15;
-constexpr int press_line_pause = 150;
-constexpr int press_final_pause = 500;
-
-void put_hero(Game& game) {
-    game.video().put_image(px(game.s.hero_x), px(game.s.hero_y), game.sprites.hero);
-}
-
-void put_robot(Game& game, int i, PutAction action = PutAction::Xor) {
-    game.video().put_image(px(game.s.robot_x[i]), px(game.s.robot_y[i]), game.sprites.robot,
-                           action);
-}
+constexpr int press_step_pause_iterations = 15;
+constexpr int press_line_pause_iterations = 150;
+constexpr int press_final_pause_iterations = 500;
 
 // Erased, one x step on, drawn again; a stopped robot is redrawn in place.
 void move_robot(Game& game, int i) {
     put_robot(game, i);
     game.s.robot_x[i] += game.s.robot_direction[i];
     put_robot(game, i);
-}
-
-void move_hero(Game& game) {
-    GameState& s = game.s;
-    put_hero(game);
-    s.hero_x += s.walk_direction;
-    s.hero_y += s.vertical_direction;
-    put_hero(game);
 }
 
 void follow_course(Game& game, const std::vector<Waypoint>& course) {
@@ -88,7 +83,7 @@ void follow_course(Game& game, const std::vector<Waypoint>& course) {
         if (turn.dx) s.walk_direction = *turn.dx;
         if (turn.dy) s.vertical_direction = *turn.dy;
     }
-    move_hero(game);
+    step_hero(game);
 }
 
 // --- Halftime 1, the gap ---------------------------------------------------------
@@ -112,7 +107,7 @@ void gap_hero(Game& game) {
     if (phase == 0) {
         s.walk_direction = 1;
         s.vertical_direction = 0;
-        move_hero(game);
+        step_hero(game);
         if (s.hero_x == take_off_x) {
             phase = 1;
             s.walk_direction = 1;
@@ -125,7 +120,7 @@ void gap_hero(Game& game) {
     }
     phase += 1;
     s.vertical_direction = phase < hop_top ? -1 : 1;
-    move_hero(game);
+    step_hero(game);
     if (phase == hop_length) phase = 0;
 }
 
@@ -195,21 +190,17 @@ void slide_robots(Game& game, int) {
 
 // --- Halftime 4, the mover -------------------------------------------------------
 
-constexpr int mover_row = 110;
+constexpr float mover_row = 110;
 constexpr float mover_start = 101;
-constexpr float mover_stop = 185;
-constexpr float mover_lead = 5;  // Kib must be this far onto the mover for it to go
+// Kib must be 5 pixels onto the mover for it to go.
+constexpr MoverRun halftime_mover = {.row = mover_row, .lead = 5, .stop = 185};
 constexpr std::array<float, 2> stranded_x = {93, 85};
-
-void put_mover(Game& game) {
-    game.video().put_image(px(game.s.mover_x[0]), mover_row, game.sprites.mover);
-}
 
 void mover_scenery(Game& game) {
     Video& video = game.video();
     draw_platform(video, 0, 100, 110);
     game.s.mover_x[0] = mover_start;
-    put_mover(game);
+    put_mover(game, game.s.mover_x[0], mover_row);
     draw_platform(video, 200, 250, 110);
     draw_ladder(video, 220, 111, 9, 2);
     draw_platform(video, 200, 250, 150);
@@ -218,11 +209,7 @@ void mover_scenery(Game& game) {
 // The mover carries Kib over the gap; the slow robots are stranded at the platform's end.
 void mover_and_robots(Game& game, int) {
     GameState& s = game.s;
-    if (s.hero_x > s.mover_x[0] + mover_lead && s.mover_x[0] < mover_stop) {
-        put_mover(game);
-        s.mover_x[0] += 1;
-        put_mover(game);
-    }
+    mover_follows_hero(game, halftime_mover);
     for (int i = 0; i < 2; ++i)
         if (s.robot_x[i] == stranded_x[i]) s.robot_direction[i] = 0;
     move_robot(game, 0);
@@ -231,7 +218,6 @@ void mover_and_robots(Game& game, int) {
 
 // --- Halftime 5, the press -------------------------------------------------------
 
-constexpr int press_robot_row = 138;
 constexpr int crossbar_top = 131;
 constexpr int crossbar_bottom = 149;
 
@@ -253,7 +239,7 @@ void press_robot(Game& game, int) {
         s.robot_x[0] += 1;
         return;
     }
-    if (s.robot_x[0] == 0) game.video().put_image(0, press_robot_row, game.sprites.robot);
+    if (s.robot_x[0] == 0) put_robot(game, 0);
     move_robot(game, 0);
 }
 
@@ -264,63 +250,67 @@ void press_comes_down(Game& game) {
         video.draw_line(110, r - 1, 120, r - 1, 0);
         video.draw_line(113, r - 1, 117, r - 1, 3);
         video.draw_line(110, r, 120, r, 3);
-        game.m.pause(press_line_pause);
+        game.m.pause(press_line_pause_iterations);
     }
-    game.m.pause(press_final_pause);
+    game.m.pause(press_final_pause_iterations);
 }
 
 const std::array<Halftime, 5>& halftimes() {
     static const std::array<Halftime, 5> table = {{
-        {140,
-         gap_scenery,
-         {50, 98},
-         1,
-         {{-10, 98, 1}, {-30, 98, 1}, {-50, 98, 1}},
-         false,
-         {},
-         gap_robots,
-         false,
-         nullptr},
-        {100,
-         ladder_scenery,
-         {117, 138},
-         1,
-         {{85, 138, 1}, {230, 138, -1}},
-         true,
-         {{157, {}, 0, -1}, {{}, 98, {}, 0}},
-         ladder_robots,
-         false,
-         nullptr},
-        {150,
-         slide_scenery,
-         {40, 98},
-         1,
-         {{0, 98, 1}, {10, 98, 1}},
-         true,
-         {{80, {}, {}, 1}, {120, {}, {}, 0}},
-         slide_robots,
-         false,
-         nullptr},
-        {200,
-         mover_scenery,
-         {80, 98},
-         1,
-         {{20, 98, 0.5F}, {0, 98, 0.5F}},
-         true,
-         {{220, {}, 0, 1}, {{}, 138, 1, 0}},
-         mover_and_robots,
-         false,
-         nullptr},
-        {168,
-         press_scenery,
-         {90, 138},
-         1,
-         {{-55, 138, 1}},
-         false,
-         {{157, {}, 0, -1}, {{}, 88, -1, 0}, {112, 88, 0, 0}},
-         press_robot,
-         true,
-         press_comes_down},
+        {
+            .steps = 140,
+            .draw_scenery = gap_scenery,
+            .hero_start = {50, 98},
+            .hero_dx = 1,
+            .robots = {{-10, 98, 1}, {-30, 98, 1}, {-50, 98, 1}},
+            .robots_enter = RobotsEnter::WalkInFromLeft,
+            .own_hero_rule = gap_hero,
+            .others = gap_robots,
+        },
+        {
+            .steps = 100,
+            .draw_scenery = ladder_scenery,
+            .hero_start = {117, 138},
+            .hero_dx = 1,
+            .robots = {{85, 138, 1}, {230, 138, -1}},
+            .robots_enter = RobotsEnter::DrawnAtStart,
+            .course = {{.at_x = 157, .dx = 0, .dy = -1}, {.at_y = 98, .dy = 0}},
+            .others = ladder_robots,
+        },
+        {
+            .steps = 150,
+            .draw_scenery = slide_scenery,
+            .hero_start = {40, 98},
+            .hero_dx = 1,
+            .robots = {{0, 98, 1}, {10, 98, 1}},
+            .robots_enter = RobotsEnter::DrawnAtStart,
+            .course = {{.at_x = 80, .dy = 1}, {.at_x = 120, .dy = 0}},
+            .others = slide_robots,
+        },
+        {
+            .steps = 200,
+            .draw_scenery = mover_scenery,
+            .hero_start = {80, 98},
+            .hero_dx = 1,
+            .robots = {{20, 98, 0.5F}, {0, 98, 0.5F}},
+            .robots_enter = RobotsEnter::DrawnAtStart,
+            .course = {{.at_x = 220, .dx = 0, .dy = 1}, {.at_y = 138, .dx = 1, .dy = 0}},
+            .others = mover_and_robots,
+        },
+        {
+            .steps = 168,
+            .draw_scenery = press_scenery,
+            .hero_start = {90, 138},
+            .hero_dx = 1,
+            .robots = {{-55, 138, 1}},
+            .robots_enter = RobotsEnter::WalkInFromLeft,
+            .course = {{.at_x = 157, .dx = 0, .dy = -1},
+                       {.at_y = 88, .dx = -1, .dy = 0},
+                       {.at_x = 112, .at_y = 88, .dx = 0, .dy = 0}},
+            .others = press_robot,
+            .pace = StepPace::CountedPause,
+            .finale = press_comes_down,
+        },
     }};
     return table;
 }
@@ -338,7 +328,7 @@ void place_actors(Game& game, const Halftime& h) {
         s.robot_direction[i] = h.robots[i].step;
     }
     put_hero(game);
-    if (h.robots_drawn_at_start)
+    if (h.robots_enter == RobotsEnter::DrawnAtStart)
         for (std::size_t i = 0; i < h.robots.size(); ++i) put_robot(game, static_cast<int>(i));
 }
 
@@ -355,15 +345,16 @@ void run_halftime(Game& game, int number) {
     place_actors(game, h);
 
     for (int step = 1; step <= h.steps; ++step) {
-        if (h.paused_steps) game.m.pause(press_step_pause);
-        if (h.course.empty())
-            gap_hero(game);
+        if (h.pace == StepPace::CountedPause) game.m.pause(press_step_pause_iterations);
+        if (h.own_hero_rule != nullptr)
+            h.own_hero_rule(game);
         else
             follow_course(game, h.course);
         h.others(game, step);
-        if (!h.paused_steps) game.m.wait(timing::halftime_step, CheckPoint::HalftimeStep);
+        if (h.pace == StepPace::HalftimeStep)
+            game.m.wait(timing::halftime_step_us, CheckPoint::HalftimeStep);
     }
-    if (h.finale) h.finale(game);
+    if (h.finale != nullptr) h.finale(game);
 }
 
 }  // namespace kib

@@ -69,7 +69,7 @@ void show_instructions(Game& game) {
     // Written to page 0 while page 1 is shown, so the player sees it only when done.
     video.set_screen_mode(ScreenMode::Text, 0, 1);
     video.clear_screen();
-    video.set_text_position(1, 1, false);
+    video.set_text_position(1, 1, Cursor::Hidden);
 
     video.print_text(title_rule(), LineEnd::NewLine);
     for (std::string_view line : story) video.print_text(line, LineEnd::NewLine);

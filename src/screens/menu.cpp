@@ -68,7 +68,7 @@ void reprint_from(Game& game, int first) {
 }
 
 void silence(Game& game) {
-    game.m.play_tone(silence_frequency, 0);
+    game.m.play_tone(silence_frequency, silence_ticks);
 }
 
 // The sound flag's bitwise complement as a whole number: 1 and -2 alternate.
@@ -84,7 +84,8 @@ void toggle_sound(Game& game) {
 
 void toggle_control(Game& game) {
     silence(game);
-    game.s.control_mode = game.s.control_mode == 0 ? 1 : 0;
+    game.s.control_mode =
+        game.s.control_mode == joystick_control ? keyboard_control : joystick_control;
     reprint_from(game, control_line);
 }
 
@@ -106,11 +107,11 @@ bool is_key(const std::string& key, char capital) {
 }
 
 // Esc: back to the 80-column text screen, cleared, and the program ends.
-Scene leave_program(Game& game) {
+Screen leave_program(Game& game) {
     report_screen(game, "exit");
     game.video().set_screen_mode(ScreenMode::Text, 0, 0);
     game.video().clear_screen();
-    return Scene::Exit;
+    return Screen::Exit;
 }
 
 // The level prompt accepts the keys 1 to 5 only.
@@ -122,20 +123,19 @@ bool is_level_digit(const std::string& key) {
 
 void draw_menu(Game& game) {
     Video& video = game.video();
-    video.set_text_position(std::nullopt, std::nullopt, false);
-    video.fill_box(box_left, box_top, box_right, box_bottom, 0);
-    video.draw_box(box_left, box_top, box_right, box_bottom, 3);
+    video.set_text_position(std::nullopt, std::nullopt, Cursor::Hidden);
+    draw_text_box(video, box_left, box_top, box_right, box_bottom);
     print_menu_lines(game, play_line);
 }
 
-Scene menu(Game& game) {
+Screen menu(Game& game) {
     report_screen(game, "menu");
     draw_menu(game);
     game.s.typed_code.clear();
-    return Scene::MenuWait;
+    return Screen::MenuWait;
 }
 
-Scene menu_wait(Game& game) {
+Screen menu_wait(Game& game) {
     for (;;) {
         const std::string key = wait_for_key(game);
         if (key == keys::escape) return leave_program(game);
@@ -146,21 +146,21 @@ Scene menu_wait(Game& game) {
         } else if (is_key(key, 'P') || is_key(key, 'V')) {
             game.s.title_done = 1;
             silence(game);
-            return is_key(key, 'P') ? Scene::NewGame : Scene::TableView;
+            return is_key(key, 'P') ? Screen::LevelPrompt : Screen::Table;
         } else {
             collect_typed_key(game, key);
         }
     }
 }
 
-Scene new_game(Game& game) {
+Screen new_game(Game& game) {
     report_screen(game, "level-prompt");
     GameState& s = game.s;
     Video& video = game.video();
     video.clear_screen();
     game.layout.restart_layouts();
     s.men_left = 3;
-    s.room_number = 0;
+    s.room_number = room::none;
     s.score = 0;
     s.level = 1;
     s.walk_direction = 0;
@@ -168,7 +168,7 @@ Scene new_game(Game& game) {
     s.fall_counter = 0;
 
     video.clear_screen();
-    video.set_text_position(23, 4, false);
+    video.set_text_position(23, 4, Cursor::Hidden);
     video.print_text("(Can you find the Special room?)", LineEnd::NewLine);
     video.set_text_position(12, 14);
     video.print_text("Level (1-5)?");
@@ -178,12 +178,12 @@ Scene new_game(Game& game) {
     while (!is_level_digit(key));
     video.print_text(key, LineEnd::NewLine);
     s.level = static_cast<float>(key[0] - '0');
-    return Scene::LevelSettings;
+    return Screen::LevelSettings;
 }
 
-Scene level_settings(Game& game) {
+Screen level_settings(Game& game) {
     apply_level_settings(game.s);
-    return Scene::RoomEntry;
+    return Screen::RoomEntry;
 }
 
 }  // namespace kib

@@ -13,23 +13,23 @@ namespace kib {
 void show_instructions(Game& game);
 
 // The title screen: scene, menu box, tune; then the menu's wait runs the animation.
-Scene title_screen(Game& game);
+Screen title_screen(Game& game);
 // One title animation run until a key is pressed; returns that key.
 std::string title_animation(Game& game);
 
 // The menu: box and lines drawn over the screen, then its wait for a key.
-Scene menu(Game& game);
+Screen menu(Game& game);
 // The menu's wait for a key (the title animation while title done is 0) and its key handling.
-Scene menu_wait(Game& game);
+Screen menu_wait(Game& game);
 // New game set-up and the level prompt; then the level settings.
-Scene new_game(Game& game);
+Screen new_game(Game& game);
 // The level settings for the current level, then room entry.
-Scene level_settings(Game& game);
+Screen level_settings(Game& game);
 
 // The escape sequence: congratulation, victory tune, the halftime of the level.
-Scene escape_sequence(Game& game);
+Screen escape_sequence(Game& game);
 // The halftime chosen by the level, then the next pass through the rooms.
-Scene halftime(Game& game);
+Screen halftime(Game& game);
 // Runs halftime 1-5 alone (the escape sequence chooses which).
 void run_halftime(Game& game, int number);
 

@@ -56,7 +56,7 @@ void draw_special_room(Game& game) {
     draw_lines(video, lower_floor);
     draw_lines(video, upper_floor);
 
-    video.set_text_position(1, 1, false);
+    video.set_text_position(1, 1, Cursor::Hidden);
     for (std::string_view line : hint) video.print_text(line, LineEnd::NewLine);
 
     draw_ladder(video, ladder_x, ladder_top, ladder_segments, 1);

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "play/actors.hpp"
+#include "screens/cartoon.hpp"
 #include "screens/screens.hpp"
 
 namespace kib {
@@ -20,17 +22,17 @@ constexpr std::array<std::string_view, 4> title_tune = {
 };
 
 // The scene's mover rides along row 90, from its start against the lower platform to
-// the right platform.
-constexpr int mover_row = 90;
+// the right platform, keeping under Kib.
+constexpr float mover_row = 90;
 constexpr float mover_start = 131;
-constexpr float mover_stop = 185;
+constexpr MoverRun title_mover = {.row = mover_row, .lead = 3, .stop = 185};
 
 constexpr float hero_start_x = 30;
 constexpr float hero_start_y = 48;
 constexpr float upper_part_bottom = 107;  // hero y at or above this: the upper part
 
 // The empty loop between two passes of the animation.
-constexpr int pass_pause = 50;
+constexpr int pass_pause_iterations = 50;
 
 void draw_title_scene(Video& video) {
     video.set_text_position(1, 20);
@@ -51,14 +53,6 @@ void draw_title_scenery_right(Video& video) {
     video.draw_box(0, 40, 15, 120, 2);  // the lift shaft
 }
 
-void put_mover(Game& game) {
-    game.video().put_image(px(game.s.mover_x[0]), mover_row, game.sprites.mover);
-}
-
-void put_hero(Game& game) {
-    game.video().put_image(px(game.s.hero_x), px(game.s.hero_y), game.sprites.hero);
-}
-
 // Where Kib turns, tested on his position before the step; a later turn that holds
 // overrides an earlier one.
 void title_turns(Game& game) {
@@ -68,9 +62,9 @@ void title_turns(Game& game) {
             // Back at the start of the lap: right again, and the mover back at its start.
             s.walk_direction = 1;
             s.vertical_direction = 0;
-            put_mover(game);
+            put_mover(game, s.mover_x[0], mover_row);
             s.mover_x[0] = mover_start;
-            put_mover(game);
+            put_mover(game, s.mover_x[0], mover_row);
         }
         if (s.hero_x == 50) s.vertical_direction = 1;  // down the slide
         if (s.hero_x == 80) s.vertical_direction = 0;
@@ -90,38 +84,20 @@ void title_turns(Game& game) {
     }
 }
 
-// The mover keeps under Kib until it meets the right platform.
-void mover_follows(Game& game) {
-    GameState& s = game.s;
-    if (s.hero_x > s.mover_x[0] + 3 && s.mover_x[0] < mover_stop) {
-        put_mover(game);
-        s.mover_x[0] += 1;
-        put_mover(game);
-    }
-}
-
-void hero_steps(Game& game) {
-    GameState& s = game.s;
-    put_hero(game);
-    s.hero_x += s.walk_direction;
-    s.hero_y += s.vertical_direction;
-    put_hero(game);
-}
-
 }  // namespace
 
 void play_title_tune(Game& game) {
     for (std::string_view part : title_tune) game.m.play_music_string(part);
 }
 
-Scene title_screen(Game& game) {
+Screen title_screen(Game& game) {
     report_screen(game, "title");
     Video& video = game.video();
     GameState& s = game.s;
 
     draw_title_scene(video);
     s.mover_x[0] = mover_start;
-    put_mover(game);
+    put_mover(game, s.mover_x[0], mover_row);
     draw_title_scenery_right(video);
     draw_menu(game);
 
@@ -131,19 +107,19 @@ Scene title_screen(Game& game) {
     s.vertical_direction = 0;
     put_hero(game);
 
-    video.set_text_position(1, 1, false);
+    video.set_text_position(1, 1, Cursor::Hidden);
     play_title_tune(game);
-    return Scene::MenuWait;
+    return Screen::MenuWait;
 }
 
 std::string title_animation(Game& game) {
     for (;;) {
         std::string key = game.m.poll_key();
         if (!key.empty()) return key;
-        game.m.pause(pass_pause);
+        game.m.pause(pass_pause_iterations);
         title_turns(game);
-        mover_follows(game);
-        hero_steps(game);
+        mover_follows_hero(game, title_mover);
+        step_hero(game);
     }
 }
 

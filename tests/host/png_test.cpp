@@ -66,7 +66,7 @@ TEST_F(Screenshot, GraphicsScreenAtNativeSizeInTheShownColours) {
     video.set_pixel(0, 199, 3);
     video.set_text_position(25, 40);
     video.print_text("K");
-    video.set_text_position(std::nullopt, std::nullopt, true);  // the cursor is never shot
+    video.set_text_position(std::nullopt, std::nullopt, Cursor::Shown);  // the cursor is never shot
 
     const auto path = folder_ / "graphics.png";
     write_png(path, video);

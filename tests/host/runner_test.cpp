@@ -33,7 +33,7 @@ std::uint64_t ticks_until_the_end(Machine& machine, int most) {
         for (int i = 0; i < most; ++i) {
             machine.begin_tick();
             machine.poll_key();
-            machine.end_tick(false);
+            machine.end_tick(TickEnd::TimePasses);
         }
     } catch (const RunEnded&) {
     }

@@ -202,7 +202,7 @@ class Player : public ::testing::Test {
         machine.set_in_play(true);
         machine.begin_tick();
         std::string key = machine.poll_key();
-        machine.end_tick(false);
+        machine.end_tick(TickEnd::TimePasses);
         return key;
     }
     // A wait that is a check of its own.

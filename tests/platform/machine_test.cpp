@@ -102,9 +102,9 @@ TEST_F(MachineTest, ATickTakesItsLengthAfterItsTraceLine) {
     machine.set_in_play(true);
     machine.begin_tick();
     machine.poll_key();
-    machine.end_tick(false);
+    machine.end_tick(TickEnd::TimePasses);
     machine.begin_tick();
-    machine.end_tick(false);
+    machine.end_tick(TickEnd::TimePasses);
     EXPECT_EQ(events,
               (Events{"tick-start @0", "before-poll @0", "empty @0", "trace @0", "tick-end @33333",
                       "tick-start @33333", "trace @33333", "tick-end @66666"}));
@@ -113,7 +113,7 @@ TEST_F(MachineTest, ATickTakesItsLengthAfterItsTraceLine) {
 
 TEST_F(MachineTest, ATickThatHandsOverTakesNoTime) {
     machine.begin_tick();
-    machine.end_tick(true);
+    machine.end_tick(TickEnd::HandsOver);
     machine.report_screen({"death", "cause", "oxygen", false});
     EXPECT_EQ(events, (Events{"tick-start @0", "trace @0", "screen death oxygen @0"}));
     EXPECT_EQ(machine.ticks_started(), 1u);
@@ -154,7 +154,7 @@ TEST_F(MachineTest, AMachineWithoutAHostStillKeepsTime) {
     alone.pause(2);
     alone.poll_key();
     alone.begin_tick();
-    alone.end_tick(false);
+    alone.end_tick(TickEnd::TimePasses);
     alone.play_tone(440, 18.2f);
     EXPECT_EQ(alone.clock.now(), 2'000 + 1'000 + 33'333 + 1'000'000);
 }

@@ -459,13 +459,13 @@ TEST(GraphicsText, PositionArgumentsLeftOutKeepTheirValue) {
     Video video = graphics_screen();
     video.set_text_position(15, 12);
     video.print_text(" #");
-    video.set_text_position(std::nullopt, std::nullopt, true);
+    video.set_text_position(std::nullopt, std::nullopt, Cursor::Shown);
     EXPECT_TRUE(video.cursor_visible());
     EXPECT_EQ(video.text_row(), 15);
     EXPECT_EQ(video.get_text_column(), 14);
     video.set_text_position(std::nullopt, 3);
     EXPECT_EQ(video.text_row(), 15);
-    video.set_text_position(20, std::nullopt, false);
+    video.set_text_position(20, std::nullopt, Cursor::Hidden);
     EXPECT_EQ(video.get_text_column(), 3);
     EXPECT_FALSE(video.cursor_visible());
 }
@@ -713,7 +713,7 @@ TEST(Generation, EveryDrawingCallChangesIt) {
 
 TEST(Generation, AShownCursorThatMovesChangesIt) {
     Video video = graphics_screen();
-    video.set_text_position(15, 20, true);
+    video.set_text_position(15, 20, Cursor::Shown);
     const auto before = video.generation();
     video.set_text_position(15, 21);
     EXPECT_GT(video.generation(), before);

@@ -133,7 +133,7 @@ TEST(SecretPassage, EnteredOnlyAtExactlyThreeTenOneFortyEight) {
         const TickStep step = f->tick();
         EXPECT_EQ(step.hands_over(), c.enters);
         if (c.enters) {
-            EXPECT_EQ(step.scene, Scene::SpecialRoomEntry);
+            EXPECT_EQ(step.screen, Screen::SpecialRoomEntry);
             EXPECT_EQ(f->s.room_number, 6);
             EXPECT_EQ(f->s.men_left, 5);
         } else {
@@ -163,7 +163,7 @@ TEST(SecretPassage, TheWholeWayIn) {
     f.host.key_before_tick(f.m.ticks_started() + 1, keys::right);
     const auto run = f.run_ticks(20);
     ASSERT_TRUE(run.handed_over());
-    EXPECT_EQ(run.last.scene, Scene::SpecialRoomEntry);
+    EXPECT_EQ(run.last.screen, Screen::SpecialRoomEntry);
     EXPECT_EQ(f.s.hero_x, 310);
     EXPECT_EQ(f.s.hero_y, 148);
     EXPECT_EQ(f.s.men_left, 5);

@@ -83,7 +83,7 @@ TEST(Standing, EscLeavesPlayForTheMenu) {
         EXPECT_FALSE(f.tick().hands_over());
         const TickStep step = f.tick();
         EXPECT_TRUE(step.hands_over());
-        EXPECT_EQ(step.scene, Scene::Menu);
+        EXPECT_EQ(step.screen, Screen::Menu);
     }
 }
 
@@ -133,7 +133,7 @@ TEST(Climbing, EscPressedWhileClimbing) {
             EXPECT_EQ(f.s.hero_y, 31);
         } else {
             ASSERT_TRUE(run.handed_over());
-            EXPECT_EQ(run.last.scene, Scene::Menu);
+            EXPECT_EQ(run.last.screen, Screen::Menu);
             EXPECT_EQ(run.ticks, 46);  // the tick after he lands at hero y 73
             EXPECT_EQ(f.s.hero_y, 73);
         }

@@ -144,7 +144,7 @@ TEST(Falling, TheHeightsThatKill) {
         EXPECT_EQ(f->s.hero_state, hero::standing);
         EXPECT_EQ(run.handed_over(), c.dies);
         if (c.dies) {
-            EXPECT_EQ(run.last.scene, Scene::DeathLongFall);
+            EXPECT_EQ(run.last.screen, Screen::DeathLongFall);
         }
         EXPECT_EQ(f->s.walk_direction, c.jumps_off ? 1 : 0);
     }
@@ -200,7 +200,7 @@ TEST(Falling, TheBottomOfTheScreenDependsOnTheVerticalDirection) {
         f->s.jump_counter = 0;
         const auto run = f->run_ticks(80);
         ASSERT_TRUE(run.handed_over());
-        EXPECT_EQ(run.last.scene, Scene::DeathBottom);
+        EXPECT_EQ(run.last.screen, Screen::DeathBottom);
         EXPECT_EQ(f->s.hero_y, c.last_y);
         for (int y = 0; y < 200; ++y)
             for (int x = 20; x < 27; ++x) ASSERT_EQ(f->pixel(x, y), 0) << x << "," << y;

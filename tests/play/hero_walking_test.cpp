@@ -142,7 +142,7 @@ TEST(Climbing, TheLadderOfRoomFiveLeadsOffTheBottomOfTheScreen) {
         f.climb_before_tick(1, 1);
         const auto run = f.run_ticks(60);
         ASSERT_TRUE(run.handed_over());
-        EXPECT_EQ(run.last.scene, Scene::DeathBottom);
+        EXPECT_EQ(run.last.screen, Screen::DeathBottom);
         EXPECT_EQ(f.s.hero_y, 188);
         for (int y = 188; y < 200; ++y)
             for (int x = 213; x < 220; ++x) EXPECT_EQ(f.pixel(x, y), 0) << x << "," << y;

@@ -17,7 +17,7 @@ struct Room1 : GameFixture {
     explicit Room1(float level = 1) {
         set_level(level);
         s.control_mode = keyboard_control;
-        EXPECT_EQ(enter_room(1), Scene::Play);
+        EXPECT_EQ(enter_room(1), Screen::Play);
     }
     void move_robot(int i, float x, float y) {
         m.video.put_image(px(s.robot_x[i]), px(s.robot_y[i]), g.sprites.robot);
@@ -54,7 +54,7 @@ TEST(MainTick, OxygenCountsEveryTickWarnsAt2500AndRunsOutAt3000) {
         EXPECT_EQ(f.s.oxygen_counter, c.oxygen_before + 1);
         EXPECT_EQ(step.hands_over(), c.runs_out);
         if (c.runs_out) {
-            EXPECT_EQ(step.scene, Scene::DeathOxygen);
+            EXPECT_EQ(step.screen, Screen::DeathOxygen);
             // Nothing else happened in that tick.
             EXPECT_EQ(f.s.robot_turn, before.robot_turn);
             EXPECT_EQ(f.s.robot_x, before.robot_x);
@@ -72,7 +72,7 @@ TEST(MainTick, OxygenRunsOutBeforeARobotCanCatch) {
     Room1 f;
     f.move_robot(0, f.s.hero_x + 2, f.s.hero_y);
     f.s.oxygen_counter = 2999;
-    EXPECT_EQ(f.tick().scene, Scene::DeathOxygen);
+    EXPECT_EQ(f.tick().screen, Screen::DeathOxygen);
 }
 
 TEST(MainTick, AStandingHeroWithNoFloorFallsInTheSameTick) {
@@ -129,7 +129,7 @@ TEST(MainTick, TheKeyIsTakenBeforeTheRobotsAreTested) {
     // Seven rows above him: touching, but clear of the pixels under his feet.
     f.move_robot(0, f.s.hero_x, f.s.hero_y - 7);
     const TickStep step = f.tick();
-    EXPECT_EQ(step.scene, Scene::DeathCaught);
+    EXPECT_EQ(step.screen, Screen::DeathCaught);
     EXPECT_EQ(f.s.keys_taken, 1);
     EXPECT_EQ(f.s.score, 250);
 }
@@ -142,7 +142,7 @@ TEST(MainTick, ContactIsTestedWithThePositionsBeforeTheRobotMoves) {
     EXPECT_FALSE(first.hands_over());
     EXPECT_EQ(f.s.robot_x[0], f.s.hero_x + 3);
     const TickStep second = f.tick();
-    EXPECT_EQ(second.scene, Scene::DeathCaught);
+    EXPECT_EQ(second.screen, Screen::DeathCaught);
     EXPECT_EQ(f.host.ticks_ended, 2);
 }
 
@@ -163,7 +163,7 @@ TEST(MainTick, EveryStateOutsideTheKnownOnesActsAsStanding) {
         // The robot's turn comes before the hero's step.
         EXPECT_EQ(f.s.robot_turn, 1);
         if (c.reads_keys) {
-            EXPECT_EQ(step.scene, Scene::Menu);
+            EXPECT_EQ(step.screen, Screen::Menu);
         }
     }
 }
@@ -189,13 +189,13 @@ TEST(MainTick, RoomPlayRunsTicksUntilOneHandsOver) {
     const std::uint64_t started = f.m.ticks_started();
     const Micros before = f.m.clock.now();
 
-    EXPECT_EQ(room_play(f.g), Scene::DeathOxygen);
+    EXPECT_EQ(room_play(f.g), Screen::DeathOxygen);
 
     EXPECT_EQ(f.m.ticks_started() - started, 10u);
     EXPECT_EQ(f.host.ticks_ended, 10);
     EXPECT_EQ(f.host.count(CheckPoint::TickStart), 10u);
     // The tick that hands over takes no tick's time.
-    EXPECT_EQ(f.m.clock.now() - before, 9 * timing::main_tick);
+    EXPECT_EQ(f.m.clock.now() - before, 9 * timing::main_tick_us);
     EXPECT_FALSE(f.m.in_play());
 }
 

@@ -237,11 +237,11 @@ TEST(Robots, ChargeFiresOnTheSixthTurnAndTheBeamReachesPerSide) {
 
         EXPECT_EQ(fired.hands_over(), c.caught);
         if (c.caught) {
-            EXPECT_EQ(fired.scene, Scene::DeathCaught);
+            EXPECT_EQ(fired.screen, Screen::DeathCaught);
         }
         EXPECT_EQ(m.random.draws() - random_before, 6u);
         EXPECT_EQ(beam, (std::vector<int>{1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 0}));
-        EXPECT_EQ(m.clock.now() - before, 16 * timing::beam_line);
+        EXPECT_EQ(m.clock.now() - before, 16 * timing::beam_line_us);
         if (!c.caught) {
             EXPECT_EQ(stage.s.robot_direction[0], c.hero_x > 150 ? 1 : -1);
         }

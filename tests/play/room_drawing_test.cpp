@@ -247,7 +247,7 @@ TEST(RoomEntry, StatusLineShowsNameMenLeftAndScore) {
         GameFixture f;
         f.s.men_left = c.men_left;
         f.s.score = c.score;
-        ASSERT_EQ(f.enter_room(c.room), Scene::Play);
+        ASSERT_EQ(f.enter_room(c.room), Screen::Play);
         expect_status_line(f.m.video, c);
     }
 }
@@ -266,7 +266,7 @@ TEST(RoomEntry, KeysRobotsAndHeroStandAtTheirStartsOverTheScenery) {
     for (int room = 1; room <= 5; ++room) {
         SCOPED_TRACE(::testing::Message() << "room " << room);
         GameFixture f;
-        ASSERT_EQ(f.enter_room(room), Scene::Play);
+        ASSERT_EQ(f.enter_room(room), Screen::Play);
         erase_starts(f, room);
         expect_scenery(f.m.video, room);
     }
@@ -280,9 +280,9 @@ TEST(RoomEntry, TheHeroRobotsAndKeysStartOnTheScenery) {
     for (int room = 1; room <= 6; ++room) {
         SCOPED_TRACE(::testing::Message() << "room " << room);
         GameFixture f;
-        ASSERT_EQ(f.enter_room(room == 6 ? 1 : room), Scene::Play);
+        ASSERT_EQ(f.enter_room(room == 6 ? 1 : room), Screen::Play);
         if (room == 6) {
-            ASSERT_EQ(f.enter_special_room(), Scene::Play);
+            ASSERT_EQ(f.enter_special_room(), Screen::Play);
         }
         erase_starts(f, room);
         const RoomTable& t = f.g.rooms.room(static_cast<float>(room));
@@ -311,7 +311,7 @@ TEST(RoomEntry, EveryRoomStartsWithItsOwnState) {
         s.mover_x = {1, 2, 3};
         s.robot_direction = {5, 6, 7};
         s.robot_turn = 2;
-        ASSERT_EQ(f.enter_room(room), Scene::Play);
+        ASSERT_EQ(f.enter_room(room), Screen::Play);
 
         const RoomTable& t = f.g.rooms.room(static_cast<float>(room));
         EXPECT_EQ(s.room_number, room);
@@ -354,7 +354,7 @@ TEST(RoomRestart, PutsEverythingBackWithoutRedrawingTheRoom) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "room " << c.room);
         GameFixture f;
-        ASSERT_EQ(f.enter_room(c.room), Scene::Play);
+        ASSERT_EQ(f.enter_room(c.room), Screen::Play);
         // The death took everything off the screen and set the oxygen back.
         erase_starts(f, c.room);
         f.s.men_left = c.men_left_after_death;
@@ -371,11 +371,11 @@ TEST(RoomRestart, PutsEverythingBackWithoutRedrawingTheRoom) {
         f.m.video.set_pixel(319, 0, 2);
         const std::size_t layout_at = f.g.layout.position();
 
-        ASSERT_EQ(room_restart(f.g), Scene::Play);
+        ASSERT_EQ(room_restart(f.g), Screen::Play);
 
         GameFixture fresh;
         fresh.s.men_left = c.men_left_after_death;
-        ASSERT_EQ(fresh.enter_room(c.room), Scene::Play);
+        ASSERT_EQ(fresh.enter_room(c.room), Screen::Play);
         fresh.m.video.set_pixel(319, 0, 2);
         EXPECT_EQ(screen_of(f), screen_of(fresh));
         EXPECT_EQ(f.g.layout.position(), layout_at);
@@ -397,37 +397,37 @@ TEST(RoomRestart, PutsEverythingBackWithoutRedrawingTheRoom) {
 struct CodeCase {
     const char* code;
     float room_before;  // the room number room entry starts from
-    Scene scene;
+    Screen screen;
     float room_after;
     const char* code_after;
 };
 
 TEST(RoomEntry, TypedRoomCodeChoosesTheRoom) {
     const CodeCase cases[] = {
-        {"KIB1", 0, Scene::Play, 1, ""},
-        {"KIB2", 0, Scene::Play, 2, ""},
-        {"KIB3", 0, Scene::Play, 3, ""},
-        {"KIB4", 0, Scene::Play, 4, ""},
-        {"KIB5", 0, Scene::Play, 5, ""},
-        {"KIB2", 2, Scene::Play, 2, ""},  // a code still typed later goes back to its room
-        {"KIB6", 0, Scene::Escape, 6, ""},
+        {"KIB1", 0, Screen::Play, 1, ""},
+        {"KIB2", 0, Screen::Play, 2, ""},
+        {"KIB3", 0, Screen::Play, 3, ""},
+        {"KIB4", 0, Screen::Play, 4, ""},
+        {"KIB5", 0, Screen::Play, 5, ""},
+        {"KIB2", 2, Screen::Play, 2, ""},  // a code still typed later goes back to its room
+        {"KIB6", 0, Screen::Escape, 6, ""},
         // Codes that name no room are dropped.
-        {"KIB0", 0, Scene::Play, 1, ""},
-        {"KIB7", 0, Scene::Play, 1, ""},
-        {"KIB8", 0, Scene::Play, 1, ""},
-        {"KIB9", 0, Scene::Play, 1, ""},
-        {"KIBX", 0, Scene::Play, 1, ""},
-        {"KIB ", 0, Scene::Play, 1, ""},
-        {"KIB0", 1, Scene::Play, 2, ""},
+        {"KIB0", 0, Screen::Play, 1, ""},
+        {"KIB7", 0, Screen::Play, 1, ""},
+        {"KIB8", 0, Screen::Play, 1, ""},
+        {"KIB9", 0, Screen::Play, 1, ""},
+        {"KIBX", 0, Screen::Play, 1, ""},
+        {"KIB ", 0, Screen::Play, 1, ""},
+        {"KIB0", 1, Screen::Play, 2, ""},
         // Anything else is no room code and stays.
-        {"kib3", 0, Scene::Play, 1, "kib3"},
-        {"KIb3", 0, Scene::Play, 1, "KIb3"},
-        {"KIB", 0, Scene::Play, 1, "KIB"},
-        {"XKIB", 0, Scene::Play, 1, "XKIB"},
-        {"KI3", 0, Scene::Play, 1, "KI3"},
-        {"", 3, Scene::Play, 4, ""},
+        {"kib3", 0, Screen::Play, 1, "kib3"},
+        {"KIb3", 0, Screen::Play, 1, "KIb3"},
+        {"KIB", 0, Screen::Play, 1, "KIB"},
+        {"XKIB", 0, Screen::Play, 1, "XKIB"},
+        {"KI3", 0, Screen::Play, 1, "KI3"},
+        {"", 3, Screen::Play, 4, ""},
         // After room 5 the escape comes before any code is looked at.
-        {"KIB3", 5, Scene::Escape, 6, "KIB3"},
+        {"KIB3", 5, Screen::Escape, 6, "KIB3"},
     };
     for (const CodeCase& c : cases) {
         SCOPED_TRACE(::testing::Message()
@@ -440,17 +440,17 @@ TEST(RoomEntry, TypedRoomCodeChoosesTheRoom) {
         f.m.video.set_pixel(0, 0, 2);
         const std::size_t screens_before = f.host.screens.size();
 
-        EXPECT_EQ(room_entry(f.g), c.scene);
+        EXPECT_EQ(room_entry(f.g), c.screen);
         EXPECT_EQ(f.s.room_number, c.room_after);
         EXPECT_EQ(f.s.typed_code, c.code_after);
-        if (c.scene == Scene::Escape) {
+        if (c.screen == Screen::Escape) {
             // Nothing drawn, nothing reported.
             EXPECT_EQ(f.m.video.read_pixel(0, 0), 2);
             EXPECT_EQ(f.host.screens.size(), screens_before);
             continue;
         }
         GameFixture reference;
-        ASSERT_EQ(reference.enter_room(static_cast<int>(c.room_after)), Scene::Play);
+        ASSERT_EQ(reference.enter_room(static_cast<int>(c.room_after)), Screen::Play);
         EXPECT_EQ(screen_of(f), screen_of(reference));
         EXPECT_EQ(f.g.layout.position(), reference.g.layout.position());
     }
@@ -458,11 +458,11 @@ TEST(RoomEntry, TypedRoomCodeChoosesTheRoom) {
 
 TEST(RoomEntry, SpecialRoomKeepsTheOxygenRunningAndShowsItsKeysAndRobots) {
     GameFixture f;
-    ASSERT_EQ(f.enter_room(1), Scene::Play);
+    ASSERT_EQ(f.enter_room(1), Screen::Play);
     f.s.oxygen_counter = 700;
     f.s.secret_counter = 9;
     const std::size_t layout_at = f.g.layout.position();
-    ASSERT_EQ(f.enter_special_room(), Scene::Play);
+    ASSERT_EQ(f.enter_special_room(), Screen::Play);
 
     EXPECT_EQ(f.s.oxygen_counter, 700);
     EXPECT_EQ(f.s.secret_counter, 9);

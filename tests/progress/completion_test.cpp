@@ -86,7 +86,7 @@ TEST_P(LastKey, CompletesTheRoom) {
     f.place_hero_on_key(c.keys - 1);
     const TickStep last = key_pick_up(f.g);
     EXPECT_TRUE(last.hands_over());
-    EXPECT_EQ(last.scene, Scene::Bonus);
+    EXPECT_EQ(last.screen, Screen::Bonus);
     EXPECT_EQ(f.s.keys_taken, c.keys);
 }
 
@@ -132,7 +132,7 @@ TEST_P(BonusCount, CountsTheOxygenLeftInHundredsThenShowsTheExactBonus) {
         if (shown.empty() || shown.back() != text) shown.push_back(text);
     };
 
-    EXPECT_EQ(room_completion(f.g), Scene::RoomEntry);
+    EXPECT_EQ(room_completion(f.g), Screen::RoomEntry);
 
     std::vector<std::string> expected;
     for (int n : c.figures) expected.push_back(figure(n));
@@ -227,7 +227,7 @@ TEST(RoomCompletion, TheFirstTickCutsOffTheJingle) {
 
 struct NextRoom {
     int room;  // 6: the special room, entered from room 1
-    Scene after_room_entry;
+    Screen after_room_entry;
     int next_room;
 };
 
@@ -246,15 +246,16 @@ TEST_P(AfterTheBonus, RoomEntryGoesOnWithTheNextRoom) {
     if (c.room == 6) f.enter_special_room();
     f.s.oxygen_counter = 2990;
 
-    ASSERT_EQ(room_completion(f.g), Scene::RoomEntry);
+    ASSERT_EQ(room_completion(f.g), Screen::RoomEntry);
     EXPECT_EQ(room_entry(f.g), c.after_room_entry);
     EXPECT_EQ(f.s.room_number, c.next_room);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, AfterTheBonus,
-                         ::testing::Values(NextRoom{6, Scene::Play, 2}, NextRoom{1, Scene::Play, 2},
-                                           NextRoom{4, Scene::Play, 5},
-                                           NextRoom{5, Scene::Escape, 6}),
+                         ::testing::Values(NextRoom{6, Screen::Play, 2},
+                                           NextRoom{1, Screen::Play, 2},
+                                           NextRoom{4, Screen::Play, 5},
+                                           NextRoom{5, Screen::Escape, 6}),
                          testing::CaseName{});
 
 }  // namespace

@@ -48,7 +48,7 @@ Image play_area(const Video& v) {
 
 struct DeathCase {
     const char* cause;
-    Scene (*scene)(Game&);
+    Screen (*screen)(Game&);
     Image Sprites::*image;  // shown during the pause; nullptr: nothing
     int pause_iterations;
     std::vector<float> sound;  // with sound on
@@ -101,7 +101,7 @@ TEST_P(DeathScene, ShowsItsImageThroughThePauseThenTakesItOff) {
         expected_during = play_area(shown);
     };
 
-    EXPECT_EQ(c.scene(f.g), Scene::RoomRestart);
+    EXPECT_EQ(c.screen(f.g), Screen::Restart);
 
     ASSERT_TRUE(during.has_value()) << c.cause << ": no pause";
     EXPECT_TRUE(*during == *expected_during) << c.cause << ": the scene's image";
@@ -140,7 +140,7 @@ TEST(DeathScene, WideImagesMoveTheHeroOffTheRightEdge) {
 
 struct MenCase {
     float men_left;
-    Scene next;
+    Screen next;
 };
 
 void PrintTo(const MenCase& c, std::ostream* out) {
@@ -172,9 +172,8 @@ TEST_P(CommonEnding, TakesOffRobotsAndKeysLyingAndLosesAMan) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Men, CommonEnding,
-                         ::testing::Values(MenCase{3, Scene::RoomRestart},
-                                           MenCase{2, Scene::RoomRestart},
-                                           MenCase{1, Scene::GameOver}),
+                         ::testing::Values(MenCase{3, Screen::Restart}, MenCase{2, Screen::Restart},
+                                           MenCase{1, Screen::GameOver}),
                          testing::CaseName{});
 
 // After the restart every key of the room is back, the ones taken before included, and
@@ -188,8 +187,8 @@ TEST(CommonEnding, TheRestartLaysOutEveryKeyAgain) {
         key_pick_up(f.g);
     }
     f.m.video.put_image(px(f.s.hero_x), px(f.s.hero_y), f.g.sprites.hero);  // fell off
-    ASSERT_EQ(death_bottom(f.g), Scene::RoomRestart);
-    ASSERT_EQ(room_restart(f.g), Scene::Play);
+    ASSERT_EQ(death_bottom(f.g), Screen::Restart);
+    ASSERT_EQ(room_restart(f.g), Screen::Play);
 
     EXPECT_EQ(f.s.keys_taken, 0);
     EXPECT_TRUE(play_area(f.m.video) == on_entry);
@@ -227,7 +226,7 @@ TEST(CommonEnding, ADeathInTheSpecialRoomRestartsIt) {
     f.enter_special_room();
     const Video before = f.m.video;
 
-    EXPECT_EQ(death_common_ending(f.g), Scene::RoomRestart);
+    EXPECT_EQ(death_common_ending(f.g), Screen::Restart);
     EXPECT_EQ(f.s.men_left, 4);
     EXPECT_EQ(f.s.room_number, 6);
     EXPECT_TRUE(play_area(f.m.video) == play_area(without_robots_and_keys(f, before, all_keys(f))));

@@ -32,7 +32,7 @@ class EndedGame : public ProgressFixture {
 
 struct ScoreCase {
     float score;
-    Scene next;
+    Screen next;
 };
 
 void PrintTo(const ScoreCase& c, std::ostream* out) {
@@ -75,10 +75,11 @@ TEST_P(GameOverBox, IsDrawnOverTheRoomThenTheScoreIsCompared) {
 
 // The default table holds 10000, 8000, 6000, 5000 and 2000.
 INSTANTIATE_TEST_SUITE_P(Scores, GameOverBox,
-                         ::testing::Values(ScoreCase{10001, Scene::HiscoreEntry},
-                                           ScoreCase{10000, Scene::HiscoreEntry},
-                                           ScoreCase{2001, Scene::HiscoreEntry},
-                                           ScoreCase{2000, Scene::Menu}, ScoreCase{0, Scene::Menu}),
+                         ::testing::Values(ScoreCase{10001, Screen::HiscoreEntry},
+                                           ScoreCase{10000, Screen::HiscoreEntry},
+                                           ScoreCase{2001, Screen::HiscoreEntry},
+                                           ScoreCase{2000, Screen::Menu},
+                                           ScoreCase{0, Screen::Menu}),
                          testing::CaseName{});
 
 struct PlaceCase {
@@ -115,7 +116,7 @@ TEST_P(EntryScreen, AsksForTheNameAtItsPlaceAndSavesTheTable) {
     };
     f.host.keys({"Z", "o", "e", keys::enter});
 
-    EXPECT_EQ(hiscore_entry(f.g), Scene::TableView);
+    EXPECT_EQ(hiscore_entry(f.g), Screen::Table);
 
     ASSERT_TRUE(heading.has_value());
     EXPECT_EQ(*heading, std::string(11, ' ') + "High Score !!" + std::string(16, ' '));
@@ -168,7 +169,7 @@ TEST_P(NameEntry, TakesPrintableKeysUpToTenOrEnter) {
     };
     f.host.keys(c.keys);
 
-    EXPECT_EQ(hiscore_entry(f.g), Scene::TableView) << c.label;
+    EXPECT_EQ(hiscore_entry(f.g), Screen::Table) << c.label;
 
     EXPECT_EQ(f.s.hiscores.place(1), (HighScoreEntry{c.name, 12345})) << c.label;
     if (c.shown) {
@@ -229,9 +230,9 @@ TEST(NameEntry, KeysTypedAheadAreTheNamesFirstKeys) {
     EndedGame f;
     f.s.score = 9000;
     for (const char* key : {"M", "a", "x"}) f.m.keyboard.push(key);
-    ASSERT_EQ(game_over(f.g), Scene::HiscoreEntry);
+    ASSERT_EQ(game_over(f.g), Screen::HiscoreEntry);
     f.host.keys({enter});
-    ASSERT_EQ(hiscore_entry(f.g), Scene::TableView);
+    ASSERT_EQ(hiscore_entry(f.g), Screen::Table);
     EXPECT_EQ(f.s.hiscores.place(2), (HighScoreEntry{"Max", 9000}));
 }
 

@@ -395,7 +395,7 @@ TEST_P(TableView, ListsTheFivePlacesInTheTemplatesColumns) {
     f.m.video.set_pixel(0, 199, 3);  // something on the screen before
     f.s.hiscores = table_of(c.table);
 
-    EXPECT_EQ(table_view(f.g), Scene::Menu);
+    EXPECT_EQ(table_screen(f.g), Screen::Menu);
 
     const Video& v = f.m.video;
     EXPECT_EQ(v.read_pixel(0, 199), 0) << "the screen is cleared first";

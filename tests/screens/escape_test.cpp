@@ -29,8 +29,8 @@ TEST(Escape, HalftimeFollowsTheLevelAndTheNextPassIsOneLevelHigher) {
         f.g.layout.restart_layouts();
         for (int r = 0; r < 5; ++r) f.g.layout.skip_room();
 
-        EXPECT_EQ(escape_sequence(f.g), Scene::Halftime);
-        EXPECT_EQ(halftime(f.g), Scene::LevelSettings);
+        EXPECT_EQ(escape_sequence(f.g), Screen::Halftime);
+        EXPECT_EQ(halftime(f.g), Screen::LevelSettings);
 
         EXPECT_TRUE(f.host.saw_screen("escape"));
         EXPECT_TRUE(f.host.saw_screen("halftime", std::to_string(c.halftime)));
@@ -59,7 +59,7 @@ TEST(Escape, ClearsTheScreenFirstAndPlaysTheTuneWithSoundOff) {
 TEST(Escape, LevelAboveFiveTakesTheLevelFiveSettings) {
     ScreenFixture f;
     f.s.level = 5;
-    f.run_until(Scene::Escape, Scene::RoomEntry);
+    f.run_until(Screen::Escape, Screen::RoomEntry);
     EXPECT_EQ(f.s.level, 6);
     EXPECT_EQ(f.s.beam_range, 80);
     EXPECT_EQ(f.s.robot_step, 2);
@@ -71,7 +71,7 @@ TEST(Escape, NextPassStartsInRoomOne) {
     ScreenFixture f;
     f.s.level = 1;
     f.s.men_left = 3;
-    f.run_until(Scene::Escape, Scene::Play);
+    f.run_until(Screen::Escape, Screen::Play);
     EXPECT_EQ(f.s.room_number, 1);
     EXPECT_EQ(f.s.level, 2);
     EXPECT_EQ(f.s.men_left, 4);

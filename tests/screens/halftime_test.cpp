@@ -305,11 +305,11 @@ struct DurationCase {
 
 TEST(Halftimes, StepsTakeTheirTime) {
     const DurationCase cases[] = {
-        {1, 140 * timing::halftime_step},
-        {2, 100 * timing::halftime_step},
-        {3, 150 * timing::halftime_step},
-        {4, 200 * timing::halftime_step},
-        {5, (168 * 15 + 19 * 150 + 500) * timing::pause_iteration},
+        {1, 140 * timing::halftime_step_us},
+        {2, 100 * timing::halftime_step_us},
+        {3, 150 * timing::halftime_step_us},
+        {4, 200 * timing::halftime_step_us},
+        {5, (168 * 15 + 19 * 150 + 500) * timing::pause_iteration_us},
     };
     for (const auto& c : cases) {
         ScreenFixture f;

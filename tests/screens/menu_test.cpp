@@ -23,7 +23,7 @@ class MenuScreen : public ::testing::Test, public ScreenFixture {
 
     // Draws the menu, then handles the keys until the test has no more.
     void menu_with_keys(const std::vector<std::string>& keys) {
-        EXPECT_EQ(menu(g), Scene::MenuWait);
+        EXPECT_EQ(menu(g), Screen::MenuWait);
         host.keys(keys);
         EXPECT_THROW(menu_wait(g), OutOfInput);
     }
@@ -90,16 +90,16 @@ TEST_F(MenuScreen, BoxIsDrawnOverWhateverIsOnTheScreen) {
 
 struct ChoiceCase {
     std::string key;
-    Scene next;
+    Screen next;
 };
 
 // P and V end the title animation for good and stop the tune.
 TEST(MenuChoices, PlayAndViewLeaveTheMenu) {
     const ChoiceCase cases[] = {
-        {"P", Scene::NewGame},
-        {"p", Scene::NewGame},
-        {"V", Scene::TableView},
-        {"v", Scene::TableView},
+        {"P", Screen::LevelPrompt},
+        {"p", Screen::LevelPrompt},
+        {"V", Screen::Table},
+        {"v", Screen::Table},
     };
     for (const auto& c : cases) {
         ScreenFixture f;
@@ -107,7 +107,7 @@ TEST(MenuChoices, PlayAndViewLeaveTheMenu) {
         f.host.key_after(4, c.key);
         EXPECT_EQ(menu_wait(f.g), c.next) << c.key;
         EXPECT_EQ(f.s.title_done, 1) << c.key;
-        f.m.clock.advance(SoundQueue::cut_note_rings_on);
+        f.m.clock.advance(SoundQueue::cut_note_rings_on_us);
         EXPECT_EQ(f.m.sound_queue.size(f.m.clock.now()), 0u) << c.key;
     }
 }
@@ -115,7 +115,7 @@ TEST(MenuChoices, PlayAndViewLeaveTheMenu) {
 TEST_F(MenuScreen, EscEndsTheProgramOnACleared80ColumnScreen) {
     menu(g);
     host.key(keys::escape);
-    EXPECT_EQ(menu_wait(g), Scene::Exit);
+    EXPECT_EQ(menu_wait(g), Screen::Exit);
     EXPECT_EQ(m.video.mode(), ScreenMode::Text);
     EXPECT_EQ(m.video.active_page(), 0);
     EXPECT_EQ(m.video.visible_page(), 0);
@@ -194,7 +194,7 @@ TEST_F(MenuScreen, TypedRoomCodeChoosesTheFirstRoom) {
         keys.push_back("P");
         keys.push_back(c.level_key);
         f.host.keys(keys);
-        f.run_until(Scene::Menu, Scene::Play);
+        f.run_until(Screen::Menu, Screen::Play);
         SCOPED_TRACE(::testing::PrintToString(c.code) + " level " + c.level_key);
         EXPECT_EQ(f.s.room_number, c.room);
         EXPECT_TRUE(f.host.saw_screen("room", std::to_string(px(c.room))));
@@ -217,7 +217,7 @@ TEST(MenuFromTitle, FirstKeysOfTheTitleAreMenuKeys) {
     f.host.keys({"I", "B"});
     f.host.key_after(2, "4");
     f.host.keys({"P", "2"});
-    f.run_until(Scene::Title, Scene::Play);
+    f.run_until(Screen::Title, Screen::Play);
     EXPECT_EQ(f.s.room_number, 4);
     EXPECT_EQ(f.s.level, 2);
     EXPECT_EQ(f.s.title_done, 1);
@@ -225,7 +225,7 @@ TEST(MenuFromTitle, FirstKeysOfTheTitleAreMenuKeys) {
 
 TEST_F(MenuScreen, LevelPromptTakesOnlyTheDigitsOneToFive) {
     host.keys({"0", "6", "9", "a", "P", keys::escape, keys::left, keys::space, keys::enter, "4"});
-    EXPECT_EQ(new_game(g), Scene::LevelSettings);
+    EXPECT_EQ(new_game(g), Screen::LevelSettings);
     EXPECT_EQ(s.level, 4);
     EXPECT_EQ(screen_text(12, 14, 13), "Level (1-5)?4");
     EXPECT_EQ(screen_text(23, 4, 32), "(Can you find the Special room?)");
@@ -270,7 +270,7 @@ TEST_F(MenuScreen, LevelSettingsFollowTheLevel) {
     };
     for (const auto& c : cases) {
         s.level = c.level;
-        EXPECT_EQ(level_settings(g), Scene::RoomEntry);
+        EXPECT_EQ(level_settings(g), Screen::RoomEntry);
         EXPECT_EQ(s.beam_range, c.beam_range) << "level " << c.level;
         EXPECT_EQ(s.robot_step, c.robot_step) << "level " << c.level;
         EXPECT_EQ(s.robots_fire, c.robots_fire) << "level " << c.level;

@@ -23,7 +23,7 @@ class TitleScreen : public ::testing::Test, public ScreenFixture {
         EXPECT_EQ(title_animation(g), "x");
     }
 
-    Scene next{};
+    Screen next{};
 };
 
 struct PixelCase {
@@ -87,7 +87,7 @@ TEST_F(TitleScreen, ReportsItselfPlaysTheTuneAndHandsOverToTheMenuWait) {
     EXPECT_FALSE(host.saw_screen("menu"));
     EXPECT_GT(m.sound_queue.size(m.clock.now()), 0u);
     EXPECT_TRUE(m.music.background);
-    EXPECT_EQ(next, Scene::MenuWait);
+    EXPECT_EQ(next, Screen::MenuWait);
     EXPECT_EQ(m.video.text_row(), 1);
     EXPECT_EQ(m.video.get_text_column(), 1);
     EXPECT_FALSE(m.video.cursor_visible());
@@ -144,7 +144,8 @@ TEST_F(TitleScreen, EachPassWaitsFiftyLoops) {
     const Micros start = m.clock.now();
     run_passes(10);
     // Ten passes of 50 loops each, plus the ten polls that found no key.
-    EXPECT_EQ(m.clock.now() - start, 10 * (50 * timing::pause_iteration + timing::empty_poll));
+    EXPECT_EQ(m.clock.now() - start,
+              10 * (50 * timing::pause_iteration_us + timing::empty_poll_us));
 }
 
 struct OptionCase {
@@ -187,7 +188,7 @@ TEST_F(TitleScreen, TypedKeysGoToTheCodeWhileTheAnimationRuns) {
 
 TEST_F(TitleScreen, EscLeavesTheProgram) {
     host.key_after(3, keys::escape);
-    EXPECT_EQ(menu_wait(g), Scene::Exit);
+    EXPECT_EQ(menu_wait(g), Screen::Exit);
     EXPECT_TRUE(host.saw_screen("exit"));
     EXPECT_EQ(m.video.mode(), ScreenMode::Text);
 }

@@ -42,14 +42,14 @@ class GameFixture {
 
     // Rooms 1-5 the way room entry reaches them in a game: the layout reader stands at
     // the room's layout and the room number is one below it.
-    Scene enter_room(int room) {
+    Screen enter_room(int room) {
         g.layout.restart_layouts();
         for (int r = 1; r < room; ++r) g.layout.skip_room();
         s.room_number = static_cast<float>(room - 1);
         return room_entry(g);
     }
     // The special room, the way the room-1 secret enters it.
-    Scene enter_special_room() {
+    Screen enter_special_room() {
         s.room_number = 6;
         s.men_left = 5;
         return special_room_entry(g);

@@ -14,12 +14,12 @@ namespace kib::testing {
 class ScreenFixture : public GameFixture {
   public:
     // Runs screens from `from` until the dispatcher is about to run `until`.
-    Scene run_until(Scene from, Scene until) {
-        Scene scene = from;
+    Screen run_until(Screen from, Screen until) {
+        Screen scene = from;
         for (int screens_run = 0; scene != until; ++screens_run) {
-            if (scene == Scene::Exit) throw std::logic_error("the program ended first");
+            if (scene == Screen::Exit) throw std::logic_error("the program ended first");
             if (screens_run > 100) throw std::logic_error("too many screens");
-            scene = run_scene(g, scene);
+            scene = run_screen(g, scene);
         }
         return scene;
     }
