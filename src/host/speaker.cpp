@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/sound_queue.hpp"
+
 namespace kib {
 
 namespace {
@@ -56,7 +58,7 @@ void Speaker::silence(Micros at) {
     // DEPARTURE(short-note): a note cut short still sounds 10 ms, so the bonus count is heard;
     // no timing of the game changes.
     if (!tones_.empty() && tones_.back().end > when) {
-        tones_.back().end = std::min(tones_.back().end, when + cut_note_rings_on);
+        tones_.back().end = std::min(tones_.back().end, when + SoundQueue::cut_note_rings_on_us);
     }
 }
 

@@ -18,7 +18,6 @@ class Speaker {
     static constexpr double peak = 0.5;  // about -6 dBFS
     static constexpr double high_pass_hz = 100;
     static constexpr double low_pass_hz = 5000;
-    static constexpr Micros cut_note_rings_on = 10'000;  // a silenced note still sounds
 
     explicit Speaker(int sample_rate);
 

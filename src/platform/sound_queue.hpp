@@ -23,6 +23,8 @@ class SoundSink {
 class SoundQueue {
   public:
     static constexpr std::size_t capacity = 64;
+    // A note cut short by a silencing call still sounds this long, so that the ticks of the
+    // bonus count are heard; it changes no timing of the game.
     static constexpr Micros cut_note_rings_on_us = 10'000;
 
     void set_sink(SoundSink* sink) { sink_ = sink; }
