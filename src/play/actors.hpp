@@ -7,16 +7,30 @@
 
 namespace kib {
 
+// These are put several times in every main tick, so they are inline.
+
 // The hero image at his position: put once it erases him, put again it draws him.
-void put_hero(Game& game);
+inline void put_hero(Game& game) {
+    game.video().put_image(px(game.s.hero_x), px(game.s.hero_y), game.sprites.hero, PutAction::Xor);
+}
 
 // Robot i's image at its position (Preset draws it inverted).
-void put_robot(Game& game, int i, PutAction action = PutAction::Xor);
+inline void put_robot(Game& game, int i, PutAction action = PutAction::Xor) {
+    game.video().put_image(px(game.s.robot_x[i]), px(game.s.robot_y[i]), game.sprites.robot,
+                           action);
+}
 
 // A mover's image with its left end at x, on that row.
-void put_mover(Game& game, float x, float row);
+inline void put_mover(Game& game, float x, float row) {
+    game.video().put_image(px(x), px(row), game.sprites.mover, PutAction::Xor);
+}
 
 // The hero erased, moved by (dx, dy) and drawn again.
-void move_hero(Game& game, float dx, float dy);
+inline void move_hero(Game& game, float dx, float dy) {
+    put_hero(game);
+    game.s.hero_x += dx;
+    game.s.hero_y += dy;
+    put_hero(game);
+}
 
 }  // namespace kib
