@@ -1,3 +1,5 @@
+// The cartoon steps of the title animation and the halftimes: Kib stepping along his
+// course and the mover that follows under him.
 #include "screens/cartoon.hpp"
 
 #include "play/actors.hpp"
