@@ -52,10 +52,11 @@ struct OptionRule {
     std::function<void(Options&, std::string_view option, std::string_view value)> apply;
 };
 
-const std::array<OptionRule, 14>& option_rules() {
-    static const std::array<OptionRule, 14> rules = {{
+const std::array<OptionRule, 15>& option_rules() {
+    static const std::array<OptionRule, 15> rules = {{
         {"--help", "", "print these options and exit",
          [](Options& o, auto, auto) { o.help = true; }},
+        {"-h", "", "the same as --help", [](Options& o, auto, auto) { o.help = true; }},
         {"--version", "", "print the version and exit",
          [](Options& o, auto, auto) { o.version = true; }},
         {"--scale", "N", "window scale (default: the largest that fits the desktop)",

@@ -16,6 +16,7 @@ printf '# a comment\n\nnow key Space\nt=12 jump\n' > bad.kib
 # status | pattern on stdout | pattern on stderr | lines on stderr (- any) | arguments
 cases=(
   "0|^usage: kib \[options\]||0|--help"
+  "0|^usage: kib \[options\]||0|-h"
   "0|^kib [0-9]+\.[0-9]+\.[0-9]+$||0|--version"
   "2||^kib: unknown option '--frobnicate'|-|--frobnicate"
   "2||^kib: unexpected argument 'extra'|-|extra"
@@ -55,6 +56,9 @@ for case in "${cases[@]}"; do
     done
   fi
 done
+
+# -h is --help.
+cmp -s <("$kib" -h) <("$kib" --help) || fail "-h does not print what --help prints"
 
 # Usage errors show the option list on stderr, not on stdout.
 "$kib" --frobnicate > out.txt 2> err.txt
