@@ -117,7 +117,7 @@ int main_with_messages(int argc, char** argv) {
         try {
             options = parse_options(args);
         } catch (const UsageError& e) {
-            std::cerr << "kib: " << e.what() << "\n" << usage_text();
+            std::cerr << usage_error_line(e) << "\n";
             return 2;
         }
         if (options.help) {

@@ -141,4 +141,12 @@ std::string usage_text() {
     return text;
 }
 
+std::string usage_error_line(const UsageError& error) {
+    std::string line = "kib: " + std::string(error.what()) + " (see kib --help)";
+    // A value quoted from the command line may hold line ends of its own.
+    std::replace_if(
+        line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    return line;
+}
+
 }  // namespace kib

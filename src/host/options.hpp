@@ -10,7 +10,7 @@
 
 namespace kib {
 
-// A command line the program cannot run with (exit status 2, usage on stderr).
+// A command line the program cannot run with (exit status 2, one line on stderr).
 class UsageError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
@@ -40,5 +40,9 @@ Options parse_options(const std::vector<std::string_view>& args);
 
 // The option list printed by --help.
 std::string usage_text();
+
+// The one line a usage error ends the program with, pointing to --help:
+// "kib: unknown option '--x' (see kib --help)", without the line end.
+std::string usage_error_line(const UsageError& error);
 
 }  // namespace kib

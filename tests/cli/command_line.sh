@@ -18,12 +18,12 @@ cases=(
   "0|^usage: kib \[options\]||0|--help"
   "0|^usage: kib \[options\]||0|-h"
   "0|^kib [0-9]+\.[0-9]+\.[0-9]+$||0|--version"
-  "2||^kib: unknown option '--frobnicate'|-|--frobnicate"
-  "2||^kib: unexpected argument 'extra'|-|extra"
-  "2||^kib: --scale needs a whole number|-|--scale big"
-  "2||^kib: --speed needs a number|-|--speed 0"
-  "2||^kib: --trace needs a value|-|--headless --play good.kib --trace"
-  "2||^kib: --headless needs an input script|-|--headless"
+  "2||^kib: unknown option '--frobnicate'|1|--frobnicate"
+  "2||^kib: unexpected argument 'extra'|1|extra"
+  "2||^kib: --scale needs a whole number|1|--scale big"
+  "2||^kib: --speed needs a number|1|--speed 0"
+  "2||^kib: --trace needs a value|1|--headless --play good.kib --trace"
+  "2||^kib: --headless needs an input script|1|--headless"
   "2||^kib: bad.kib:4: unknown event 'jump'|1|--headless --play bad.kib --trace t.jsonl --state s.json"
   "1||^kib: cannot read missing.kib|1|--headless --play missing.kib"
   "1||^kib: cannot write /nonexistent/dir/t.jsonl: |1|--headless --play good.kib --trace /nonexistent/dir/t.jsonl"
@@ -60,10 +60,21 @@ done
 # -h is --help.
 cmp -s <("$kib" -h) <("$kib" --help) || fail "-h does not print what --help prints"
 
-# Usage errors show the option list on stderr, not on stdout.
-"$kib" --frobnicate > out.txt 2> err.txt
-grep -q -- "--headless" err.txt || fail "the usage after a bad option lacks the option list"
-[ ! -s out.txt ] || fail "a bad option printed to stdout"
+# A usage error is one line on stderr that points to --help, and nothing on stdout, even
+# when the refused value holds a line end of its own.
+usage_error_is_one_line() {
+  "$kib" "$@" > out.txt 2> err.txt
+  [ "$(wc -l < err.txt)" -eq 1 ] || fail "kib $*: $(wc -l < err.txt) lines on stderr, wanted 1"
+  grep -qE -- '^kib: .* \(see kib --help\)$' err.txt ||
+    fail "kib $*: the usage error does not point to --help: $(head -n 2 err.txt)"
+  [ ! -s out.txt ] || fail "kib $*: a usage error printed to stdout"
+}
+usage_error_is_one_line --frobnicate
+usage_error_is_one_line -x
+usage_error_is_one_line extra
+usage_error_is_one_line --scale big
+usage_error_is_one_line --headless
+usage_error_is_one_line --scale "$(printf '2\n3')"
 
 if [ "$failures" -eq 0 ]; then echo "command line: all ${#cases[@]} cases pass"; fi
 [ "$failures" -eq 0 ]

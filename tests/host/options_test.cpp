@@ -113,5 +113,26 @@ TEST(Options, RefuseUnknownOptionsAndBadValues) {
     }
 }
 
+TEST(Options, AUsageErrorIsOneLinePointingToHelp) {
+    const struct {
+        std::vector<std::string> args;
+        const char* line;
+    } cases[] = {
+        {{"--frobnicate"}, "kib: unknown option '--frobnicate' (see kib --help)"},
+        {{"--scale", "2\n3"},
+         "kib: --scale needs a whole number from 1 to 32, not '2 3' (see kib --help)"},
+        {{"--scale", "4\r\n"},
+         "kib: --scale needs a whole number from 1 to 32, not '4  ' (see kib --help)"},
+    };
+    for (const auto& c : cases) {
+        try {
+            parse_options(words(c.args));
+            ADD_FAILURE() << c.line << ": accepted";
+        } catch (const UsageError& e) {
+            EXPECT_EQ(usage_error_line(e), c.line);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kib
