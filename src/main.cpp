@@ -58,9 +58,10 @@ SdlHostOptions host_options(const Options& options) {
     SdlHostOptions host;
     host.scale = options.scale;
     host.fullscreen = options.fullscreen;
-    host.aspect = !options.no_aspect;
+    host.picture = options.picture;
     host.mute = options.mute;
     host.speed = options.speed;
+    host.volume = options.volume;
     return host;
 }
 

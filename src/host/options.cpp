@@ -13,19 +13,22 @@ namespace kib {
 
 namespace {
 
-constexpr int largest_scale = 32;
-
 std::string quoted(std::string_view text) {
     return "'" + std::string(text) + "'";
 }
 
-int scale_value(std::string_view option, std::string_view text) {
+[[noreturn]] void refuse(std::string_view option, std::string_view requirement,
+                         std::string_view text) {
+    throw UsageError(std::string(option) + " needs " + std::string(requirement) + ", not " +
+                     quoted(text));
+}
+
+int whole_number_value(const WholeNumberRule& rule, std::string_view option,
+                       std::string_view text) {
     int value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size() || value < 1 ||
-        value > largest_scale) {
-        throw UsageError(std::string(option) + " needs a whole number from 1 to " +
-                         std::to_string(largest_scale) + ", not " + quoted(text));
+    if (ec != std::errc{} || end != text.data() + text.size() || !rule.allows(value)) {
+        refuse(option, rule.requirement(), text);
     }
     return value;
 }
@@ -33,11 +36,16 @@ int scale_value(std::string_view option, std::string_view text) {
 double speed_value(std::string_view option, std::string_view text) {
     double value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) ||
-        value <= 0) {
-        throw UsageError(std::string(option) + " needs a number above 0, not " + quoted(text));
+    if (ec != std::errc{} || end != text.data() + text.size() || !speed_rule.allows(value)) {
+        refuse(option, speed_rule.requirement(), text);
     }
     return value;
+}
+
+PictureMode picture_value(std::string_view option, std::string_view text) {
+    const std::optional<PictureMode> mode = picture_mode_named(text);
+    if (!mode) refuse(option, picture_requirement, text);
+    return *mode;
 }
 
 std::filesystem::path path_value(std::string_view option, std::string_view text) {
@@ -52,22 +60,26 @@ struct OptionRule {
     std::function<void(Options&, std::string_view option, std::string_view value)> apply;
 };
 
-const std::array<OptionRule, 15>& option_rules() {
-    static const std::array<OptionRule, 15> rules = {{
+const std::array<OptionRule, 17>& option_rules() {
+    static const std::array<OptionRule, 17> rules = {{
         {"--help", "", "print these options and exit",
          [](Options& o, auto, auto) { o.help = true; }},
         {"-h", "", "the same as --help", [](Options& o, auto, auto) { o.help = true; }},
         {"--version", "", "print the version and exit",
          [](Options& o, auto, auto) { o.version = true; }},
         {"--scale", "N", "window scale (default: the largest that fits the desktop)",
-         [](Options& o, auto n, auto v) { o.scale = scale_value(n, v); }},
+         [](Options& o, auto n, auto v) { o.scale = whole_number_value(scale_rule, n, v); }},
         {"--fullscreen", "", "start in full screen",
          [](Options& o, auto, auto) { o.fullscreen = true; }},
-        {"--no-aspect", "", "square pixels instead of 4:3",
-         [](Options& o, auto, auto) { o.no_aspect = true; }},
+        {"--no-aspect", "", "square pixels instead of 4:3 (the same as --picture square)",
+         [](Options& o, auto, auto) { set_picture(o, PictureMode::square); }},
+        {"--picture", "MODE", "sharp (default), integer or square",
+         [](Options& o, auto n, auto v) { set_picture(o, picture_value(n, v)); }},
         {"--mute", "", "no audio device is opened (the game's sound flag is untouched)",
          [](Options& o, auto, auto) { o.mute = true; }},
-        {"--speed", "F", "run F times as fast (default 1)",
+        {"--volume", "N", "0 to 100 (default 50)",
+         [](Options& o, auto n, auto v) { o.volume = whole_number_value(volume_rule, n, v); }},
+        {"--speed", "F", "run F times as fast, 1/64 to 64 (default 1)",
          [](Options& o, auto n, auto v) { o.speed = speed_value(n, v); }},
         {"--hiscores", "PATH", "the high-score file (default ./HS.DAT)",
          [](Options& o, auto n, auto v) { o.hiscores = path_value(n, v); }},
@@ -99,6 +111,43 @@ const OptionRule& find_rule(std::string_view name) {
 }
 
 }  // namespace
+
+std::string WholeNumberRule::requirement() const {
+    return "a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest);
+}
+
+std::string SpeedRule::requirement() const {
+    return "a number from 1/" + std::to_string(factor) + " to " + std::to_string(factor);
+}
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, PictureMode>, 3> picture_modes = {{
+    {"sharp", PictureMode::sharp},
+    {"integer", PictureMode::integer},
+    {"square", PictureMode::square},
+}};
+
+}  // namespace
+
+std::optional<PictureMode> picture_mode_named(std::string_view name) {
+    for (const auto& [mode_name, mode] : picture_modes) {
+        if (mode_name == name) return mode;
+    }
+    return std::nullopt;
+}
+
+std::string_view picture_mode_name(PictureMode mode) {
+    for (const auto& [mode_name, named] : picture_modes) {
+        if (named == mode) return mode_name;
+    }
+    return {};
+}
+
+void set_picture(Options& options, PictureMode mode) {
+    options.picture = mode;
+    options.no_aspect = mode == PictureMode::square;
+}
 
 Options parse_options(const std::vector<std::string_view>& args) {
     Options options;

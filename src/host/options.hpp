@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/scaling.hpp"
+
 namespace kib {
 
 // A command line the program cannot run with (exit status 2, one line on stderr).
@@ -16,12 +18,39 @@ class UsageError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The rules of the values that the command line and the settings file share, each in
+// one place. A requirement words its rule for messages: "a whole number from 0 to 100".
+struct WholeNumberRule {
+    int lowest;
+    int highest;
+    bool allows(long long value) const { return value >= lowest && value <= highest; }
+    std::string requirement() const;
+};
+inline constexpr WholeNumberRule scale_rule{1, 32};
+inline constexpr WholeNumberRule volume_rule{0, 100};
+inline constexpr int default_volume = 50;
+
+// From 1/factor to factor times as fast.
+struct SpeedRule {
+    int factor;
+    bool allows(double value) const {  // NaN is not allowed either
+        return value >= 1.0 / factor && value <= factor;
+    }
+    std::string requirement() const;
+};
+inline constexpr SpeedRule speed_rule{64};
+
+// The picture mode of that name ("sharp", "integer", "square"), or nothing.
+std::optional<PictureMode> picture_mode_named(std::string_view name);
+std::string_view picture_mode_name(PictureMode mode);
+inline constexpr std::string_view picture_requirement = "one of sharp, integer or square";
+
 struct Options {
     bool help = false;
     bool version = false;
     int scale = 0;  // 0: the largest that fits the desktop
     bool fullscreen = false;
-    bool no_aspect = false;
+    bool no_aspect = false;  // picture == PictureMode::square, for the hosts that read it
     bool mute = false;
     double speed = 1;
     std::filesystem::path hiscores = "HS.DAT";
@@ -31,7 +60,12 @@ struct Options {
     std::optional<std::filesystem::path> trace;
     std::optional<std::filesystem::path> state;
     bool no_flash = false;
+    PictureMode picture = PictureMode::sharp;
+    int volume = default_volume;  // 0 to 100, the speaker's gain (speaker_gain)
 };
+
+// Sets the picture mode and no_aspect with it.
+void set_picture(Options& options, PictureMode mode);
 
 // The arguments after the program name. Throws UsageError for an unknown option, a
 // missing or bad value, or --headless without --play. "--NAME VALUE" and "--NAME=VALUE"

@@ -8,6 +8,13 @@
 
 namespace kib {
 
+// How the window and browser hosts show the picture (--picture).
+enum class PictureMode {
+    sharp,    // whole-number scaled up, then smoothly down to exact 4:3 (the default)
+    integer,  // the largest whole-number scales across and down nearest 4:3
+    square,   // square pixels (--no-aspect)
+};
+
 struct Size {
     int width = 0;
     int height = 0;

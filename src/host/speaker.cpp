@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "host/options.hpp"
 #include "platform/sound_queue.hpp"
 
 namespace kib {
@@ -97,7 +98,11 @@ double Speaker::next_sample() {
 }
 
 void Speaker::render(std::span<float> out) {
-    for (float& sample : out) sample = static_cast<float>(next_sample());
+    for (float& sample : out) sample = static_cast<float>(gain_ * next_sample());
+}
+
+double speaker_gain(int volume) {
+    return static_cast<double>(volume) / volume_rule.highest;
 }
 
 }  // namespace kib

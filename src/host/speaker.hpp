@@ -15,7 +15,7 @@ namespace kib {
 
 class Speaker {
   public:
-    static constexpr double peak = 0.5;  // about -6 dBFS
+    static constexpr double peak = 0.5;  // about -6 dBFS, at gain 1 (volume 100)
     static constexpr double high_pass_hz = 100;
     static constexpr double low_pass_hz = 5000;
 
@@ -30,6 +30,8 @@ class Speaker {
 
     // Virtual microseconds per wall-clock microsecond (--speed).
     void set_speed(double speed) { speed_ = speed; }
+    // The output's scale (speaker_gain of the volume); 1 leaves the peak at peak.
+    void set_gain(double gain) { gain_ = gain; }
     // A small correction to how fast the playhead moves, to follow the game's clock.
     void set_trim(double trim) { trim_ = trim; }
     void set_playhead(double at) { playhead_ = at; }
@@ -55,6 +57,7 @@ class Speaker {
 
     double sample_rate_;
     double speed_ = 1;
+    double gain_ = 1;
     double trim_ = 1;
     double playhead_ = 0;
     bool frozen_ = false;
@@ -68,5 +71,9 @@ class Speaker {
     double high_pass_keep_;
     double low_pass_take_;
 };
+
+// The speaker's gain at a volume from 0 to 100 (--volume): linear, 100 leaving the speaker
+// at its own peak (about -6 dBFS), the default 50 at half of it (0.25, about -12 dBFS).
+double speaker_gain(int volume);
 
 }  // namespace kib

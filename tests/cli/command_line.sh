@@ -21,7 +21,11 @@ cases=(
   "2||^kib: unknown option '--frobnicate'|1|--frobnicate"
   "2||^kib: unexpected argument 'extra'|1|extra"
   "2||^kib: --scale needs a whole number|1|--scale big"
-  "2||^kib: --speed needs a number|1|--speed 0"
+  "2||^kib: --speed needs a number from 1/64 to 64, not '0'|1|--speed 0"
+  "2||^kib: --speed needs a number from 1/64 to 64, not '100'|1|--headless --play good.kib --speed 100"
+  "2||^kib: --speed needs a number from 1/64 to 64, not 'nan'|1|--headless --play good.kib --speed nan"
+  "2||^kib: --volume needs a whole number from 0 to 100, not '101'|1|--headless --play good.kib --volume 101"
+  "2||^kib: --picture needs one of sharp, integer or square, not 'blurry'|1|--headless --play good.kib --picture blurry"
   "2||^kib: --trace needs a value|1|--headless --play good.kib --trace"
   "2||^kib: --headless needs an input script|1|--headless"
   "2||^kib: bad.kib:4: unknown event 'jump'|1|--headless --play bad.kib --trace t.jsonl --state s.json"
@@ -31,6 +35,8 @@ cases=(
   "1||^kib: cannot write \.: |1|--headless --play good.kib --record ."
   "1||^kib: folder: |1|--headless --play good.kib --hiscores folder"
   "0|||0|--headless --play good.kib --trace t.jsonl --state s.json --no-flash"
+  "0|||0|--headless --play good.kib --speed 64 --volume 0 --picture square --no-aspect"
+  "0|||0|--headless --play good.kib --speed 0.015625 --volume 100 --picture integer"
 )
 
 for case in "${cases[@]}"; do

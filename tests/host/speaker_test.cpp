@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "host/options.hpp"
 #include "support/case_names.hpp"
 
 namespace kib {
@@ -85,6 +86,29 @@ INSTANTIATE_TEST_SUITE_P(Notes, SpeakerPitch,
                          ::testing::Values(Pitch{37}, Pitch{131}, Pitch{440}, Pitch{1047},
                                            Pitch{2093}),
                          testing::CaseName{});
+
+// The volume scales the speaker's samples linearly, 100 keeping its own level; the
+// default volume peaks at about -12 dBFS.
+TEST(Speaker, VolumeScalesTheLevelLinearly) {
+    auto peak_at = [](double gain) {
+        Speaker speaker(rate);
+        speaker.set_gain(gain);
+        speaker.note(0, tone(440, 2'000'000));
+        return peak_between(render_ms(speaker, 500), 100, 500);
+    };
+    const float full = peak_at(1);
+    const struct {
+        int volume;
+        double share;
+    } cases[] = {{0, 0}, {1, 0.01}, {25, 0.25}, {default_volume, 0.5}, {100, 1}};
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(speaker_gain(c.volume), c.share) << "volume " << c.volume;
+        EXPECT_NEAR(peak_at(speaker_gain(c.volume)), c.share * full, 1e-6) << "volume " << c.volume;
+    }
+    const double level = dbfs(peak_at(speaker_gain(default_volume)));
+    EXPECT_GT(level, -13.5);
+    EXPECT_LT(level, -10.5);
+}
 
 TEST(Speaker, IsQuietWithNothingQueued) {
     Speaker speaker(rate);

@@ -46,14 +46,14 @@ class DeviceLock {
 
 }  // namespace
 
-std::unique_ptr<SdlAudio> SdlAudio::open(double speed) {
+std::unique_ptr<SdlAudio> SdlAudio::open(double speed, double gain) {
     std::string reason;
     {
         QuietStderr quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) reason = SDL_GetError();
     }
     if (reason.empty()) {
-        auto audio = std::make_unique<SdlAudio>(speed);
+        auto audio = std::make_unique<SdlAudio>(speed, gain);
         if (audio->opened()) return audio;
         reason = SDL_GetError();
     }
@@ -61,8 +61,9 @@ std::unique_ptr<SdlAudio> SdlAudio::open(double speed) {
     return nullptr;
 }
 
-SdlAudio::SdlAudio(double speed) : speed_(speed), speaker_(sample_rate) {
+SdlAudio::SdlAudio(double speed, double gain) : speed_(speed), speaker_(sample_rate) {
     speaker_.set_speed(speed);
+    speaker_.set_gain(gain);
     SDL_AudioSpec wanted{};
     wanted.freq = sample_rate;
     wanted.format = AUDIO_F32SYS;

@@ -14,10 +14,11 @@ namespace kib {
 
 class SdlAudio : public SoundSink {
   public:
-    // The device, or nothing (after one line on stderr) when there is none to open.
-    static std::unique_ptr<SdlAudio> open(double speed);
+    // The device, or nothing (after one line on stderr) when there is none to open. The
+    // speaker plays at that speed (--speed) and gain (speaker_gain of --volume).
+    static std::unique_ptr<SdlAudio> open(double speed, double gain);
     // Opens the device paused; opened() says whether it worked.
-    explicit SdlAudio(double speed);
+    SdlAudio(double speed, double gain);
     ~SdlAudio() override;
     bool opened() const { return device_ != 0; }
     SdlAudio(const SdlAudio&) = delete;

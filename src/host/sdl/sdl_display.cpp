@@ -36,7 +36,10 @@ bool takes_xrgb(const SDL_Surface* surface) {
 
 }  // namespace
 
-SdlDisplay::SdlDisplay(const SdlHostOptions& options) : aspect_(options.aspect) {
+// The sharp picture is shown as the integer one for now: its smooth down-scale to exact
+// 4:3 after the whole-number scale up is still the window host's to add.
+SdlDisplay::SdlDisplay(const SdlHostOptions& options)
+    : aspect_(options.picture != PictureMode::square) {
     const int scale = options.scale > 0 ? options.scale : fitting_scale(desktop_space(), aspect_);
     const Size size = picture_size(scale, aspect_);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

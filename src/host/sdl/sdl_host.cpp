@@ -309,7 +309,7 @@ struct SdlHost::Impl {
 SdlHost::Impl::Impl(const SdlHostOptions& host_options)
     : options(host_options), display(host_options) {
     if (options.speed <= 0) options.speed = 1;
-    if (!options.mute) audio = SdlAudio::open(options.speed);
+    if (!options.mute) audio = SdlAudio::open(options.speed, speaker_gain(options.volume));
     SDL_StartTextInput();
 }
 

@@ -6,6 +6,8 @@
 #include <stdexcept>
 
 #include "host/input.hpp"
+#include "host/options.hpp"
+#include "host/scaling.hpp"
 #include "platform/machine.hpp"
 
 namespace kib {
@@ -13,9 +15,12 @@ namespace kib {
 struct SdlHostOptions {
     int scale = 0;  // 0: the largest that fits the desktop
     bool fullscreen = false;
-    bool aspect = true;  // 4:3 (tall pixels)
-    bool mute = false;   // open no audio device
-    double speed = 1;    // virtual time runs this many times as fast as the wall clock
+    // square: square pixels. sharp and integer are both shown at 4:3 by whole numbers:
+    // the smooth down-scale to exact 4:3 of sharp is still the window's to add.
+    PictureMode picture = PictureMode::sharp;
+    bool mute = false;            // open no audio device
+    double speed = 1;             // virtual time runs this many times as fast as the wall clock
+    int volume = default_volume;  // 0 to 100, the speaker's gain (speaker_gain)
 };
 
 // Thrown when there is no display to open a window on (or SDL fails to start).
