@@ -5,7 +5,7 @@
 #   deps.sh --runtime-only  only what building and running the game needs
 set -euo pipefail
 
-runtime=(build-essential cmake pkg-config libsdl2-dev libpng-dev)
+runtime=(build-essential cmake pkg-config libsdl2-dev libpng-dev libtomlplusplus-dev)
 tests=(nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
        clang-format)
 case "${1:-}" in

@@ -16,6 +16,7 @@
 #include "host/runner.hpp"
 #include "host/script.hpp"
 #include "host/sdl/sdl_host.hpp"
+#include "host/settings.hpp"
 #include "platform/fault.hpp"
 #include "platform/machine.hpp"
 
@@ -116,7 +117,7 @@ int main_with_messages(int argc, char** argv) {
         std::vector<std::string_view> args(argv + 1, argv + argc);
         Options options;
         try {
-            options = parse_options(args);
+            options = load_options(args, default_settings_path());
         } catch (const UsageError& e) {
             std::cerr << usage_error_line(e) << "\n";
             return 2;
@@ -131,6 +132,9 @@ int main_with_messages(int argc, char** argv) {
         }
         return run_program(options);
     } catch (const ScriptError& e) {
+        std::cerr << "kib: " << one_line(e.what()) << "\n";
+        return 2;
+    } catch (const SettingsError& e) {
         std::cerr << "kib: " << one_line(e.what()) << "\n";
         return 2;
     } catch (const std::exception& e) {

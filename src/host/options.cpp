@@ -60,8 +60,8 @@ struct OptionRule {
     std::function<void(Options&, std::string_view option, std::string_view value)> apply;
 };
 
-const std::array<OptionRule, 17>& option_rules() {
-    static const std::array<OptionRule, 17> rules = {{
+const std::array<OptionRule, 18>& option_rules() {
+    static const std::array<OptionRule, 18> rules = {{
         {"--help", "", "print these options and exit",
          [](Options& o, auto, auto) { o.help = true; }},
         {"-h", "", "the same as --help", [](Options& o, auto, auto) { o.help = true; }},
@@ -95,6 +95,8 @@ const std::array<OptionRule, 17>& option_rules() {
          [](Options& o, auto n, auto v) { o.state = path_value(n, v); }},
         {"--no-flash", "", "no full-screen colour flashing during the room-4 award",
          [](Options& o, auto, auto) { o.no_flash = true; }},
+        {"--config", "FILE", "the settings file (default: in $XDG_CONFIG_HOME/moppler-kib)",
+         [](Options& o, auto n, auto v) { o.config = path_value(n, v); }},
     }};
     return rules;
 }
@@ -150,7 +152,11 @@ void set_picture(Options& options, PictureMode mode) {
 }
 
 Options parse_options(const std::vector<std::string_view>& args) {
-    Options options;
+    return parse_options(args, Options{});
+}
+
+Options parse_options(const std::vector<std::string_view>& args, Options base) {
+    Options options = std::move(base);
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
         std::optional<std::string_view> inline_value;

@@ -62,6 +62,8 @@ struct Options {
     bool no_flash = false;
     PictureMode picture = PictureMode::sharp;
     int volume = default_volume;  // 0 to 100, the speaker's gain (speaker_gain)
+    // The settings file: --config FILE; load_options sets the default one when that is none.
+    std::optional<std::filesystem::path> config;
 };
 
 // Sets the picture mode and no_aspect with it.
@@ -71,6 +73,8 @@ void set_picture(Options& options, PictureMode mode);
 // missing or bad value, or --headless without --play. "--NAME VALUE" and "--NAME=VALUE"
 // both work.
 Options parse_options(const std::vector<std::string_view>& args);
+// The same over other options than the defaults (those of the settings file).
+Options parse_options(const std::vector<std::string_view>& args, Options base);
 
 // The option list printed by --help.
 std::string usage_text();

@@ -6,12 +6,17 @@ set -uo pipefail
 kib="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 work="$(mktemp -d)"; trap 'rm -rf "$work"' EXIT
 cd "$work"
+# Settings from the files made here only.
+export XDG_CONFIG_HOME="$work/config"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 printf 'now key Space\nnow quit\n' > good.kib
 mkdir folder
 printf '# a comment\n\nnow key Space\nt=12 jump\n' > bad.kib
+printf 'volume = 20\n\nvolume = 101\n' > repeated.toml
+printf '# comment\nspeed = 0.5\n\nvolume = 101\n[window]\nwidth = 960\n' > bad.toml
+printf 'picture = "square"\nhiscores = "from-settings.dat"\n' > good.toml
 
 # status | pattern on stdout | pattern on stderr | lines on stderr (- any) | arguments
 cases=(
@@ -30,6 +35,11 @@ cases=(
   "2||^kib: --headless needs an input script|1|--headless"
   "2||^kib: bad.kib:4: unknown event 'jump'|1|--headless --play bad.kib --trace t.jsonl --state s.json"
   "1||^kib: cannot read missing.kib|1|--headless --play missing.kib"
+  "2||^kib: bad.toml:4: volume: must be a whole number from 0 to 100$|1|--headless --play good.kib --config bad.toml"
+  "2||^kib: repeated.toml:3: .*volume|1|--headless --play good.kib --config repeated.toml"
+  "2||^kib: --config needs an existing file, not 'missing.toml' \(see kib --help\)$|1|--headless --play good.kib --config missing.toml"
+  "2||^kib: folder: not a regular file$|1|--headless --play good.kib --config folder"
+  "0|^usage: kib \[options\]||0|--help --config bad.toml"
   "1||^kib: cannot write /nonexistent/dir/t.jsonl: |1|--headless --play good.kib --trace /nonexistent/dir/t.jsonl"
   "1||^kib: cannot write /nonexistent/dir/s.json: |1|--headless --play good.kib --state /nonexistent/dir/s.json"
   "1||^kib: cannot write \.: |1|--headless --play good.kib --record ."
@@ -62,6 +72,36 @@ for case in "${cases[@]}"; do
     done
   fi
 done
+
+# The settings file: --config FILE, else in $XDG_CONFIG_HOME, else in $HOME/.config; the
+# command line goes over it.
+hiscores_made() {  # the high-score files a run made, by name
+  rm -f ./*.dat
+  "$@" > out.txt 2> err.txt < /dev/null || fail "kib $*: exit status $?: $(head -n 1 err.txt)"
+  find . -maxdepth 1 -name '*.dat' -printf '%f\n'
+}
+mkdir -p config/moppler-kib home/.config/moppler-kib
+[ "$(hiscores_made "$kib" --headless --play good.kib --config good.toml)" = from-settings.dat ] ||
+  fail "--config: the settings file's hiscores was not used"
+[ "$(hiscores_made "$kib" --headless --play good.kib --config good.toml --hiscores cli.dat)" = cli.dat ] ||
+  fail "--hiscores on the command line does not go over the settings file's"
+printf 'hiscores = "xdg.dat"\n' > config/moppler-kib/settings.toml
+printf 'hiscores = "home.dat"\n' > home/.config/moppler-kib/settings.toml
+[ "$(hiscores_made env HOME="$work/home" "$kib" --headless --play good.kib)" = xdg.dat ] ||
+  fail "the settings file in \$XDG_CONFIG_HOME was not read"
+[ "$(hiscores_made env XDG_CONFIG_HOME= HOME="$work/home" "$kib" --headless --play good.kib)" = home.dat ] ||
+  fail "with XDG_CONFIG_HOME empty the settings file in \$HOME/.config was not read"
+cp bad.toml config/moppler-kib/settings.toml
+"$kib" --headless --play good.kib > out.txt 2> err.txt
+status=$?
+[ "$status" -eq 2 ] || fail "a bad default settings file: exit status $status, wanted 2"
+[ "$(cat err.txt)" = "kib: $work/config/moppler-kib/settings.toml:4: volume: must be a whole number from 0 to 100" ] ||
+  fail "a bad default settings file: $(head -n 2 err.txt)"
+rm -rf config
+"$kib" --headless --play good.kib > out.txt 2> err.txt
+status=$?
+[ "$status" -eq 0 ] && [ ! -s err.txt ] ||
+  fail "no settings file at all: exit status $status, stderr: $(head -n 2 err.txt)"
 
 # -h is --help.
 cmp -s <("$kib" -h) <("$kib" --help) || fail "-h does not print what --help prints"

@@ -420,6 +420,9 @@ void SdlHost::Impl::handle(Machine& machine, const SDL_Event& event) {
             throw RunEnded{};
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw RunEnded{};
+            // The window's size and full screen are to be remembered in the settings
+            // file's [window] table here (write_settings in host/settings.hpp), and on
+            // SIGTERM; the window does not do that yet.
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                 event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                 event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {

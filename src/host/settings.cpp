@@ -1,0 +1,260 @@
+// The settings file: its keys and their rules (the command line's own), read with
+// toml++ in the order the file has them, and written back whole.
+#include "host/settings.hpp"
+
+#include <toml++/toml.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <functional>
+#include <span>
+#include <sstream>
+#include <system_error>
+#include <utility>
+
+#include "platform/fault.hpp"
+#include "platform/text_file.hpp"
+
+namespace kib {
+
+namespace {
+
+// A value that breaks its key's rule; the requirement words the rule.
+struct Refused {
+    std::string requirement;
+};
+
+int whole_number(const toml::node& node, const WholeNumberRule& rule) {
+    const toml::value<std::int64_t>* number = node.as_integer();
+    if (number == nullptr || !rule.allows(number->get())) throw Refused{rule.requirement()};
+    return static_cast<int>(number->get());
+}
+
+bool true_or_false(const toml::node& node) {
+    const toml::value<bool>* flag = node.as_boolean();
+    if (flag == nullptr) throw Refused{"true or false"};
+    return flag->get();
+}
+
+// A whole number is a speed too: speed = 2.
+double speed(const toml::node& node) {
+    std::optional<double> value;
+    if (const toml::value<double>* number = node.as_floating_point()) value = number->get();
+    if (const toml::value<std::int64_t>* number = node.as_integer()) {
+        value = static_cast<double>(number->get());
+    }
+    if (!value || !speed_rule.allows(*value)) throw Refused{speed_rule.requirement()};
+    return *value;
+}
+
+PictureMode picture(const toml::node& node) {
+    const toml::value<std::string>* name = node.as_string();
+    const std::optional<PictureMode> mode = name ? picture_mode_named(name->get()) : std::nullopt;
+    if (!mode) throw Refused{std::string(picture_requirement)};
+    return *mode;
+}
+
+std::filesystem::path file_name(const toml::node& node) {
+    const toml::value<std::string>* name = node.as_string();
+    if (name == nullptr || name->get().empty()) throw Refused{"a file name"};
+    return std::filesystem::path(name->get());
+}
+
+struct SettingKey {
+    std::string_view name;
+    std::function<void(const toml::node&, Settings&)> read;
+};
+
+const std::array<SettingKey, 3> window_keys = {{
+    {"width", [](auto& n, Settings& s) { s.window.width = whole_number(n, window_size_rule); }},
+    {"height", [](auto& n, Settings& s) { s.window.height = whole_number(n, window_size_rule); }},
+    {"fullscreen", [](auto& n, Settings& s) { s.window.fullscreen = true_or_false(n); }},
+}};
+
+const std::array<SettingKey, 8> top_keys = {{
+    {"scale", [](auto& n, Settings& s) { s.scale = whole_number(n, scale_rule); }},
+    {"fullscreen", [](auto& n, Settings& s) { s.fullscreen = true_or_false(n); }},
+    {"picture", [](auto& n, Settings& s) { s.picture = picture(n); }},
+    {"volume", [](auto& n, Settings& s) { s.volume = whole_number(n, volume_rule); }},
+    {"mute", [](auto& n, Settings& s) { s.mute = true_or_false(n); }},
+    {"speed", [](auto& n, Settings& s) { s.speed = speed(n); }},
+    {"no_flash", [](auto& n, Settings& s) { s.no_flash = true_or_false(n); }},
+    {"hiscores", [](auto& n, Settings& s) { s.hiscores = file_name(n); }},
+}};
+
+constexpr std::string_view window_table = "window";
+
+// Reads the keys of a table in the order the file has them, so that the first fault in
+// the file is the one named.
+class SettingsReader {
+  public:
+    SettingsReader(const std::filesystem::path& file, Settings& settings)
+        : file_(file), settings_(settings) {}
+
+    void read_top(const toml::table& table) { read(table, top_keys, ""); }
+
+  private:
+    struct Entry {
+        std::uint32_t line;
+        std::string name;
+        const toml::node* node;
+    };
+
+    void read(const toml::table& table, std::span<const SettingKey> keys, std::string_view prefix) {
+        std::vector<Entry> entries;
+        for (auto&& [key, node] : table) {
+            entries.push_back({key.source().begin.line, std::string(key.str()), &node});
+        }
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Entry& a, const Entry& b) { return a.line < b.line; });
+        for (const Entry& entry : entries) read_entry(entry, keys, prefix);
+    }
+
+    void read_entry(const Entry& entry, std::span<const SettingKey> keys, std::string_view prefix) {
+        const std::string name = std::string(prefix) + entry.name;
+        if (prefix.empty() && entry.name == window_table) {
+            const toml::table* window = entry.node->as_table();
+            if (window == nullptr)
+                fail(entry.line, name, "must be a table of width, height and fullscreen");
+            read(*window, window_keys, name + ".");
+            return;
+        }
+        auto key = std::find_if(keys.begin(), keys.end(),
+                                [&](const SettingKey& k) { return k.name == entry.name; });
+        if (key == keys.end()) fail(entry.line, name, "no such setting");
+        try {
+            key->read(*entry.node, settings_);
+        } catch (const Refused& refused) {
+            fail(entry.line, name, "must be " + refused.requirement);
+        }
+    }
+
+    [[noreturn]] void fail(std::uint32_t line, const std::string& name,
+                           const std::string& what) const {
+        throw SettingsError(file_.string() + ":" + std::to_string(line) + ": " + name + ": " +
+                            what);
+    }
+
+    const std::filesystem::path& file_;
+    Settings& settings_;
+};
+
+constexpr std::string_view settings_folder = "moppler-kib";
+constexpr std::string_view settings_name = "settings.toml";
+
+std::string_view environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+}  // namespace
+
+Settings parse_settings(std::string_view text, const std::filesystem::path& file) {
+    toml::table table;
+    try {
+        table = toml::parse(text, file.string());
+    } catch (const toml::parse_error& e) {
+        throw SettingsError(file.string() + ":" + std::to_string(e.source().begin.line) + ": " +
+                            std::string(e.description()));
+    }
+    Settings settings;
+    SettingsReader(file, settings).read_top(table);
+    return settings;
+}
+
+std::optional<Settings> read_settings(const std::filesystem::path& file) {
+    std::optional<std::string> text;
+    try {
+        text = FileStore::read(file);
+    } catch (const FileError& e) {
+        throw SettingsError(e.what());
+    }
+    if (!text) return std::nullopt;
+    return parse_settings(*text, file);
+}
+
+std::string settings_text(const Settings& settings) {
+    toml::table table;
+    auto put = [](toml::table& into, std::string_view key, const auto& value) {
+        if (value) into.insert(key, *value);
+    };
+    put(table, "scale", settings.scale);
+    put(table, "fullscreen", settings.fullscreen);
+    if (settings.picture) table.insert("picture", picture_mode_name(*settings.picture));
+    put(table, "volume", settings.volume);
+    put(table, "mute", settings.mute);
+    put(table, "speed", settings.speed);
+    put(table, "no_flash", settings.no_flash);
+    if (settings.hiscores) table.insert("hiscores", settings.hiscores->string());
+    if (settings.window != WindowSettings{}) {
+        toml::table window;
+        put(window, "width", settings.window.width);
+        put(window, "height", settings.window.height);
+        put(window, "fullscreen", settings.window.fullscreen);
+        table.insert(window_table, std::move(window));
+    }
+    if (table.empty()) return "";
+    std::ostringstream text;
+    text << table << "\n";
+    return text.str();
+}
+
+void write_settings(const std::filesystem::path& file, const Settings& settings) {
+    const std::filesystem::path folder = file.parent_path();
+    std::error_code error;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
+        std::filesystem::create_directories(folder, error);
+        if (error) throw FileError(file.string() + ": cannot be written (" + error.message() + ")");
+    }
+    FileStore::write_atomic(file, settings_text(settings));
+}
+
+void apply_settings(const Settings& settings, Options& options) {
+    if (settings.scale) options.scale = *settings.scale;
+    if (settings.fullscreen) options.fullscreen = *settings.fullscreen;
+    if (settings.picture) set_picture(options, *settings.picture);
+    if (settings.volume) options.volume = *settings.volume;
+    if (settings.mute) options.mute = *settings.mute;
+    if (settings.speed) options.speed = *settings.speed;
+    if (settings.no_flash) options.no_flash = *settings.no_flash;
+    if (settings.hiscores) options.hiscores = *settings.hiscores;
+}
+
+std::filesystem::path default_settings_path(std::string_view xdg_config_home,
+                                            std::string_view home) {
+    std::filesystem::path config_home;
+    // A relative $XDG_CONFIG_HOME is not to be used.
+    if (std::filesystem::path(xdg_config_home).is_absolute()) {
+        config_home = xdg_config_home;
+    } else if (!home.empty()) {
+        config_home = std::filesystem::path(home) / ".config";
+    } else {
+        return {};
+    }
+    return config_home / settings_folder / settings_name;
+}
+
+std::filesystem::path default_settings_path() {
+    return default_settings_path(environment("XDG_CONFIG_HOME"), environment("HOME"));
+}
+
+Options load_options(const std::vector<std::string_view>& args,
+                     const std::filesystem::path& default_file) {
+    const Options command_line = parse_options(args);
+    if (command_line.help || command_line.version) return command_line;
+    const std::filesystem::path file = command_line.config.value_or(default_file);
+    Options from_file;
+    if (!file.empty()) {
+        const std::optional<Settings> settings = read_settings(file);
+        if (settings) {
+            apply_settings(*settings, from_file);
+        } else if (command_line.config) {
+            throw UsageError("--config needs an existing file, not '" + file.string() + "'");
+        }
+        from_file.config = file;
+    }
+    return parse_options(args, std::move(from_file));
+}
+
+}  // namespace kib
