@@ -77,7 +77,7 @@ const std::array<OptionRule, 18>& option_rules() {
          [](Options& o, auto n, auto v) { set_picture(o, picture_value(n, v)); }},
         {"--mute", "", "no audio device is opened (the game's sound flag is untouched)",
          [](Options& o, auto, auto) { o.mute = true; }},
-        {"--volume", "N", "0 to 100 (default 50)",
+        {"--volume", "N", "the sound's volume, 0 to 100 (default 50)",
          [](Options& o, auto n, auto v) { o.volume = whole_number_value(volume_rule, n, v); }},
         {"--speed", "F", "run F times as fast, 1/64 to 64 (default 1)",
          [](Options& o, auto n, auto v) { o.speed = speed_value(n, v); }},

@@ -103,6 +103,13 @@ status=$?
 [ "$status" -eq 0 ] && [ ! -s err.txt ] ||
   fail "no settings file at all: exit status $status, stderr: $(head -n 2 err.txt)"
 
+# --help names every option of the public command line, which only ever grows.
+"$kib" --help > out.txt
+for option in -h --help --version --scale --fullscreen --no-aspect --mute --speed --hiscores \
+    --record --play --headless --trace --state --no-flash --config --picture --volume; do
+  grep -qE -- "^  $option( |$)" out.txt || fail "--help does not list $option"
+done
+
 # -h is --help.
 cmp -s <("$kib" -h) <("$kib" --help) || fail "-h does not print what --help prints"
 
