@@ -21,6 +21,7 @@
 #include "platform/keyboard.hpp"
 #include "platform/machine.hpp"
 #include "support/fake_host.hpp"
+#include "support/progress_fixture.hpp"
 
 namespace kib {
 namespace {
@@ -142,8 +143,8 @@ void expect_sane_state(const GameState& s) {
 }
 
 TEST(Soak, RandomPlayThroughTheWholeGameRunsCleanly) {
-    const auto folder = std::filesystem::temp_directory_path() / "kib-soak";
-    std::filesystem::create_directories(folder);
+    // A folder of its own: builds side by side on one machine run this test at once.
+    const testing::ScratchFolder folder;
     const auto hiscores = folder / "HS.DAT";
     {
         // A table of five zero scores, so that any key taken earns a place and the name
@@ -183,7 +184,6 @@ TEST(Soak, RandomPlayThroughTheWholeGameRunsCleanly) {
         EXPECT_TRUE(screens.count(screen))
             << "the soak never reached " << screen << " in " << played << " ticks";
     }
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
