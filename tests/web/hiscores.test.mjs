@@ -33,8 +33,12 @@ before(async () => {
   // The name entry as the native program draws it, and the table it saves.
   expected.entry = decodePng((await playNative(kib,
     script([...untilEntry, 'on=hiscore-entry stick 70 70', 'now shot entry.png'])))['entry.png']);
-  expected.table = (await playNative(kib,
-    script([...untilEntry, `on=hiscore-entry text ${name}`, 'now key Enter', 'on=menu quit'])))['HS.DAT'];
+  // The name typed: the table it saves, and that table above the menu (still in the
+  // keyboard control of that game).
+  const named = await playNative(kib, script([...untilEntry, `on=hiscore-entry text ${name}`,
+    'now key Enter', 'on=menu stick 70 70', 'now shot named.png']));
+  expected.table = named['HS.DAT'];
+  expected.named = decodePng(named['named.png']);
   // That table viewed after a new start: V at the title, the table above the menu.
   expected.view = decodePng((await playNative(kib,
     script(['now key Space', 'on=title key V', 'on=menu stick 70 70', 'now shot view.png']),
@@ -69,7 +73,7 @@ test('a name typed after a game over is kept in IndexedDB and shown after a new 
       await untilPicture(page, expected.entry, 'the name entry after the game over');
       await page.keyboard.type(name);
       await page.keyboard.press('Enter');
-      await untilPicture(page, expected.view, 'the table above the menu after the name');
+      await untilPicture(page, expected.named, 'the table above the menu after the name');
       await withTimeout(page.evaluate(() => window.kib.syncDone()), 10_000, 'kib.syncDone()', page);
       const saved = await readPageFile(page, tablePath);
       assert.ok(saved.equals(expected.table),

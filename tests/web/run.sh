@@ -15,6 +15,8 @@ page="$(realpath -m "${2:-$here/build-web-test/page}")"
 [ -x "$native" ] || { echo "tests/web/run.sh: $native is not a program" >&2; exit 2; }
 
 echo "== browser page: build into $page =="
+# A build tree of the tests' own, beside the page (KIB_WEB_BUILD names another).
+export KIB_WEB_BUILD="${KIB_WEB_BUILD:-$(dirname "$page")/cmake}"
 "$here/scripts/web.sh" build "$page"
 
 echo "== browser page: the kept replays in node =="
