@@ -132,28 +132,59 @@ try {
   }
 
   // The main thread during play: room 1, the hero standing at his start (no robot comes
-  // there), the robots patrolling, with sound.
-  {
-    const page = await freshPage();
+  // there), the robots patrolling; with sound (the first key starts it) and muted.
+  let pictureBox = null;
+  for (const [what, args] of [['with sound', []], ['muted', ['--mute']]]) {
+    const page = await freshPage(args);
     await toTheRoom(page);
+    pictureBox ??= await page.evaluate(() => {
+      const box = document.getElementById('screen').getBoundingClientRect();
+      return { width: Math.round(box.width), height: Math.round(box.height) };
+    });
     const r = await mainThreadShare(page, o.playSeconds);
-    console.log(`main thread busy in play: ${(r.share * 100).toFixed(2)} % of ${r.wall.toFixed(1)} s ` +
+    console.log(`main thread busy in play, ${what}: ${(r.share * 100).toFixed(2)} % of ${r.wall.toFixed(1)} s ` +
       `(${r.gameSeconds.toFixed(1)} s of game time, ${(r.frames / r.wall).toFixed(1)} frames/s presented); ` +
       `target at most 5 %: ${verdict(r.share <= 0.05)}`);
     await closePage(page);
   }
 
-  // Frames presented only when the picture changed: the table above the menu waits for a
-  // key and nothing on it moves.
+  // The yardstick: a bare page that puts a 320x200 picture on a canvas shown as large as
+  // the game's, 30 times a second, and does nothing else.
   {
-    const page = await freshPage();
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setContent(`<body style="margin:0"><canvas id="screen" width="320" height="200"
+      style="width:${pictureBox.width}px;height:${pictureBox.height}px;image-rendering:pixelated"></canvas>
+      <script>
+        const canvas = document.getElementById('screen');
+        const context = canvas.getContext('2d', { alpha: false });
+        const picture = context.createImageData(320, 200);
+        let step = 0;
+        window.kib = { frames: 0, virtualTimeMs: () => performance.now() };
+        setInterval(() => {
+          picture.data[(step++ % 64000) * 4] ^= 255;
+          context.putImageData(picture, 0, 0);
+          window.kib.frames++;
+        }, 1000 / 30);
+      </script></body>`);
+    await b.sleep(500);
+    const r = await mainThreadShare(page, o.playSeconds);
+    console.log(`  yardstick, a bare page putting a 320x200 picture at ${pictureBox.width}x${pictureBox.height} ` +
+      `${(r.frames / r.wall).toFixed(1)} times a second: ${(r.share * 100).toFixed(2)} % busy`);
+    await context.close();
+  }
+
+  // Frames presented only when the picture changed: the table above the menu waits for a
+  // key and nothing on it moves. The main thread's share there too, with sound and muted.
+  for (const [what, args] of [['with sound', []], ['muted', ['--mute']]]) {
+    const page = await freshPage(args);
     await b.waitReady(page);
     await page.keyboard.press('Space');
     await b.sleep(300);
     await page.keyboard.press('v');
     await b.sleep(1000);
     const r = await mainThreadShare(page, o.quietSeconds);
-    console.log(`frames at the menu (nothing changes): ${r.frames} in ${r.wall.toFixed(1)} s ` +
+    console.log(`frames at the menu, ${what} (nothing changes): ${r.frames} in ${r.wall.toFixed(1)} s ` +
       `(${r.gameSeconds.toFixed(1)} s of game time); target none: ${verdict(r.frames === 0)}; ` +
       `main thread busy ${(r.share * 100).toFixed(2)} %`);
     await closePage(page);
