@@ -67,9 +67,9 @@ test('a hidden tab stops the clock without catching up, and a key carries on', a
     assert.equal(await virtualMs(page), hiddenAt, 'the clock stands still while hidden');
     assert.equal(await paused(page), true, 'kib.paused stays true while hidden');
 
+    const shownAt = Date.now();
     await page.bringToFront();
     await other.close();
-    const shownAt = Date.now();
     await page.keyboard.press('x');
     await until(async () => !(await paused(page)), { timeout: 3000, what: 'the key to carry on' });
     const carriedOn = await virtualMs(page);

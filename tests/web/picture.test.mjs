@@ -4,8 +4,8 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  canvasPixels, launchBrowser, openPage, pageScreenshot, pageUrl, readPageFile, waitExited,
-  waitReady,
+  canvasPixels, launchBrowser, openPage, pageScreenshot, pageUrl, readPageFile, sleep,
+  waitExited, waitReady,
 } from './lib/browser.mjs';
 import { playNative } from './lib/native.mjs';
 import { decodePng, pictureDifference, rgbFromRgba } from './lib/png.mjs';
@@ -49,28 +49,34 @@ async function canvasPicture(page) {
   return rgbFromRgba(rgba, width, height);
 }
 
-test('the page loads from its own site only and shows the instructions at its first frame',
-  async () => {
-    const native = await playNative(nativeKib(), script(['now shot shot.png']));
-    const want = decodePng(native['shot.png']);
-    const context = await browser.createBrowserContext();
-    const requested = [];
-    try {
-      const page = await openPage(context, pageUrl(site.url), {
-        beforeLoad: (p) => p.on('request', (r) => requested.push(r.url())),
-      });
-      await waitReady(page);
-      const shot = decodePng(await pageScreenshot(page));
-      assertSamePicture(shot, want, 'kib.screenshot() at kib.ready');
-      assertSamePicture(await canvasPicture(page), want, 'the canvas at kib.ready');
-      const mark = await page.evaluate(() => performance.getEntriesByName('kib-first-frame').length);
-      assert.equal(mark, 1, 'performance.mark("kib-first-frame") is set once');
-      const foreign = requested.filter((u) => !u.startsWith(site.url) && !/^(data|blob):/.test(u));
-      assert.deepEqual(foreign, [], 'the page loads nothing from other sites');
-    } finally {
-      await context.close();
-    }
-  });
+test('the page loads from its own site only, shows the instructions at its first frame ' +
+  'and presents no other while the picture stays', async () => {
+  const native = await playNative(nativeKib(), script(['now shot shot.png']));
+  const want = decodePng(native['shot.png']);
+  const context = await browser.createBrowserContext();
+  const requested = [];
+  try {
+    const page = await openPage(context, pageUrl(site.url), {
+      beforeLoad: (p) => p.on('request', (r) => requested.push(r.url())),
+    });
+    await waitReady(page);
+    const shot = decodePng(await pageScreenshot(page));
+    assertSamePicture(shot, want, 'kib.screenshot() at kib.ready');
+    assertSamePicture(await canvasPicture(page), want, 'the canvas at kib.ready');
+    const mark = await page.evaluate(() => performance.getEntriesByName('kib-first-frame').length);
+    assert.equal(mark, 1, 'performance.mark("kib-first-frame") is set once');
+    // The prompt polls the keyboard on the game's clock: time passes, nothing is drawn.
+    const [frames, ms] = await page.evaluate(() => [window.kib.frames, window.kib.virtualTimeMs()]);
+    await sleep(1000);
+    const [framesLater, msLater] = await page.evaluate(() => [window.kib.frames, window.kib.virtualTimeMs()]);
+    assert.ok(msLater > ms + 500, `the clock runs at the prompt (${ms} ms, then ${msLater} ms)`);
+    assert.equal(framesLater, frames, 'frames presented while the picture stayed the same');
+    const foreign = requested.filter((u) => !u.startsWith(site.url) && !/^(data|blob):/.test(u));
+    assert.deepEqual(foreign, [], 'the page loads nothing from other sites');
+  } finally {
+    await context.close();
+  }
+});
 
 describe('a screenshot at a named moment equals the native one', () => {
   for (const moment of moments) {
