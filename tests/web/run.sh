@@ -23,6 +23,11 @@ echo "== browser page: the kept replays in node =="
 bash "$here/tests/web/node_replays.sh" "$page" "$here"
 
 echo "== browser page: test dependencies =="
+if ! command -v npm >/dev/null; then
+  sudo=""; [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq npm
+fi
 # Chromium is the system's (scripts/web.sh installs it); puppeteer-core downloads none.
 (cd "$here/tests/web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --prefer-offline --no-audit --no-fund)
 
