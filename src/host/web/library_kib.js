@@ -6,8 +6,10 @@ mergeInto(LibraryManager.library, {
     Module.kibPage.pictureShape(fourByThree !== 0);
   },
 
+  // The pixels are not copied here: the page puts them on the canvas at once.
   kib_page_present: function(rgba, width, height) {
-    Module.kibPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+    Module.kibPage.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
+                           width, height);
   },
 
   kib_page_cursor: function(visible, left, top, width, height, pictureWidth, rgb) {

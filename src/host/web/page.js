@@ -40,7 +40,6 @@
   const userArgs = argsFromAddress();
   const shape = { tall: true };
   const audio = { context: null, nextFrame: 0, sources: new Set() };
-  let image = null;
   let run = null;         // the game running now, or the one that ended last
   let touched = false;    // the player has pressed a key or clicked
   let heldKeys = 0;
@@ -249,11 +248,7 @@
           canvas.width = width;
           canvas.height = height;
         }
-        if (!image || image.width !== width || image.height !== height) {
-          image = screen2d.createImageData(width, height);
-        }
-        image.data.set(pixels);
-        screen2d.putImageData(image, 0, 0);
+        screen2d.putImageData(new ImageData(pixels, width, height), 0, 0);
         kib.frames += 1;
         if (!r.firstFrame) {
           r.firstFrame = true;

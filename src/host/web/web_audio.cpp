@@ -18,7 +18,7 @@ constexpr double lead_us = 80'000;
 // far behind the game's clock besides the lead.
 constexpr double safety_us = 10'000;
 // Less than this missing is left for the next waiting point.
-constexpr double smallest_refill_us = 5'000;
+constexpr double smallest_refill_us = 20'000;
 // Beyond this the playhead jumps instead of catching up (after a stall).
 constexpr double resync_us = 100'000;
 // How hard the playhead is steered: a 10 ms error changes its rate by 0.1 %.

@@ -24,8 +24,15 @@ namespace {
 constexpr Micros present_interval = 16'667;
 // Behind the wall clock by more than this (a stall), the game stops trying to catch up.
 constexpr Micros longest_catch_up = 250'000;
-// Less than this left to wait is not worth a sleep; the next waiting point makes it up.
-constexpr Micros shortest_sleep = 1'000;
+// Less than this left to wait is not worth a sleep: the game runs on, at most this far
+// ahead of the wall clock, and a later waiting point sleeps it off. Browsers wake a page
+// from a short timer 4 ms late at best, and each wake-up costs the page's thread.
+constexpr Micros shortest_sleep = 16'000;
+// A game that has shown nothing new for this long waits for the player (a menu, a
+// prompt): its clock may then fall this far behind the wall clock between wake-ups, and
+// catches up in a moment when it wakes. Input wakes it at once.
+constexpr Micros idle_after = 250'000;
+constexpr Micros idle_lag = 100'000;
 // However long the wait, the host looks round this often.
 constexpr Micros longest_sleep = 250'000;
 // A headless run gives the browser its turn (and shows the picture) this often.
@@ -34,6 +41,7 @@ constexpr int cell_size = 8;
 constexpr int cursor_rows = 2;  // the underline: the cell's two bottom rows
 constexpr int longest_code = 32;
 constexpr int longest_text = 16;
+constexpr std::uint32_t opaque = 0xFF000000;
 
 Micros wall_now() {
     return static_cast<Micros>(std::llround(emscripten_get_now() * 1000.0));
@@ -121,6 +129,7 @@ struct WebHost::Impl {
     }
     void present_if_due(const Machine& machine, Micros now);
     void present(const Video& video);
+    void build_frame(const Video& video);
     void take_screenshot(const Video& video);
 
     // --- input ---
@@ -148,6 +157,9 @@ struct WebHost::Impl {
     bool anchored = false;
     Micros wall_anchor = 0;  // the wall clock and the virtual clock at one moment
     Micros virtual_anchor = 0;
+    Micros drawn_from = 0;  // the virtual time the game went on from at the last waiting point
+    std::uint64_t seen_generation = 0;
+    Micros changed_at = 0;  // the virtual time the picture last changed
     bool paused = false;
     Micros paused_since = 0;
     Micros last_present = 0;
@@ -155,7 +167,7 @@ struct WebHost::Impl {
     std::optional<std::uint64_t> shown_generation;
     std::optional<CursorBox> shown_cursor;
     std::vector<std::uint8_t> rgb;
-    std::vector<std::uint8_t> rgba;
+    std::vector<std::uint32_t> frame;
     int screenshots_taken = 0;
 };
 
@@ -171,6 +183,10 @@ void WebHost::Impl::waiting_point(Machine& machine) {
         return;
     }
     const Micros target = machine.clock.now();
+    if (machine.video.generation() != seen_generation) {
+        seen_generation = machine.video.generation();
+        changed_at = target;
+    }
     if (!anchored) {
         // The game has started: from here on its clock keeps to the wall clock.
         wall_anchor = wall_now();
@@ -181,7 +197,9 @@ void WebHost::Impl::waiting_point(Machine& machine) {
         take_page_input(machine);
         take_controller(machine);
         const Micros now = wall_now();
-        present_if_due(machine, now);
+        // The picture drawn since the last waiting point shows the game from then on, and
+        // is never shown before the wall clock gets there.
+        if (paused || now >= due_at(drawn_from)) present_if_due(machine, now);
         if (paused) {
             sleep(next_wake(machine, now) - now);
             continue;
@@ -192,8 +210,10 @@ void WebHost::Impl::waiting_point(Machine& machine) {
         }
         const Micros left = due_at(target) - now;
         if (left < shortest_sleep) break;
-        sleep(std::min(left, next_wake(machine, now) - now));
+        const Micros lag = target - changed_at > idle_after ? idle_lag : 0;
+        sleep(std::min(left + lag, next_wake(machine, now) - now));
     }
+    drawn_from = target;
     kib_page_clock(static_cast<double>(target) / 1000);
     // The game goes on from its own clock, never before it: notes it queues next start
     // there or later.
@@ -234,7 +254,9 @@ void WebHost::Impl::set_paused(bool pause) {
 
 Micros WebHost::Impl::next_wake(const Machine& machine, Micros now) const {
     Micros wake = now + longest_sleep;
-    if (picture_changed(machine)) wake = std::min(wake, last_present + present_interval);
+    if (picture_changed(machine)) {
+        wake = std::min(wake, std::max(last_present + present_interval, due_at(drawn_from)));
+    }
     if (audio && !paused) wake = std::min(wake, now + audio->refill_due_in());
     return wake;
 }
@@ -246,15 +268,9 @@ void WebHost::Impl::present_if_due(const Machine& machine, Micros now) {
 }
 
 void WebHost::Impl::present(const Video& video) {
-    video.render_rgb(rgb);
-    const std::size_t pixels = rgb.size() / 3;
-    rgba.resize(pixels * 4);
-    for (std::size_t i = 0; i < pixels; ++i) {
-        std::copy_n(rgb.begin() + static_cast<std::ptrdiff_t>(3 * i), 3,
-                    rgba.begin() + static_cast<std::ptrdiff_t>(4 * i));
-        rgba[4 * i + 3] = 0xFF;
-    }
-    kib_page_present(rgba.data(), video.shown_width(), video.shown_height());
+    build_frame(video);
+    kib_page_present(reinterpret_cast<const std::uint8_t*>(frame.data()), video.shown_width(),
+                     video.shown_height());
     shown_generation = video.generation();
 
     const std::optional<CursorBox> cursor = cursor_box(video);
@@ -263,6 +279,30 @@ void WebHost::Impl::present(const Video& video) {
         kib_page_cursor(cursor ? 1 : 0, box.left, box.top, cell_size, cursor_rows,
                         video.shown_width(), box.rgb);
         shown_cursor = cursor;
+    }
+}
+
+// The canvas's pixels, R G B A in memory order. Graphics mode goes straight through the
+// four colours shown, as in the window host; text mode is rendered with its glyphs.
+void WebHost::Impl::build_frame(const Video& video) {
+    const auto canvas_pixel = [](std::uint32_t rgb) {
+        return opaque | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+    };
+    frame.resize(static_cast<std::size_t>(video.shown_width()) * video.shown_height());
+    if (video.mode() == ScreenMode::Graphics) {
+        const int background = video.background_held_black() ? 0 : video.background_colour();
+        const std::array<std::uint32_t, 4> palette{
+            canvas_pixel(background_rgb(background)), canvas_pixel(foreground_rgb(1)),
+            canvas_pixel(foreground_rgb(2)), canvas_pixel(foreground_rgb(3))};
+        const auto& pixels = video.pixels();
+        std::transform(pixels.begin(), pixels.end(), frame.begin(),
+                       [&](std::uint8_t colour) { return palette[colour & 3]; });
+        return;
+    }
+    video.render_rgb(rgb);
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        frame[i] = canvas_pixel(std::uint32_t{rgb[3 * i]} << 16 |
+                                std::uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2]);
     }
 }
 
