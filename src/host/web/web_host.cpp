@@ -135,7 +135,6 @@ struct WebHost::Impl {
     // --- input ---
     void take_page_input(Machine& machine);
     void key_down(Machine& machine, const QueuedInput& input);
-    void end_pause_by_player();
     void take_controller(Machine& machine);
     void take_key(Machine& machine, const std::string& key);
     void tell(const Machine& machine, const InputEvent& event) {
@@ -418,6 +417,7 @@ WebHost::~WebHost() {
         if (impl_->audio) machine->sound_queue.set_sink(nullptr);
         if (impl_->picture_changed(*machine)) impl_->present(machine->video);
         keep_screenshot(machine->video);
+        kib_page_clock(static_cast<double>(machine->clock.now()) / 1000);
     }
 }
 
