@@ -586,7 +586,8 @@
     const path = optionValue(run.args, '--hiscores');
     if (path.startsWith('/save/') && run.module) {
       const FS = run.module.FS;
-      const temporary = `${path.slice(0, path.lastIndexOf('/'))}/.HS.DAT.loaded`;
+      const slash = path.lastIndexOf('/');
+      const temporary = `${path.slice(0, slash)}/.${path.slice(slash + 1)}.loaded`;
       FS.writeFile(temporary, bytes);
       FS.rename(temporary, path);
       await saving.done();

@@ -19,6 +19,8 @@ constexpr double lead_us = 80'000;
 constexpr double safety_us = 10'000;
 // Less than this missing is left for the next waiting point.
 constexpr double smallest_refill_us = 20'000;
+// After the last note the speaker's filters ring out this long.
+constexpr double ring_out_us = 20'000;
 // Beyond this the playhead jumps instead of catching up (after a stall).
 constexpr double resync_us = 100'000;
 // How hard the playhead is steered: a 10 ms error changes its rate by 0.1 %.
@@ -37,6 +39,17 @@ std::unique_ptr<WebAudio> WebAudio::open(double speed) {
 WebAudio::WebAudio(int sample_rate, double speed)
     : speaker_(sample_rate), sample_rate_(sample_rate), speed_(speed) {
     speaker_.set_speed(speed);
+}
+
+void WebAudio::note(Micros start, const Note& note) {
+    speaker_.note(start, note);
+    // One voice: a note ends whatever would still sound then.
+    quiet_from_ = note.frequency > 0 ? start + note.sound : std::min(quiet_from_, start);
+}
+
+void WebAudio::silence(Micros at) {
+    speaker_.silence(at);
+    quiet_from_ = std::min(quiet_from_, at + Speaker::cut_note_rings_on);
 }
 
 double WebAudio::lag() const {
@@ -72,6 +85,12 @@ void WebAudio::follow(double virtual_now) {
     } else {
         speaker_.set_trim(1 - std::clamp(error * steering_per_us, -steering_limit, steering_limit));
     }
+    if (quiet_at(static_cast<Micros>(speaker_.playhead() - ring_out_us * speed_))) {
+        // Nothing more to hear: the page's queue runs dry and the playhead keeps to the
+        // clock, until the game plays a note again.
+        speaker_.set_playhead(heard_target + ahead_us * speed_);
+        return;
+    }
     const double missing_us = lead_us - ahead_us;
     if (missing_us < smallest_refill_us) return;
     samples_.resize(static_cast<std::size_t>(missing_us * sample_rate_ / micros_per_second));
@@ -80,7 +99,9 @@ void WebAudio::follow(double virtual_now) {
 }
 
 Micros WebAudio::refill_due_in() const {
-    if (!started_) return static_cast<Micros>(resync_us);
+    if (!started_ || quiet_at(static_cast<Micros>(speaker_.playhead()))) {
+        return static_cast<Micros>(resync_us);
+    }
     const double ahead_s = kib_page_audio_ahead();
     if (ahead_s < 0) return static_cast<Micros>(resync_us);
     return std::max<Micros>(0, static_cast<Micros>(ahead_s * micros_per_second - lead_us / 2));

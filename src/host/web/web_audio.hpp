@@ -17,8 +17,10 @@ class WebAudio : public SoundSink {
     static std::unique_ptr<WebAudio> open(double speed);
     WebAudio(int sample_rate, double speed);
 
-    void note(Micros start, const Note& note) override { speaker_.note(start, note); }
-    void silence(Micros at) override { speaker_.silence(at); }
+    void note(Micros start, const Note& note) override;
+    void silence(Micros at) override;
+    // Whether the speaker is quiet at virtual time now and after it.
+    bool quiet_at(Micros now) const { return now >= quiet_from_; }
 
     // The page may play sound from now on: it starts with what sounds at virtual time
     // now, so notes that went by unheard stay unheard.
@@ -36,6 +38,7 @@ class WebAudio : public SoundSink {
     int sample_rate_;
     double speed_;
     bool started_ = false;
+    Micros quiet_from_ = 0;
     std::vector<float> samples_;
 };
 

@@ -28,9 +28,9 @@ constexpr Micros longest_catch_up = 250'000;
 // ahead of the wall clock, and a later waiting point sleeps it off. Browsers wake a page
 // from a short timer 4 ms late at best, and each wake-up costs the page's thread.
 constexpr Micros shortest_sleep = 16'000;
-// A game that has shown nothing new for this long waits for the player (a menu, a
-// prompt): its clock may then fall this far behind the wall clock between wake-ups, and
-// catches up in a moment when it wakes. Input wakes it at once.
+// A game that has shown nothing new for this long, and plays no sound, waits for the
+// player (a menu, a prompt): its clock may then fall this far behind the wall clock
+// between wake-ups, and catches up in a moment when it wakes. Input wakes it at once.
 constexpr Micros idle_after = 250'000;
 constexpr Micros idle_lag = 100'000;
 // However long the wait, the host looks round this often.
@@ -209,7 +209,8 @@ void WebHost::Impl::waiting_point(Machine& machine) {
         }
         const Micros left = due_at(target) - now;
         if (left < shortest_sleep) break;
-        const Micros lag = target - changed_at > idle_after ? idle_lag : 0;
+        const bool idle = target - changed_at > idle_after && (!audio || audio->quiet_at(target));
+        const Micros lag = idle ? idle_lag : 0;
         sleep(std::min(left + lag, next_wake(machine, now) - now));
     }
     drawn_from = target;
