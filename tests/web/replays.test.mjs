@@ -10,10 +10,11 @@ import { keptReplays, replaysDir, startSite } from './lib/site.mjs';
 
 const names = process.env.KIB_WEB_REPLAYS ? process.env.KIB_WEB_REPLAYS.split(',') : keptReplays();
 
-let site, browser;
+let site, browser, context, page;
 before(async () => {
   site = await startSite();
   browser = await launchBrowser();
+  context = await browser.createBrowserContext();
 });
 after(async () => {
   await browser?.close();
@@ -32,21 +33,23 @@ function firstDifference(got, want) {
 describe('a kept replay played in the page gives the kept trace and state', () => {
   for (const name of names) {
     test(name, async () => {
-      // A context of its own: an empty IndexedDB, so the table starts as the default one
-      // exactly as the native replays start without HS.DAT.
-      const context = await browser.createBrowserContext();
-      try {
-        const page = await openPage(context, pageUrl(site.url, ['--headless', '--play',
-          `replays/${name}.kib`, '--trace', `/tmp/${name}.trace`, '--state', `/tmp/${name}.state`]));
-        assert.equal(await waitExited(page), 0, `the page's exit status (${page.messages.join('; ')})`);
-        for (const kind of ['trace', 'state']) {
-          const got = await readPageFile(page, `/tmp/${name}.${kind}`);
-          const want = fs.readFileSync(path.join(replaysDir, `${name}.${kind}`));
-          assert.ok(got.equals(want), `the ${kind} differs from the kept one at ` +
-            firstDifference(got.toString('latin1'), want.toString('latin1')));
-        }
-      } finally {
-        await context.close();
+      // Each replay is a new load of the page: a new program and a new in-memory file
+      // system, whose table file does not exist yet, as the native replays start without
+      // HS.DAT (the table in IndexedDB has a test of its own).
+      const url = pageUrl(site.url, ['--headless', '--play', `replays/${name}.kib`,
+        '--trace', `/tmp/${name}.trace`, '--state', `/tmp/${name}.state`, '--hiscores', '/tmp/HS.DAT']);
+      if (page) {
+        page.messages.length = 0;
+        await page.goto(url, { waitUntil: 'load' });
+      } else {
+        page = await openPage(context, url);
+      }
+      assert.equal(await waitExited(page), 0, `the page's exit status (${page.messages.join('; ')})`);
+      for (const kind of ['trace', 'state']) {
+        const got = await readPageFile(page, `/tmp/${name}.${kind}`);
+        const want = fs.readFileSync(path.join(replaysDir, `${name}.${kind}`));
+        assert.ok(got.equals(want), `the ${kind} differs from the kept one at ` +
+          firstDifference(got.toString('latin1'), want.toString('latin1')));
       }
     });
   }
