@@ -88,8 +88,8 @@
   // --- files ---
 
   function writeFile(FS, path, bytes) {
-    const folder = path.slice(0, path.lastIndexOf('/'));
-    if (folder) FS.mkdirTree(folder);
+    const slash = path.lastIndexOf('/');
+    if (slash > 0) FS.mkdirTree(path.slice(0, slash));
     FS.writeFile(path, bytes);
   }
 
@@ -504,6 +504,7 @@
     const r = newRun(args);
     run = r;
     $('start-again').hidden = true;
+    cursorBox.hidden = true;
     let status = 1;
     try {
       const module = await createKib({
