@@ -2,7 +2,8 @@
 # Checks the formatting of every tracked C++ file, then builds everything (the game, the
 # SDL2 program, tests, benchmarks, fuzz targets) and runs every test twice: in a normal
 # build and in a build with AddressSanitizer and UndefinedBehaviorSanitizer. Then runs
-# each fuzz target for a fixed number of inputs.
+# each fuzz target for a fixed number of inputs, and last the browser page's tests
+# against the normal build's program.
 #
 # With clang installed (the set-up installs it) the sanitizer build is made with clang and
 # also builds the libFuzzer targets, so the whole project is compiled only twice.
@@ -53,3 +54,6 @@ else
   run_suite "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DKIB_SANITIZE=ON -DKIB_BENCH=OFF
   echo "note: clang++ not found, fuzz targets skipped"
 fi
+
+echo "== browser page =="
+"$here/tests/web/run.sh" "$here/build-test/kib" "$here/build-web-test/page"

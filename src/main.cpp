@@ -1,4 +1,5 @@
-// kib: the game in a window (the SDL host), or headless under an input script.
+// kib: the game in a window (the SDL host) or in a browser page (the web host), or
+// headless under an input script. A build without either runs headless only.
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -15,10 +16,14 @@
 #include "host/recorder.hpp"
 #include "host/runner.hpp"
 #include "host/script.hpp"
-#include "host/sdl/sdl_host.hpp"
 #include "host/settings.hpp"
 #include "platform/fault.hpp"
 #include "platform/machine.hpp"
+#if defined(KIB_WITH_SDL)
+#include "host/sdl/sdl_host.hpp"
+#elif defined(KIB_WITH_WEB)
+#include "host/web/web_host.hpp"
+#endif
 
 #ifndef KIB_VERSION
 #define KIB_VERSION "unknown"
@@ -55,6 +60,11 @@ std::string one_line(std::string text) {
     return text;
 }
 
+#if defined(KIB_WITH_SDL)
+using WindowHost = SdlHost;
+// A headless run has no window.
+constexpr bool headless_runs_shown = false;
+
 SdlHostOptions host_options(const Options& options) {
     SdlHostOptions host;
     host.scale = options.scale;
@@ -65,6 +75,21 @@ SdlHostOptions host_options(const Options& options) {
     host.volume = options.volume;
     return host;
 }
+#elif defined(KIB_WITH_WEB)
+using WindowHost = WebHost;
+// The page shows a headless run too, and stays responsive meanwhile.
+constexpr bool headless_runs_shown = true;
+
+WebHostOptions host_options(const Options& options) {
+    WebHostOptions host;
+    host.aspect = !options.no_aspect;
+    host.mute = options.mute;
+    host.speed = options.speed;
+    host.volume = options.volume;
+    host.headless = options.headless;
+    return host;
+}
+#endif
 
 int run_program(const Options& options) {
     std::vector<ScriptEvent> script;
@@ -88,17 +113,21 @@ int run_program(const Options& options) {
     bool has_script = !script.empty();
     setup.script = std::move(script);
 
-    std::unique_ptr<SdlHost> host;
-    if (!options.headless) {
-        host = std::make_unique<SdlHost>(host_options(options));
+#if defined(KIB_WITH_SDL) || defined(KIB_WITH_WEB)
+    std::unique_ptr<WindowHost> host;
+    if (!options.headless || headless_runs_shown) {
+        host = std::make_unique<WindowHost>(host_options(options));
         host->attach(machine);
         if (recorder) host->set_input_listener(&*recorder);
         // The player takes over once the script has played.
         host->set_input_enabled(!has_script);
-        SdlHost& window = *host;
+        WindowHost& window = *host;
         setup.waiting_point = [&window](Machine& m) { window.waiting_point(m); };
         setup.script_done = [&window] { window.set_input_enabled(true); };
     }
+#else
+    (void)has_script;
+#endif
 
     // The window host hears these from SDL as the window being closed.
     if (options.headless) end_runs_on_signals();
@@ -130,6 +159,12 @@ int main_with_messages(int argc, char** argv) {
             std::cout << "kib " << KIB_VERSION << "\n";
             return 0;
         }
+#if !defined(KIB_WITH_SDL) && !defined(KIB_WITH_WEB)
+        if (!options.headless) {
+            std::cerr << "kib: this build has no window: run with --headless\n";
+            return 2;
+        }
+#endif
         return run_program(options);
     } catch (const ScriptError& e) {
         std::cerr << "kib: " << one_line(e.what()) << "\n";

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The game in a browser.
+#
+#   scripts/web.sh                installs what is missing (emscripten, chromium) with apt-get
+#   scripts/web.sh build DIR      builds the page into DIR (index.html and the files it loads)
+#                                 and the headless program for node (DIR/kib-node.js)
+#   scripts/web.sh serve [PORT]   builds the page into build-web/page and serves it on
+#                                 127.0.0.1 (default port 8000)
+#
+# The build tree is build-web/cmake in the source folder (KIB_WEB_BUILD names another).
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+
+deps() {
+  local packages=(emscripten chromium cmake make python3) missing=() p
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+}
+
+build() {
+  local out="$1" tree="${KIB_WEB_BUILD:-$here/build-web/cmake}"
+  deps
+  # Debian's emscripten finds its JavaScript modules (acorn) there.
+  export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
+  mkdir -p "$(dirname "$tree")"
+  # One build at a time in a tree.
+  exec 9>"$tree.lock"
+  flock 9
+  emcmake cmake -S "$here" -B "$tree" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$tree" -j "$(nproc)"
+  mkdir -p "$out"
+  cmake --install "$tree" --prefix "$(realpath "$out")" >/dev/null
+  echo "the page is in $out (index.html), the node program is $out/kib-node.js"
+}
+
+serve() {
+  local port="${1:-8000}" out="$here/build-web/page"
+  build "$out"
+  echo "serving the page at http://127.0.0.1:$port/ (Ctrl+C ends)"
+  cd "$out"
+  exec python3 -m http.server --bind 127.0.0.1 "$port"
+}
+
+case "${1:-deps}" in
+  deps) deps ;;
+  build)
+    [ $# -eq 2 ] || { echo "usage: scripts/web.sh build DIR" >&2; exit 2; }
+    build "$2" ;;
+  serve)
+    [ $# -le 2 ] || { echo "usage: scripts/web.sh serve [PORT]" >&2; exit 2; }
+    serve "${2:-}" ;;
+  *) echo "usage: scripts/web.sh [deps | build DIR | serve [PORT]]" >&2; exit 2 ;;
+esac

@@ -1,0 +1,195 @@
+#!/usr/bin/env node
+// The browser page's budgets, measured in headless Chromium on a page served from
+// 127.0.0.1, and printed with their targets. Figures, not tests: nothing here fails on a
+// figure over its target.
+//
+//   node scripts/web_bench.mjs [PAGE_DIR] [--loads N] [--play-seconds S]
+//
+// PAGE_DIR: a built page (scripts/web.sh build DIR); without it the page is built into a
+// folder of the benchmark's own under the system's temporary folder.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
+
+const here = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const testsWeb = path.join(here, 'tests/web');
+
+function options(argv) {
+  const o = { dir: null, loads: 7, playSeconds: 10, quietSeconds: 5 };
+  for (let i = 0; i < argv.length; i++) {
+    const a = argv[i];
+    if (a === '--loads') o.loads = Number(argv[++i]);
+    else if (a === '--play-seconds') o.playSeconds = Number(argv[++i]);
+    else if (a === '--help' || a === '-h') {
+      console.log('usage: node scripts/web_bench.mjs [PAGE_DIR] [--loads N] [--play-seconds S]');
+      process.exit(0);
+    } else if (a.startsWith('--')) throw new Error(`unknown option ${a}`);
+    else o.dir = path.resolve(a);
+  }
+  if (!(o.loads >= 1) || !(o.playSeconds > 0)) throw new Error('--loads and --play-seconds take a positive number');
+  return o;
+}
+
+const o = options(process.argv.slice(2));
+if (!o.dir) {
+  o.dir = path.join(os.tmpdir(), 'kib-web-bench');
+  console.log(`building the page into ${o.dir}`);
+  execFileSync(path.join(here, 'scripts/web.sh'), ['build', o.dir], { stdio: 'inherit' });
+}
+if (!fs.existsSync(path.join(testsWeb, 'node_modules/puppeteer-core'))) {
+  execFileSync('npm', ['ci', '--prefer-offline', '--no-audit', '--no-fund'],
+    { cwd: testsWeb, stdio: 'inherit', env: { ...process.env, PUPPETEER_SKIP_DOWNLOAD: '1' } });
+}
+const { serveFolder } = await import('../tests/web/lib/server.mjs');
+const b = await import('../tests/web/lib/browser.mjs');
+
+const median = (xs) => {
+  const s = [...xs].sort((x, y) => x - y);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+const verdict = (ok) => (ok ? 'within the target' : 'OVER the target');
+const kb = (bytes) => `${(bytes / 1000).toFixed(1)} KB`;
+
+const server = await serveFolder(o.dir);
+const browser = await b.launchBrowser();
+console.log(`Chromium ${await browser.version()}, page ${o.dir}, served at ${server.url}\n`);
+
+async function freshPage(args = []) {
+  const context = await browser.createBrowserContext();
+  const page = await b.openPage(context, b.pageUrl(server.url, args));
+  page.context_ = context;
+  return page;
+}
+const closePage = (page) => page.context_.close();
+
+async function toTheRoom(page) {
+  await b.waitReady(page);
+  await page.keyboard.press('Space');
+  await b.sleep(300);
+  for (const key of ['c', 'p', '1']) await page.keyboard.press(key);
+  await b.sleep(1000);
+}
+
+async function mainThreadShare(page, seconds) {
+  const cdp = await page.createCDPSession();
+  await cdp.send('Performance.enable', { timeDomain: 'timeTicks' });
+  const read = async () => {
+    const { metrics } = await cdp.send('Performance.getMetrics');
+    const m = Object.fromEntries(metrics.map((x) => [x.name, x.value]));
+    const kib = await page.evaluate(() => ({ frames: window.kib.frames, ms: window.kib.virtualTimeMs() }));
+    return { task: m.TaskDuration, at: m.Timestamp, ...kib };
+  };
+  const start = await read();
+  await b.sleep(seconds * 1000);
+  const end = await read();
+  await cdp.detach();
+  const wall = end.at - start.at;
+  return {
+    share: (end.task - start.task) / wall, wall, frames: end.frames - start.frames,
+    gameSeconds: (end.ms - start.ms) / 1000,
+  };
+}
+
+try {
+  // Download size: every file the page fetched from its site, gzipped.
+  {
+    const fetched = new Set();
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    page.on('response', (r) => {
+      if (r.status() === 200 && r.url().startsWith(server.url)) fetched.add(new URL(r.url()).pathname);
+    });
+    await page.goto(b.pageUrl(server.url), { waitUntil: 'load' });
+    await b.waitReady(page);
+    await context.close();
+    let raw = 0, gz = 0;
+    console.log('download (each file the page fetched, gzip -9):');
+    for (const file of [...fetched].sort()) {
+      const bytes = fs.readFileSync(path.join(o.dir, file === '/' ? 'index.html' : file));
+      const z = gzipSync(bytes, { level: 9 }).length;
+      raw += bytes.length; gz += z;
+      console.log(`  ${file.padEnd(24)} ${kb(bytes.length).padStart(10)} ${kb(z).padStart(10)} gzipped`);
+    }
+    console.log(`download size: ${kb(gz)} gzipped (${kb(raw)} as served); target at most 300 KB: ` +
+      verdict(gz <= 300_000));
+  }
+
+  // Navigation to the first frame drawn, each load in a new context (nothing cached).
+  {
+    const times = [];
+    for (let i = 0; i < o.loads; i++) {
+      const page = await freshPage();
+      await b.waitReady(page);
+      times.push(await page.evaluate(() => performance.getEntriesByName('kib-first-frame')[0].startTime));
+      await closePage(page);
+    }
+    const m = median(times);
+    console.log(`first frame: median ${m.toFixed(0)} ms after navigation start over ${o.loads} loads ` +
+      `(${Math.min(...times).toFixed(0)}-${Math.max(...times).toFixed(0)} ms); target 500 ms: ${verdict(m <= 500)}`);
+  }
+
+  // The main thread during play: room 1, the hero standing at his start (no robot comes
+  // there), the robots patrolling; with sound (the first key starts it) and muted.
+  let pictureBox = null;
+  for (const [what, args] of [['with sound', []], ['muted', ['--mute']]]) {
+    const page = await freshPage(args);
+    await toTheRoom(page);
+    pictureBox ??= await page.evaluate(() => {
+      const box = document.getElementById('screen').getBoundingClientRect();
+      return { width: Math.round(box.width), height: Math.round(box.height) };
+    });
+    const r = await mainThreadShare(page, o.playSeconds);
+    console.log(`main thread busy in play, ${what}: ${(r.share * 100).toFixed(2)} % of ${r.wall.toFixed(1)} s ` +
+      `(${r.gameSeconds.toFixed(1)} s of game time, ${(r.frames / r.wall).toFixed(1)} frames/s presented); ` +
+      `target at most 5 %: ${verdict(r.share <= 0.05)}`);
+    await closePage(page);
+  }
+
+  // The yardstick: a bare page that puts a 320x200 picture on a canvas shown as large as
+  // the game's, 30 times a second, and does nothing else.
+  {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setContent(`<body style="margin:0"><canvas id="screen" width="320" height="200"
+      style="width:${pictureBox.width}px;height:${pictureBox.height}px;image-rendering:pixelated"></canvas>
+      <script>
+        const canvas = document.getElementById('screen');
+        const context = canvas.getContext('2d', { alpha: false });
+        const picture = context.createImageData(320, 200);
+        let step = 0;
+        window.kib = { frames: 0, virtualTimeMs: () => performance.now() };
+        setInterval(() => {
+          picture.data[(step++ % 64000) * 4] ^= 255;
+          context.putImageData(picture, 0, 0);
+          window.kib.frames++;
+        }, 1000 / 30);
+      </script></body>`);
+    await b.sleep(500);
+    const r = await mainThreadShare(page, o.playSeconds);
+    console.log(`  yardstick, a bare page putting a 320x200 picture at ${pictureBox.width}x${pictureBox.height} ` +
+      `${(r.frames / r.wall).toFixed(1)} times a second: ${(r.share * 100).toFixed(2)} % busy`);
+    await context.close();
+  }
+
+  // Frames presented only when the picture changed: the table above the menu waits for a
+  // key and nothing on it moves. The main thread's share there too, with sound and muted.
+  for (const [what, args] of [['with sound', []], ['muted', ['--mute']]]) {
+    const page = await freshPage(args);
+    await b.waitReady(page);
+    await page.keyboard.press('Space');
+    await b.sleep(300);
+    await page.keyboard.press('v');
+    await b.sleep(1000);
+    const r = await mainThreadShare(page, o.quietSeconds);
+    console.log(`frames at the menu, ${what} (nothing changes): ${r.frames} in ${r.wall.toFixed(1)} s ` +
+      `(${r.gameSeconds.toFixed(1)} s of game time); target none: ${verdict(r.frames === 0)}; ` +
+      `main thread busy ${(r.share * 100).toFixed(2)} %`);
+    await closePage(page);
+  }
+} finally {
+  await browser.close();
+  await server.close();
+}

@@ -1,0 +1,452 @@
+#include "host/web/web_host.hpp"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/key_map.hpp"
+#include "host/speaker.hpp"
+#include "host/web/png_stored.hpp"
+#include "host/web/web_audio.hpp"
+#include "host/web/web_input.hpp"
+#include "host/web/web_page.hpp"
+
+namespace kib {
+
+namespace {
+
+// Changes to the screen are shown at most this often (a 60 Hz monitor's frame).
+constexpr Micros present_interval = 16'667;
+// Behind the wall clock by more than this (a stall), the game stops trying to catch up.
+constexpr Micros longest_catch_up = 250'000;
+// Less than this left to wait is not worth a sleep: the game runs on, at most this far
+// ahead of the wall clock, and a later waiting point sleeps it off. Browsers wake a page
+// from a short timer 4 ms late at best, and each wake-up costs the page's thread.
+constexpr Micros shortest_sleep = 16'000;
+// A game that has shown nothing new for this long, and plays no sound, waits for the
+// player (a menu, a prompt): its clock may then fall this far behind the wall clock
+// between wake-ups, and catches up in a moment when it wakes. Input wakes it at once.
+constexpr Micros idle_after = 250'000;
+constexpr Micros idle_lag = 100'000;
+// However long the wait, the host looks round this often.
+constexpr Micros longest_sleep = 250'000;
+// A headless run gives the browser its turn (and shows the picture) this often.
+constexpr Micros headless_turn = 50'000;
+constexpr int cell_size = 8;
+constexpr int cursor_rows = 2;  // the underline: the cell's two bottom rows
+constexpr int longest_code = 32;
+constexpr int longest_text = 16;
+constexpr std::uint32_t opaque = 0xFF000000;
+
+Micros wall_now() {
+    return static_cast<Micros>(std::llround(emscripten_get_now() * 1000.0));
+}
+
+// The text cursor's place in the picture, as the window host draws it; nothing when the
+// game hides it or it stands outside the screen.
+struct CursorBox {
+    int left = 0;
+    int top = 0;
+    std::uint32_t rgb = 0;
+    bool operator==(const CursorBox&) const = default;
+};
+
+std::optional<CursorBox> cursor_box(const Video& video) {
+    if (!video.cursor_visible()) return std::nullopt;
+    const bool graphics = video.mode() == ScreenMode::Graphics;
+    // In text mode the cursor belongs to the page written to; it shows only there.
+    if (!graphics && video.active_page() != video.visible_page()) return std::nullopt;
+    const int row = video.text_row();
+    const int column = video.get_text_column();
+    if (row < 1 || row > graphics_rows || column < 1 || column > video.shown_width() / cell_size) {
+        return std::nullopt;
+    }
+    return CursorBox{(column - 1) * cell_size, row * cell_size - cursor_rows,
+                     graphics ? foreground_rgb(3) : text_mode_foreground};
+}
+
+// One input the page queued.
+struct QueuedInput {
+    PageInput kind = PageInput::None;
+    std::string code;
+    std::string text;
+    int flags = 0;
+};
+
+QueuedInput next_page_input() {
+    std::array<char, longest_code> code{};
+    std::array<char, longest_text> text{};
+    int flags = 0;
+    const int kind =
+        kib_page_next_input(code.data(), code.size(), text.data(), text.size(), &flags);
+    return {static_cast<PageInput>(kind), code.data(), text.data(), flags};
+}
+
+// The screen kib.screenshot() shows, while a host runs the game.
+const Video* live_video = nullptr;
+
+void keep_screenshot(const Video& video) {
+    const std::vector<std::uint8_t> png = screenshot_png(video);
+    kib_page_keep_screenshot(png.data(), static_cast<int>(png.size()));
+}
+
+std::optional<PadState> read_pad() {
+    PadState pad;
+    if (kib_page_gamepad(&pad.stick_x, &pad.stick_y, &pad.buttons) == 0) return std::nullopt;
+    return pad;
+}
+
+}  // namespace
+
+struct WebHost::Impl {
+    explicit Impl(const WebHostOptions& host_options);
+
+    void waiting_point(Machine& machine);
+    void headless_waiting_point(Machine& machine);
+
+    // --- time ---
+    Micros due_at(Micros virtual_time) const {
+        return wall_anchor +
+               static_cast<Micros>(static_cast<double>(virtual_time - virtual_anchor) /
+                                   options.speed);
+    }
+    double virtual_at(Micros wall) const {
+        return static_cast<double>(virtual_anchor) +
+               static_cast<double>(wall - wall_anchor) * options.speed;
+    }
+    void set_paused(bool pause);
+    void sleep(Micros how_long);
+    Micros next_wake(const Machine& machine, Micros now) const;
+
+    // --- the screen ---
+    bool picture_changed(const Machine& machine) const {
+        return shown_generation != machine.video.generation();
+    }
+    void present_if_due(const Machine& machine, Micros now);
+    void present(const Video& video);
+    void build_frame(const Video& video);
+    void take_screenshot(const Video& video);
+
+    // --- input ---
+    void take_page_input(Machine& machine);
+    void key_down(Machine& machine, const QueuedInput& input);
+    void take_controller(Machine& machine);
+    void take_key(Machine& machine, const std::string& key);
+    void tell(const Machine& machine, const InputEvent& event) {
+        if (listener) listener->input(machine.clock.now(), event);
+    }
+
+    WebHostOptions options;
+    std::unique_ptr<WebAudio> audio;
+    Machine* attached = nullptr;
+
+    InputListener* listener = nullptr;
+    bool input_enabled = true;
+    // The machine's joystick starts at rest; the player's readings are given when they
+    // change (at once after a script, or when a controller is attached).
+    std::optional<StickReading> applied = StickReading{};
+    bool had_pad = false;
+    std::uint32_t pad_buttons = 0;  // held at the last look, for the presses
+
+    bool anchored = false;
+    Micros wall_anchor = 0;  // the wall clock and the virtual clock at one moment
+    Micros virtual_anchor = 0;
+    Micros drawn_from = 0;  // the virtual time the game went on from at the last waiting point
+    std::uint64_t seen_generation = 0;
+    Micros changed_at = 0;  // the virtual time the picture last changed
+    bool paused = false;
+    Micros paused_since = 0;
+    Micros last_present = 0;
+    Micros last_turn = 0;  // headless: the browser's last turn
+    std::optional<std::uint64_t> shown_generation;
+    std::optional<CursorBox> shown_cursor;
+    std::vector<std::uint8_t> rgb;
+    std::vector<std::uint32_t> frame;
+    int screenshots_taken = 0;
+};
+
+WebHost::Impl::Impl(const WebHostOptions& host_options) : options(host_options) {
+    if (options.speed <= 0) options.speed = 1;
+    kib_page_picture_shape(options.aspect ? 1 : 0);
+    if (!options.mute && !options.headless)
+        audio = WebAudio::open(options.speed, speaker_gain(options.volume));
+}
+
+void WebHost::Impl::waiting_point(Machine& machine) {
+    if (options.headless) {
+        headless_waiting_point(machine);
+        return;
+    }
+    const Micros target = machine.clock.now();
+    if (machine.video.generation() != seen_generation) {
+        seen_generation = machine.video.generation();
+        changed_at = target;
+    }
+    if (!anchored) {
+        // The game has started: from here on its clock keeps to the wall clock.
+        wall_anchor = wall_now();
+        virtual_anchor = target;
+        anchored = true;
+    }
+    for (;;) {
+        take_page_input(machine);
+        take_controller(machine);
+        const Micros now = wall_now();
+        // The picture drawn since the last waiting point shows the game from then on, and
+        // is never shown before the wall clock gets there.
+        if (paused || now >= due_at(drawn_from)) present_if_due(machine, now);
+        if (paused) {
+            sleep(next_wake(machine, now) - now);
+            continue;
+        }
+        if (now - due_at(target) > longest_catch_up) {
+            wall_anchor = now;
+            virtual_anchor = target;
+        }
+        const Micros left = due_at(target) - now;
+        if (left < shortest_sleep) break;
+        const bool idle = target - changed_at > idle_after && (!audio || audio->quiet_at(target));
+        const Micros lag = idle ? idle_lag : 0;
+        sleep(std::min(left + lag, next_wake(machine, now) - now));
+    }
+    drawn_from = target;
+    kib_page_clock(static_cast<double>(target) / 1000);
+    // The game goes on from its own clock, never before it: notes it queues next start
+    // there or later.
+    if (audio) audio->follow(std::min(virtual_at(wall_now()), static_cast<double>(target)));
+}
+
+void WebHost::Impl::headless_waiting_point(Machine& machine) {
+    const Micros now = wall_now();
+    if (now - last_turn < headless_turn) return;
+    // No input counts, but the page may still start the game anew.
+    for (QueuedInput input = next_page_input(); input.kind != PageInput::None;
+         input = next_page_input()) {
+        if (input.kind == PageInput::EndRun) throw RunEnded{};
+    }
+    if (picture_changed(machine)) present(machine.video);
+    kib_page_clock(static_cast<double>(machine.clock.now()) / 1000);
+    kib_page_sleep(0);
+    last_turn = wall_now();
+}
+
+void WebHost::Impl::sleep(Micros how_long) {
+    const Micros capped = std::clamp(how_long, shortest_sleep, longest_sleep);
+    kib_page_sleep(static_cast<int>(capped / 1000));
+}
+
+void WebHost::Impl::set_paused(bool pause) {
+    if (pause == paused) return;
+    const Micros now = wall_now();
+    if (pause) {
+        paused_since = now;
+    } else {
+        // The virtual clock stood still meanwhile: the game carries on from where it was.
+        wall_anchor += now - paused_since;
+    }
+    paused = pause;
+    kib_page_paused(pause ? 1 : 0);
+}
+
+Micros WebHost::Impl::next_wake(const Machine& machine, Micros now) const {
+    Micros wake = now + longest_sleep;
+    if (picture_changed(machine)) {
+        wake = std::min(wake, std::max(last_present + present_interval, due_at(drawn_from)));
+    }
+    if (audio && !paused) wake = std::min(wake, now + audio->refill_due_in());
+    return wake;
+}
+
+void WebHost::Impl::present_if_due(const Machine& machine, Micros now) {
+    if (!picture_changed(machine) || now - last_present < present_interval) return;
+    present(machine.video);
+    last_present = now;
+}
+
+void WebHost::Impl::present(const Video& video) {
+    build_frame(video);
+    kib_page_present(reinterpret_cast<const std::uint8_t*>(frame.data()), video.shown_width(),
+                     video.shown_height());
+    shown_generation = video.generation();
+
+    const std::optional<CursorBox> cursor = cursor_box(video);
+    if (cursor != shown_cursor) {
+        const CursorBox box = cursor.value_or(CursorBox{});
+        kib_page_cursor(cursor ? 1 : 0, box.left, box.top, cell_size, cursor_rows,
+                        video.shown_width(), box.rgb);
+        shown_cursor = cursor;
+    }
+}
+
+// The canvas's pixels, R G B A in memory order. Graphics mode goes straight through the
+// four colours shown, as in the window host; text mode is rendered with its glyphs.
+void WebHost::Impl::build_frame(const Video& video) {
+    const auto canvas_pixel = [](std::uint32_t rgb) {
+        return opaque | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+    };
+    frame.resize(static_cast<std::size_t>(video.shown_width()) * video.shown_height());
+    if (video.mode() == ScreenMode::Graphics) {
+        const int background = video.background_held_black() ? 0 : video.background_colour();
+        const std::array<std::uint32_t, 4> palette{
+            canvas_pixel(background_rgb(background)), canvas_pixel(foreground_rgb(1)),
+            canvas_pixel(foreground_rgb(2)), canvas_pixel(foreground_rgb(3))};
+        const auto& pixels = video.pixels();
+        std::transform(pixels.begin(), pixels.end(), frame.begin(),
+                       [&](std::uint8_t colour) { return palette[colour & 3]; });
+        return;
+    }
+    video.render_rgb(rgb);
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        frame[i] = canvas_pixel(std::uint32_t{rgb[3 * i]} << 16 |
+                                std::uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2]);
+    }
+}
+
+void WebHost::Impl::take_screenshot(const Video& video) {
+    char name[24];
+    std::snprintf(name, sizeof name, "kib-%04d.png", ++screenshots_taken);
+    const std::vector<std::uint8_t> png = screenshot_png(video);
+    kib_page_download(name, png.data(), static_cast<int>(png.size()), "image/png");
+    kib_page_notice((std::string("Screenshot saved: ") + name).c_str());
+}
+
+void WebHost::Impl::take_page_input(Machine& machine) {
+    for (QueuedInput input = next_page_input(); input.kind != PageInput::None;
+         input = next_page_input()) {
+        switch (input.kind) {
+            case PageInput::Key:
+                key_down(machine, input);
+                break;
+            case PageInput::FocusLost:
+                set_paused(true);
+                break;
+            case PageInput::Click:
+                if (paused) set_paused(false);
+                break;
+            case PageInput::EndRun:
+                throw RunEnded{};
+            case PageInput::AudioStarted:
+                if (audio) {
+                    audio->start(
+                        std::min(virtual_at(wall_now()), static_cast<double>(machine.clock.now())));
+                }
+                break;
+            case PageInput::None:
+                break;
+        }
+    }
+}
+
+void WebHost::Impl::key_down(Machine& machine, const QueuedInput& input) {
+    const KeyPress press{host_key_from_code(input.code), (input.flags & key_flags::alt) != 0,
+                         (input.flags & key_flags::num_lock) != 0};
+    const KeyAction action = map_key_press(press);
+    // Held down, the game's keys repeat into the buffer; the host's own act once.
+    const bool once = (input.flags & key_flags::repeat) == 0;
+    switch (action.kind) {
+        case KeyAction::Kind::ToggleFullScreen:
+            if (once) kib_page_toggle_full_screen();
+            return;
+        case KeyAction::Kind::Screenshot:
+            if (once) take_screenshot(machine.video);
+            return;
+        case KeyAction::Kind::TogglePause:
+            if (once) set_paused(!paused);
+            return;
+        case KeyAction::Kind::GameKey:
+        case KeyAction::Kind::None:
+            break;
+    }
+    if (paused) {
+        // As on the PC, the next key ends a pause and is not typed.
+        if (once && !is_modifier_code(input.code)) set_paused(false);
+        return;
+    }
+    if (action.kind == KeyAction::Kind::GameKey) {
+        take_key(machine, action.key);
+        return;
+    }
+    for (const std::string& key : keys_from_text(input.text)) take_key(machine, key);
+}
+
+void WebHost::Impl::take_key(Machine& machine, const std::string& key) {
+    if (!input_enabled) return;
+    // A key that finds the buffer full is lost, in a recording's playback too.
+    machine.keyboard.push(key);
+    tell(machine, {InputEvent::Kind::Key, key, 0, 0, false});
+}
+
+void WebHost::Impl::take_controller(Machine& machine) {
+    const std::optional<PadState> pad = read_pad();
+    const std::uint32_t buttons = pad ? pad->buttons : 0;
+    const std::uint32_t pressed = buttons & ~pad_buttons;
+    pad_buttons = buttons;
+    // A controller attached takes over from the keys, at once.
+    if (pad.has_value() != had_pad) applied.reset();
+    had_pad = pad.has_value();
+    if (pressed != 0 && paused) {
+        set_paused(false);
+        return;
+    }
+    if (!input_enabled || paused) return;
+    for (int button = 0; pressed >> button != 0; ++button) {
+        if ((pressed >> button & 1U) == 0) continue;
+        if (const std::string* key = menu_key_for_button(button)) take_key(machine, *key);
+    }
+    const StickReading reading = pad ? stick_from_pad(*pad) : stick_from_keys(kib_page_held_keys());
+    if (applied && *applied == reading) return;
+    if (!applied || applied->x != reading.x || applied->y != reading.y) {
+        machine.joystick.set_position(reading.x, reading.y);
+        tell(machine, {InputEvent::Kind::Stick, {}, reading.x, reading.y, false});
+    }
+    if (!applied || applied->trigger != reading.trigger) {
+        machine.joystick.set_trigger(reading.trigger);
+        tell(machine, {InputEvent::Kind::Button, {}, 0, 0, reading.trigger});
+    }
+    applied = reading;
+}
+
+WebHost::WebHost(const WebHostOptions& options) : impl_(std::make_unique<Impl>(options)) {}
+
+WebHost::~WebHost() {
+    live_video = nullptr;
+    if (Machine* machine = impl_->attached) {
+        if (impl_->audio) machine->sound_queue.set_sink(nullptr);
+        if (impl_->picture_changed(*machine)) impl_->present(machine->video);
+        keep_screenshot(machine->video);
+        kib_page_clock(static_cast<double>(machine->clock.now()) / 1000);
+    }
+}
+
+void WebHost::attach(Machine& machine) {
+    impl_->attached = &machine;
+    live_video = &machine.video;
+    if (impl_->audio) machine.sound_queue.set_sink(impl_->audio.get());
+}
+
+void WebHost::waiting_point(Machine& machine) {
+    impl_->waiting_point(machine);
+}
+
+void WebHost::set_input_enabled(bool enabled) {
+    // The player takes over from a script: the controller's position counts at once.
+    if (enabled && !impl_->input_enabled) impl_->applied.reset();
+    impl_->input_enabled = enabled;
+}
+
+void WebHost::set_input_listener(InputListener* listener) {
+    impl_->listener = listener;
+}
+
+}  // namespace kib
+
+// kib.screenshot(): the PNG F12 would save now, kept by the page.
+extern "C" EMSCRIPTEN_KEEPALIVE void kib_take_screenshot() {
+    if (kib::live_video != nullptr) kib::keep_screenshot(*kib::live_video);
+}
