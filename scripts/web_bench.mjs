@@ -149,15 +149,16 @@ try {
   }
 
   // The yardstick: a bare page that puts a 320x200 picture on a canvas shown as large as
-  // the game's, 30 times a second, and does nothing else.
-  {
+  // the game's, 30 times a second, and does nothing else; with a plain 2D canvas and with
+  // one desynchronized from the page's drawing.
+  for (const desynchronized of [false, true]) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     await page.setContent(`<body style="margin:0"><canvas id="screen" width="320" height="200"
       style="width:${pictureBox.width}px;height:${pictureBox.height}px;image-rendering:pixelated"></canvas>
       <script>
         const canvas = document.getElementById('screen');
-        const context = canvas.getContext('2d', { alpha: false });
+        const context = canvas.getContext('2d', { alpha: false, desynchronized: ${desynchronized} });
         const picture = context.createImageData(320, 200);
         let step = 0;
         window.kib = { frames: 0, virtualTimeMs: () => performance.now() };
@@ -169,7 +170,8 @@ try {
       </script></body>`);
     await b.sleep(500);
     const r = await mainThreadShare(page, o.playSeconds);
-    console.log(`  yardstick, a bare page putting a 320x200 picture at ${pictureBox.width}x${pictureBox.height} ` +
+    console.log(`  yardstick, a bare page putting a 320x200 picture on a ` +
+      `${desynchronized ? 'desynchronized' : 'plain'} canvas at ${pictureBox.width}x${pictureBox.height} ` +
       `${(r.frames / r.wall).toFixed(1)} times a second: ${(r.share * 100).toFixed(2)} % busy`);
     await context.close();
   }

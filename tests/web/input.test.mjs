@@ -77,7 +77,7 @@ test('key presses choose keyboard control, start a game and walk the hero right'
     await pastStartupPrompt(page);
     for (const key of ['c', 'p', '1']) await page.keyboard.press(key);
     const from = await virtualMs(page);
-    // Right keeps him walking: one press, held nowhere.
+    // In keyboard control one press of Right keeps him walking.
     await page.keyboard.press('ArrowRight');
     const { trace, state } = await walkThenLeave(page, from);
     assertWalkedRight(trace);
