@@ -12,7 +12,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 
 deps() {
-  local packages=(emscripten chromium cmake make python3) missing=() p
+  local packages=(emscripten chromium cmake make python3 libtomlplusplus-dev) missing=() p
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
