@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "platform/disk_file.hpp"
 #include "platform/fault.hpp"
 #include "platform/text_file.hpp"
 
