@@ -1,4 +1,5 @@
-// The disk store that reads with a size bound and replaces atomically.
+// The disk store: the high-score file read with a size bound, and files replaced
+// atomically, keeping their mode and owner.
 #include "platform/disk_file.hpp"
 
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <system_error>
 
 #include "platform/fault.hpp"
@@ -22,6 +24,10 @@ std::string reason_from_errno(int error) {
 
 [[noreturn]] void fail(const std::filesystem::path& path, const std::string& reason) {
     throw FileError(path.string() + ": " + reason);
+}
+
+[[noreturn]] void fail_to_write(const std::filesystem::path& path, const std::string& reason) {
+    throw FileError("cannot write " + path.string() + ": " + reason, reason);
 }
 
 // A file descriptor closed when it goes out of scope.
@@ -89,6 +95,33 @@ void sync_directory(const std::filesystem::path& directory) {
     if (dir.valid()) ::fsync(dir.get());
 }
 
+// What stands at a target now: nothing, or a regular file the owner may write.
+std::optional<struct stat> replaceable_file(const std::filesystem::path& path,
+                                            const std::filesystem::path& target) {
+    struct stat old {};
+    if (::stat(target.c_str(), &old) != 0) {
+        if (errno == ENOENT) return std::nullopt;
+        fail_to_write(path, reason_from_errno(errno));
+    }
+    if (!S_ISREG(old.st_mode)) fail_to_write(path, "not a regular file");
+    // The mode decides, not the access the runner has: root too leaves a read-only file.
+    if ((old.st_mode & S_IWUSR) == 0) fail_to_write(path, "it is read-only");
+    return old;
+}
+
+// The new file takes the old one's owner, where it differs and the runner may give it
+// (root may; anyone else keeps the file as their own), and then its mode. False when the
+// mode could not be given.
+bool keep_mode_and_owner(int fd, const struct stat& old) {
+    struct stat made {};
+    if (::fstat(fd, &made) == 0 && (made.st_uid != old.st_uid || made.st_gid != old.st_gid)) {
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            // Not the runner's to give: the file stays the runner's own.
+        }
+    }
+    return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
 }  // namespace
 
 // DEPARTURE(hiscore-load-limits): a path that is no regular file, cannot be read or holds
@@ -126,19 +159,22 @@ std::optional<std::string> FileStore::read(const std::filesystem::path& path) {
     return bytes;
 }
 
-// DEPARTURE(atomic-save): a temporary file beside the target, fsync, rename over it, so a
-// crash or a full disk never leaves a damaged or missing high-score table.
-void FileStore::write_atomic(const std::filesystem::path& path, std::string_view bytes) {
+void check_replaceable(const std::filesystem::path& path) {
     const std::filesystem::path target = file_behind(path);
-    std::error_code error;
-    std::filesystem::file_status status = std::filesystem::status(target, error);
-    if (status.type() != std::filesystem::file_type::not_found &&
-        status.type() != std::filesystem::file_type::regular) {
-        fail(path, "cannot be written (not a regular file)");
-    }
-    // Nothing is written that the next start would refuse to read.
-    if (bytes.size() > max_size)
-        fail(path, "cannot be written (it would be " + too_large_reason() + ")");
+    if (replaceable_file(path, target)) return;
+    const std::filesystem::path folder =
+        target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) fail_to_write(path, reason_from_errno(errno));
+    if (!S_ISDIR(info.st_mode)) fail_to_write(path, reason_from_errno(ENOTDIR));
+}
+
+// DEPARTURE(atomic-save): a temporary file beside the target, fsync, rename over it, so a
+// crash or a full disk never leaves a damaged or missing high-score table; the table keeps
+// its mode and owner, and a table the player made read-only is left alone.
+void replace_file(const std::filesystem::path& path, std::string_view bytes) {
+    const std::filesystem::path target = file_behind(path);
+    const std::optional<struct stat> old = replaceable_file(path, target);
 
     constexpr int attempts = 16;
     std::filesystem::path temporary;
@@ -148,18 +184,26 @@ void FileStore::write_atomic(const std::filesystem::path& path, std::string_view
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) fail(path, "cannot be written (" + reason_from_errno(errno) + ")");
+    if (fd < 0) fail_to_write(path, reason_from_errno(errno));
 
     Descriptor file(fd);
     auto give_up = [&](int cause) {
-        std::filesystem::remove(temporary, error);
-        fail(path, "cannot be written (" + reason_from_errno(cause) + ")");
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        fail_to_write(path, reason_from_errno(cause));
     };
+    if (old && !keep_mode_and_owner(file.get(), *old)) give_up(errno);
     if (!write_all(file.get(), bytes)) give_up(errno);
     if (::fsync(file.get()) != 0) give_up(errno);
     if (!file.close()) give_up(errno);
     if (::rename(temporary.c_str(), target.c_str()) != 0) give_up(errno);
     sync_directory(target.parent_path());
+}
+
+// Nothing is written that the next start would refuse to read.
+void FileStore::write_atomic(const std::filesystem::path& path, std::string_view bytes) {
+    if (bytes.size() > max_size) fail_to_write(path, "it would be " + too_large_reason());
+    replace_file(path, bytes);
 }
 
 }  // namespace kib

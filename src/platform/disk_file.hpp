@@ -1,5 +1,6 @@
-// The files on disk: the high-score file read with a size bound and replaced atomically,
-// so that a table is never lost.
+// The files on disk: the high-score file read with a size bound, and every file the
+// program writes whole (the table, screenshots, state files) replaced atomically, so
+// that what was there is never lost.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +11,20 @@
 
 namespace kib {
 
-// Files on disk. Paths come from the command line; nothing is interpreted in them.
+// Replaces the file by writing a temporary file beside it, flushing it and renaming it
+// over the old one; the new file keeps the old one's mode and owner. A symbolic link is
+// followed, so the link stays. A target that exists and is no regular file, or whose
+// mode has no write bit for its owner (read-only, whoever runs the program), is refused.
+// Throws FileError ("cannot write PATH: reason", the reason apart); the old file is
+// then left untouched.
+void replace_file(const std::filesystem::path& path, std::string_view bytes);
+
+// Refuses at once, with the FileError replace_file would throw, a target it would refuse
+// for what it is: no regular file, read-only, or in a folder that is not there.
+void check_replaceable(const std::filesystem::path& path);
+
+// The high-score file on disk. Paths come from the command line; nothing is interpreted
+// in them.
 class FileStore {
   public:
     static constexpr std::size_t max_size = 4096;
@@ -19,9 +33,7 @@ class FileStore {
     // regular file, cannot be read or is larger than max_size throws FileError naming
     // the path and the reason.
     static std::optional<std::string> read(const std::filesystem::path& path);
-    // Replaces the file by writing a temporary file beside it, flushing it and renaming
-    // it over the old one. Throws FileError, also for more than max_size bytes, which
-    // read would refuse; the old file is then left untouched.
+    // replace_file, also refusing more than max_size bytes, which read would refuse.
     static void write_atomic(const std::filesystem::path& path, std::string_view bytes);
 };
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -60,6 +61,11 @@ class FileStoreTest : public ::testing::Test {
         }
         ADD_FAILURE() << "no FileError";
         return "";
+    }
+    static struct stat status_of(const fs::path& file) {
+        struct stat info {};
+        EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
+        return info;
     }
 
     fs::path dir_;
@@ -159,6 +165,94 @@ TEST_F(FileStoreTest, AWriteThatFailsPartWayLeavesTheOldFile) {
     EXPECT_NE(message.find(path("HS.DAT").string()), std::string::npos) << message;
     EXPECT_EQ(contents(path("HS.DAT")), "old table\x1a");
     EXPECT_EQ(names(), std::vector<std::string>{"HS.DAT"});
+}
+
+// The new file is the old one with new bytes: its permissions and its owner stay.
+TEST_F(FileStoreTest, TheReplacedFileKeepsItsModeAndOwner) {
+    const mode_t modes[] = {0600, 0640, 0604, 0666, 0700};
+    for (const mode_t mode : modes) {
+        SCOPED_TRACE(mode);
+        put(path("HS.DAT"), "old");
+        ASSERT_EQ(::chmod(path("HS.DAT").c_str(), mode), 0);
+        replace_file(path("HS.DAT"), "new");
+        EXPECT_EQ(contents(path("HS.DAT")), "new");
+        EXPECT_EQ(status_of(path("HS.DAT")).st_mode & 07777, mode);
+    }
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another owner";
+    constexpr uid_t player = 4242;
+    constexpr gid_t players = 4243;
+    ASSERT_EQ(::chown(path("HS.DAT").c_str(), player, players), 0);
+    replace_file(path("HS.DAT"), "newer");
+    EXPECT_EQ(status_of(path("HS.DAT")).st_uid, player);
+    EXPECT_EQ(status_of(path("HS.DAT")).st_gid, players);
+    EXPECT_EQ(names(), std::vector<std::string>{"HS.DAT"});
+}
+
+// The mode says read-only when it has no write bit for the owner; the check looks at the
+// mode, so a root run leaves such a file alone too.
+TEST_F(FileStoreTest, AFileWhoseOwnerMayNotWriteItIsLeftAlone) {
+    const mode_t modes[] = {0444, 0400, 0466, 0000};
+    for (const mode_t mode : modes) {
+        SCOPED_TRACE(mode);
+        put(path("HS.DAT"), "kept");
+        ASSERT_EQ(::chmod(path("HS.DAT").c_str(), mode), 0);
+        const std::string message = error_of([&] { replace_file(path("HS.DAT"), "new"); });
+        EXPECT_NE(message.find("read-only"), std::string::npos) << message;
+        EXPECT_NE(message.find(path("HS.DAT").string()), std::string::npos) << message;
+        EXPECT_EQ(contents(path("HS.DAT")), "kept");
+        EXPECT_EQ(status_of(path("HS.DAT")).st_mode & 07777, mode);
+        EXPECT_EQ(names(), std::vector<std::string>{"HS.DAT"});
+        ::chmod(path("HS.DAT").c_str(), 0600);
+    }
+}
+
+// The reason comes apart from the path, for messages that name the file their own way.
+TEST_F(FileStoreTest, AFailedWriteGivesItsReasonApart) {
+    put(path("HS.DAT"), "kept");
+    ::chmod(path("HS.DAT").c_str(), 0444);
+    try {
+        replace_file(path("HS.DAT"), "new");
+        ADD_FAILURE() << "written";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.reason(), "it is read-only");
+        EXPECT_EQ(std::string(e.what()),
+                  "cannot write " + path("HS.DAT").string() + ": it is read-only");
+    }
+}
+
+// What a run checks before it starts, so that it does not end at its last moment on a
+// target it could have refused at once.
+TEST_F(FileStoreTest, ChecksATargetBeforeItIsWritten) {
+    fs::create_directory(path("folder"));
+    put(path("read-only"), "kept");
+    ::chmod(path("read-only").c_str(), 0444);
+    put(path("plain"), "x");
+    fs::create_symlink(path("read-only"), path("link to read-only"));
+    struct Case {
+        fs::path target;
+        const char* refusal;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {path("new.json"), nullptr},
+        {path("plain"), nullptr},
+        {path("folder"), "not a regular file"},
+        {"/dev/null", "not a regular file"},
+        {path("read-only"), "it is read-only"},
+        {path("link to read-only"), "it is read-only"},
+        {path("missing") / "s.json", "No such file or directory"},
+        {path("plain") / "s.json", "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.string());
+        if (c.refusal == nullptr) {
+            EXPECT_NO_THROW(check_replaceable(c.target));
+            continue;
+        }
+        const std::string message = error_of([&] { check_replaceable(c.target); });
+        EXPECT_EQ(message, "cannot write " + c.target.string() + ": " + c.refusal);
+    }
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{"folder", "link to read-only", "plain", "read-only"}));
 }
 
 }  // namespace
