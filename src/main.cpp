@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/game.hpp"
+#include "host/messages.hpp"
 #include "host/options.hpp"
 #include "host/recorder.hpp"
 #include "host/runner.hpp"
@@ -44,14 +45,6 @@ void close_output(std::optional<std::ofstream>& out,
     if (!out) return;
     out->close();
     if (!*out) throw FileError("cannot write " + path->string() + ": the write failed");
-}
-
-// Messages end the program on one line.
-std::string one_line(std::string text) {
-    for (char& c : text) {
-        if (c == '\n' || c == '\r') c = ' ';
-    }
-    return text;
 }
 
 SdlHostOptions host_options(const Options& options) {

@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include "app/flow.hpp"
+#include "host/messages.hpp"
 #include "host/trace.hpp"
 
 namespace kib {
@@ -105,6 +106,13 @@ void Runner::screen_changed(Machine& machine, const ScreenChange& change) {
 void Runner::tick_ended(Machine& machine) {
     (void)machine;
     if (setup_.trace) *setup_.trace << tick_line(game_.s, now()) << '\n';
+}
+
+void Runner::trouble(Machine& machine, const std::string& what) {
+    (void)machine;
+    if (told_trouble_ || setup_.messages == nullptr) return;
+    told_trouble_ = true;
+    *setup_.messages << "kib: " << one_line(what) << '\n' << std::flush;
 }
 
 void Runner::tell_if_script_done() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -32,6 +33,8 @@ struct RunnerSetup {
     std::function<void(Machine&)> waiting_point;
     // Called once, as soon as every event of the script has fired (at once for none).
     std::function<void()> script_done;
+    // Where the first trouble the game goes on after is told, "kib: what" on one line.
+    std::ostream* messages = &std::cerr;
 };
 
 class Runner : public Host {
@@ -56,6 +59,8 @@ class Runner : public Host {
     void empty_poll(Machine& machine) override;
     void screen_changed(Machine& machine, const ScreenChange& change) override;
     void tick_ended(Machine& machine) override;
+    // The first trouble only: one failed save says why, the next ones would repeat it.
+    void trouble(Machine& machine, const std::string& what) override;
 
   private:
     void tell_if_script_done();
@@ -69,6 +74,7 @@ class Runner : public Host {
     bool script_ran_out_ = false;
     bool exit_reported_ = false;
     bool end_at_next_check_ = false;
+    bool told_trouble_ = false;
     std::string final_screen_;  // the screen shown when the run ended
 };
 

@@ -33,26 +33,33 @@ bool read_hiscore_bytes(std::string_view bytes, HighScoreTable& table) {
 
 namespace {
 
-// Opening the file for appending and closing it at once: a missing file is created
-// holding only the end mark, an existing one gains the mark if it had none.
-std::string make_sure_file_exists(const std::filesystem::path& path) {
-    const std::optional<std::string> found = FileStore::read(path);
-    const std::string marked = append_and_close(found.value_or(""));
-    if (!found || marked != *found) FileStore::write_atomic(path, marked);
-    return marked;
+// DEPARTURE(save-failure-goes-on): a table that cannot be written (created at start-up,
+// given its end mark, replaced or saved) ends nothing: the host is told why, the table
+// stays in memory and play goes on.
+void write_table_file(Game& game, std::string_view bytes) {
+    const auto& path = game.options.hiscore_path;
+    try {
+        FileStore::write_atomic(path, bytes);
+    } catch (const FileError& e) {
+        game.m.report_trouble("cannot save the high-score table to " + path.string() + ": " +
+                              e.reason());
+    }
 }
 
-// A file holding fewer than five entries is replaced as a whole by the default table,
-// which is then read back from the file.
-HighScoreTable read_or_replace(const std::filesystem::path& path, const std::string& bytes) {
+// Opening the file for appending and closing it at once gives a table without its end
+// mark the mark; a file holding fewer than five entries (a missing one, which the opening
+// would create holding only the mark, too) is then replaced as a whole by the default
+// table. Each writes the file once.
+HighScoreTable read_or_replace(Game& game) {
+    const std::optional<std::string> found = FileStore::read(game.options.hiscore_path);
     HighScoreTable table;
-    if (read_hiscore_bytes(bytes, table)) return table;
-    FileStore::write_atomic(path, hiscore_file_bytes(HighScoreTable::defaults()));
-    const std::optional<std::string> written = FileStore::read(path);
-    if (!written || !read_hiscore_bytes(*written, table)) {
-        throw FileError(path.string() + ": the default high-score table did not read back");
+    if (found && read_hiscore_bytes(*found, table)) {
+        const std::string marked = append_and_close(*found);
+        if (marked != *found) write_table_file(game, marked);
+        return table;
     }
-    return table;
+    write_table_file(game, hiscore_file_bytes(HighScoreTable::defaults()));
+    return HighScoreTable::defaults();
 }
 
 void wait_for_any_key(Game& game) {
@@ -68,17 +75,15 @@ void wait_for_any_key(Game& game) {
 }  // namespace
 
 void load_hiscores(Game& game) {
-    const auto& path = game.options.hiscore_path;
-    game.s.hiscores = read_or_replace(path, make_sure_file_exists(path));
+    game.s.hiscores = read_or_replace(game);
     wait_for_any_key(game);
 }
 
-// DEPARTURE(atomic-save): the table is never written over in place; see
-// FileStore::write_atomic.
+// DEPARTURE(atomic-save): the table is never written over in place; see replace_file.
 // The new table goes to a file beside the old one that then takes its place, so a
 // failed write never loses the table that was there.
 void save_hiscores(Game& game) {
-    FileStore::write_atomic(game.options.hiscore_path, hiscore_file_bytes(game.s.hiscores));
+    write_table_file(game, hiscore_file_bytes(game.s.hiscores));
 }
 
 Screen table_screen(Game& game) {

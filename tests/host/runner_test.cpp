@@ -99,6 +99,20 @@ TEST(Runner, EndsAtTheNextTickWhenTheWindowClosesAtATicksEnd) {
     EXPECT_EQ(ticks_until_the_end(machine, 20), 5u);
 }
 
+// The host says the first trouble on one line and keeps quiet about the ones after it,
+// which would only repeat it.
+TEST(Runner, TellsTheFirstTroubleOnceOnOneLine) {
+    Machine machine;
+    Game game(machine);
+    std::ostringstream messages;
+    RunnerSetup setup;
+    setup.messages = &messages;
+    Runner runner(game, std::move(setup));
+    machine.report_trouble("cannot save the high-score table to A\nB: it is read-only");
+    machine.report_trouble("cannot save the high-score table to C: No space left on device");
+    EXPECT_EQ(messages.str(), "kib: cannot save the high-score table to A B: it is read-only\n");
+}
+
 // Whole runs of the game from start-up.
 class WholeRun : public ::testing::Test {
   protected:
@@ -117,6 +131,7 @@ class WholeRun : public ::testing::Test {
         setup.script = parse_script(script, "run.kib");
         setup.headless = true;
         setup.trace = &trace;
+        setup.messages = &messages;
         Runner runner(game, std::move(setup));
         runner.run();
         runner.write_state(state);
@@ -126,6 +141,7 @@ class WholeRun : public ::testing::Test {
     std::filesystem::path hiscores;
     std::ostringstream trace;
     std::ostringstream state;
+    std::ostringstream messages;
 };
 
 TEST_F(WholeRun, ReportsTheEndOfARunItEndedAsTheExit) {
@@ -140,6 +156,19 @@ TEST_F(WholeRun, ReportsTheEndOfARunItEndedAsTheExit) {
     EXPECT_NE(state.str().find("\"screen\":\"title\",\"typed_code\":\"\",\"sound_flag\":1,"),
               std::string::npos)
         << state.str();
+}
+
+// A table that cannot be created at start-up is said once; the run is the same.
+TEST_F(WholeRun, GoesOnWhenTheTableCannotBeCreated) {
+    const auto folder =
+        hiscores.parent_path() / ("kib_runner_no_folder_" + std::to_string(::getpid()));
+    hiscores = folder / "HS.DAT";
+    auto lines = run("now key Space\non=title quit\n");
+    EXPECT_EQ(lines.size(), 4u);
+    EXPECT_TRUE(lines.back().starts_with("{\"screen\":\"exit\",")) << lines.back();
+    EXPECT_EQ(messages.str(), "kib: cannot save the high-score table to " + hiscores.string() +
+                                  ": No such file or directory\n");
+    EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
 TEST_F(WholeRun, ReportsTheExitOnceWhenTheGameEndsItself) {

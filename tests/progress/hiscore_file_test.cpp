@@ -281,24 +281,20 @@ TEST_P(LoadRefuses, EndsWithAOneLineMessageAndLeavesItAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, LoadRefuses,
-    ::testing::Values(
-        RefusedCase{"a folder",
-                    [](const fs::path& p) {
-                        fs::create_directory(p);
-                        write_file(p / "inside", "x");
-                    },
-                    [](const fs::path& p) {
-                        return fs::is_directory(p) && file_bytes(p / "inside") == "x";
-                    }},
-        RefusedCase{"a named pipe", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); },
-                    [](const fs::path& p) { return fs::is_fifo(p); }},
-        RefusedCase{"a file larger than 4 KiB",
-                    [](const fs::path& p) { write_file(p, large_file); },
-                    [](const fs::path& p) { return file_bytes(p) == large_file; }},
-        // Its end mark would make it one byte too large for the next start.
-        RefusedCase{"a table of 4 KiB without an end mark",
-                    [](const fs::path& p) { write_file(p, full_unmarked_file); },
-                    [](const fs::path& p) { return file_bytes(p) == full_unmarked_file; }}),
+    ::testing::Values(RefusedCase{"a folder",
+                                  [](const fs::path& p) {
+                                      fs::create_directory(p);
+                                      write_file(p / "inside", "x");
+                                  },
+                                  [](const fs::path& p) {
+                                      return fs::is_directory(p) && file_bytes(p / "inside") == "x";
+                                  }},
+                      RefusedCase{"a named pipe",
+                                  [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); },
+                                  [](const fs::path& p) { return fs::is_fifo(p); }},
+                      RefusedCase{"a file larger than 4 KiB",
+                                  [](const fs::path& p) { write_file(p, large_file); },
+                                  [](const fs::path& p) { return file_bytes(p) == large_file; }}),
     testing::CaseName{});
 
 // --- save ---
@@ -351,28 +347,114 @@ class FileSizeLimit {
     sighandler_t old_handler_ = SIG_DFL;
 };
 
-TEST(SaveHiscores, AFailedWriteLeavesTheOldFile) {
+// A save that fails, for whatever reason, leaves the old file as it was, tells the host
+// why in one line naming the file, and the game goes on with the table in memory.
+struct FailedSaveCase {
+    const char* label;
+    void (*make)(const fs::path&);  // the file (or its absence) before the save
+    const char* reason;
+};
+
+void PrintTo(const FailedSaveCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class SaveFails : public ::testing::TestWithParam<FailedSaveCase> {};
+
+TEST_P(SaveFails, KeepsTheTableInMemoryAndTellsTheHostWhy) {
+    const FailedSaveCase& c = GetParam();
+    LoadFixture f;
+    c.make(f.path);
+    const std::string before = fs::is_regular_file(f.path) ? file_bytes(f.path) : "";
+    f.s.hiscores = table_of(own_table);
+    ASSERT_NO_THROW(save_hiscores(f.g));
+
+    EXPECT_EQ(entries_of(f.s.hiscores), own_table);
+    ASSERT_EQ(f.host.troubles.size(), 1u);
+    EXPECT_EQ(f.host.troubles[0],
+              "cannot save the high-score table to " + f.path.string() + ": " + c.reason);
+    if (fs::is_regular_file(f.path)) {
+        EXPECT_EQ(file_bytes(f.path), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SaveFails,
+    ::testing::Values(FailedSaveCase{"a folder that is not there",
+                                     [](const fs::path& p) { fs::remove_all(p.parent_path()); },
+                                     "No such file or directory"},
+                      FailedSaveCase{"a table the player made read-only",
+                                     [](const fs::path& p) {
+                                         write_file(p, default_file);
+                                         fs::permissions(
+                                             p, fs::perms::owner_read | fs::perms::group_read);
+                                     },
+                                     "it is read-only"},
+                      FailedSaveCase{"a folder where the table was",
+                                     [](const fs::path& p) { fs::create_directory(p); },
+                                     "not a regular file"}),
+    testing::CaseName{});
+
+TEST(SaveHiscores, AWriteThatFailsPartWayLeavesTheOldFile) {
     LoadFixture f;
     write_file(f.path, own_table_file);
     f.s.hiscores = HighScoreTable::defaults();
     f.s.hiscores.place(1).name = std::string(200, 'w');  // longer than the limit below
     {
         FileSizeLimit limit(100);
-        EXPECT_THROW(save_hiscores(f.g), FileError);
+        save_hiscores(f.g);
     }
     EXPECT_EQ(file_bytes(f.path), own_table_file);
+    EXPECT_EQ(f.host.troubles.size(), 1u);
+    EXPECT_EQ(f.s.hiscores.place(1).name, std::string(200, 'w'));
+    EXPECT_EQ(f.folder.entries(), std::vector<std::string>{"HS.DAT"});
 }
 
-TEST(SaveHiscores, AFolderThatIsNotThereEndsTheProgramNamingThePath) {
-    LoadFixture f;
-    f.g.options.hiscore_path = f.folder / "missing" / "HS.DAT";
-    try {
-        save_hiscores(f.g);
-        ADD_FAILURE() << "saved";
-    } catch (const FileError& e) {
-        EXPECT_NE(std::string(e.what()).find(f.g.options.hiscore_path.string()), std::string::npos)
-            << e.what();
+// The table the game could not write at start-up is the one it plays with.
+TEST(LoadHiscores, ATableThatCannotBeWrittenAtStartUpIsKeptInMemory) {
+    struct Case {
+        const char* label;
+        std::string file;  // empty: no file
+        bool read_only;
+        Entries table;
+    };
+    const Case cases[] = {
+        {"no file, in a folder that is not there", "", false, default_entries},
+        {"a read-only file of fewer than five entries", "Ann\r\n 12000 \r\n\x1a", true,
+         default_entries},
+        {"a read-only table without its end mark",
+         own_table_file.substr(0, own_table_file.size() - 1), true, own_table},
+        // Its end mark would make it one byte too large for the next start.
+        {"a table of 4 KiB without an end mark", full_unmarked_file, false, own_table},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        LoadFixture f;
+        if (c.file.empty()) {
+            f.g.options.hiscore_path = f.folder / "missing" / "HS.DAT";
+        } else {
+            write_file(f.path, c.file);
+            if (c.read_only) fs::permissions(f.path, fs::perms::owner_read);
+        }
+        f.load();
+        EXPECT_EQ(entries_of(f.s.hiscores), c.table);
+        EXPECT_EQ(f.host.troubles.size(), 1u);
+        if (!c.file.empty()) {
+            EXPECT_EQ(file_bytes(f.path), c.file);
+        }
+        ASSERT_FALSE(f.host.screens.empty());
+        EXPECT_EQ(f.host.screens.back().screen, "load-prompt") << "the game goes on";
     }
+}
+
+// A read-only table the game never has to write is no trouble.
+TEST(LoadHiscores, AReadOnlyTableLoadsWithoutTrouble) {
+    LoadFixture f;
+    write_file(f.path, own_table_file);
+    fs::permissions(f.path, fs::perms::owner_read);
+    f.load();
+    EXPECT_EQ(entries_of(f.s.hiscores), own_table);
+    EXPECT_TRUE(f.host.troubles.empty());
 }
 
 // --- the table view ---
