@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <system_error>
 
 #include "platform/fault.hpp"
+#include "platform/text_file.hpp"
 
 namespace kib {
 
@@ -53,7 +55,12 @@ class Descriptor {
 };
 
 std::string too_large_reason() {
-    return "larger than " + std::to_string(FileStore::max_size) + " bytes";
+    return "larger than " + std::to_string(FileStore::max_size) + " bytes before its end mark";
+}
+
+// The size that counts against max_size: the bytes before the first end mark.
+std::size_t data_size(std::string_view bytes) {
+    return std::min(bytes.find(end_of_file_byte), bytes.size());
 }
 
 bool write_all(int fd, std::string_view bytes) {
@@ -125,7 +132,8 @@ bool keep_mode_and_owner(int fd, const struct stat& old) {
 }  // namespace
 
 // DEPARTURE(hiscore-load-limits): a path that is no regular file, cannot be read or holds
-// more than max_size bytes throws FileError (one line, exit 1) before anything is written.
+// more than max_size bytes before its end mark throws FileError (one line, exit 1) before
+// anything is written.
 std::optional<std::string> FileStore::read(const std::filesystem::path& path) {
     std::error_code error;
     std::filesystem::file_status status = std::filesystem::status(path, error);
@@ -141,8 +149,9 @@ std::optional<std::string> FileStore::read(const std::filesystem::path& path) {
         fail(path, "cannot be read (" + reason_from_errno(errno) + ")");
     }
     if (!S_ISREG(info.st_mode)) fail(path, "not a regular file");
-    if (static_cast<std::size_t>(info.st_size) > max_size) fail(path, too_large_reason());
 
+    // One byte more than the data may hold: an end mark among them ends the data in time,
+    // and what follows the mark is never read.
     std::string bytes(max_size + 1, '\0');
     std::size_t filled = 0;
     while (filled < bytes.size()) {
@@ -154,8 +163,8 @@ std::optional<std::string> FileStore::read(const std::filesystem::path& path) {
         if (got == 0) break;
         filled += static_cast<std::size_t>(got);
     }
-    if (filled > max_size) fail(path, too_large_reason());
     bytes.resize(filled);
+    if (data_size(bytes) > max_size) fail(path, too_large_reason());
     return bytes;
 }
 
@@ -202,7 +211,7 @@ void replace_file(const std::filesystem::path& path, std::string_view bytes) {
 
 // Nothing is written that the next start would refuse to read.
 void FileStore::write_atomic(const std::filesystem::path& path, std::string_view bytes) {
-    if (bytes.size() > max_size) fail_to_write(path, "it would be " + too_large_reason());
+    if (data_size(bytes) > max_size) fail_to_write(path, "it would be " + too_large_reason());
     replace_file(path, bytes);
 }
 

@@ -29,11 +29,13 @@ class FileStore {
   public:
     static constexpr std::size_t max_size = 4096;
 
-    // The bytes of a file, or nothing when it does not exist. A path that is not a
-    // regular file, cannot be read or is larger than max_size throws FileError naming
-    // the path and the reason.
+    // The bytes of a file, at most max_size + 1 of them (what follows an end mark among
+    // those the game never reads), or nothing when it does not exist. A path that is not
+    // a regular file, cannot be read or holds more than max_size bytes before its first
+    // end mark (byte 26) throws FileError naming the path and the reason.
     static std::optional<std::string> read(const std::filesystem::path& path);
-    // replace_file, also refusing more than max_size bytes, which read would refuse.
+    // replace_file, also refusing more than max_size bytes before the end mark, which
+    // read would refuse.
     static void write_atomic(const std::filesystem::path& path, std::string_view bytes);
 };
 

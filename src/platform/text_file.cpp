@@ -30,8 +30,19 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// The length of the decimal number at the start of text: a sign, digits with at most
-// one point, and an exponent (E or BASIC's D) that counts only when digits follow.
+// The number at the start of a number item, 0 when it starts with none. A number too
+// large for a float reads as the largest one.
+float leading_number(std::string_view item) {
+    std::string text(item.substr(0, number_length(item)));
+    if (text.empty()) return 0;
+    std::replace(text.begin(), text.end(), 'D', 'E');
+    std::replace(text.begin(), text.end(), 'd', 'e');
+    double value = std::strtod(text.c_str(), nullptr);  // only digits reach it
+    return static_cast<float>(std::clamp(value, -double{FLT_MAX}, double{FLT_MAX}));
+}
+
+}  // namespace
+
 std::size_t number_length(std::string_view text) {
     std::size_t at = 0;
     auto digits = [&] {
@@ -54,19 +65,6 @@ std::size_t number_length(std::string_view text) {
     }
     return end;
 }
-
-// The number at the start of a number item, 0 when it starts with none. A number too
-// large for a float reads as the largest one.
-float leading_number(std::string_view item) {
-    std::string text(item.substr(0, number_length(item)));
-    if (text.empty()) return 0;
-    std::replace(text.begin(), text.end(), 'D', 'E');
-    std::replace(text.begin(), text.end(), 'd', 'e');
-    double value = std::strtod(text.c_str(), nullptr);  // only digits reach it
-    return static_cast<float>(std::clamp(value, -double{FLT_MAX}, double{FLT_MAX}));
-}
-
-}  // namespace
 
 TextReader::TextReader(std::string_view bytes) : data_(data_part(bytes)) {}
 

@@ -43,6 +43,11 @@ class TextWriter {
     std::string data_;
 };
 
+// The length of the decimal number at the start of text, as a number item reads it: a
+// sign, digits with at most one point, and an exponent (E or BASIC's D) that counts only
+// when digits follow. 0 when text starts with no number.
+std::size_t number_length(std::string_view text);
+
 // A file opened for appending and closed at once: writing starts at its first byte 26
 // (or its end), and closing writes a byte 26 there.
 std::string append_and_close(std::string_view existing);

@@ -84,6 +84,25 @@ TEST_F(FileStoreTest, ReadsUpToFourKilobytes) {
     EXPECT_EQ(FileStore::read(path("big"))->size(), FileStore::max_size);
 }
 
+// The limit counts the bytes before the first end mark; what lies far after it, which
+// the game never reads, is not read at all.
+TEST_F(FileStoreTest, CountsTheBytesBeforeTheEndMark) {
+    const std::string data(FileStore::max_size, 'x');
+    put(path("marked"), data + "\x1a" + std::string(100000, 'y'));
+    EXPECT_EQ(FileStore::read(path("marked")), data + "\x1a");
+    put(path("early"), "A\r\n\x1a" + std::string(100000, 'y'));
+    EXPECT_EQ(FileStore::read(path("early")),
+              "A\r\n\x1a" + std::string(FileStore::max_size + 1 - 4, 'y'));
+
+    FileStore::write_atomic(path("written"), data + "\x1a");
+    EXPECT_EQ(contents(path("written")), data + "\x1a");
+    const std::string message =
+        error_of([&] { FileStore::write_atomic(path("written"), data + "x\x1a"); });
+    EXPECT_NE(message.find("larger than 4096 bytes before its end mark"), std::string::npos)
+        << message;
+    EXPECT_EQ(contents(path("written")), data + "\x1a");
+}
+
 TEST_F(FileStoreTest, RefusesWhatIsNoHighScoreFile) {
     fs::create_directory(path("folder"));
     put(path("huge"), std::string(FileStore::max_size + 1, 'x'));
