@@ -3,13 +3,18 @@
 #include "platform/disk_file.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <system_error>
 
@@ -75,12 +80,47 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
+// The temporary files of a target are named ".NAME.tmp-PID-COUNT-ATTEMPT": the process
+// that made one, how many it made before, and the attempt at a name no one else used.
+std::string temporary_prefix(const std::filesystem::path& target) {
+    return "." + target.filename().string() + ".tmp-";
+}
+
 // A name beside the target that no other writer uses.
 std::filesystem::path temporary_beside(const std::filesystem::path& target, int attempt) {
     static std::atomic<unsigned> counter{0};
-    std::string name = "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) +
-                       "-" + std::to_string(counter++) + "-" + std::to_string(attempt);
+    std::string name = temporary_prefix(target) + std::to_string(::getpid()) + "-" +
+                       std::to_string(counter++) + "-" + std::to_string(attempt);
     return target.parent_path() / name;
+}
+
+// The process that made a temporary file, when the name is exactly one temporary_beside
+// gives: the prefix, then three whole numbers joined by '-'.
+std::optional<pid_t> maker_of_temporary(std::string_view name, std::string_view prefix) {
+    if (!name.starts_with(prefix)) return std::nullopt;
+    name.remove_prefix(prefix.size());
+    std::array<unsigned long long, 3> numbers{};
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (i > 0) {
+            if (!name.starts_with('-')) return std::nullopt;
+            name.remove_prefix(1);
+        }
+        if (name.empty() || name.front() < '0' || name.front() > '9') return std::nullopt;
+        const auto [end, error] =
+            std::from_chars(name.data(), name.data() + name.size(), numbers[i]);
+        if (error != std::errc{}) return std::nullopt;
+        name.remove_prefix(static_cast<std::size_t>(end - name.data()));
+    }
+    if (!name.empty() || numbers[0] == 0 ||
+        numbers[0] > static_cast<unsigned long long>(std::numeric_limits<pid_t>::max())) {
+        return std::nullopt;
+    }
+    return static_cast<pid_t>(numbers[0]);
+}
+
+// A process that runs, this one included; one of another user's counts too.
+bool still_runs(pid_t process) {
+    return ::kill(process, 0) == 0 || errno == EPERM;
 }
 
 // The file a path names: a symbolic link is followed so that the link stays, also when
@@ -97,8 +137,13 @@ std::filesystem::path file_behind(const std::filesystem::path& path) {
     return file;
 }
 
+// The folder a file stands in: "." for a bare name.
+std::filesystem::path folder_of(const std::filesystem::path& file) {
+    return file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+}
+
 void sync_directory(const std::filesystem::path& directory) {
-    Descriptor dir(::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY));
+    Descriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY));
     if (dir.valid()) ::fsync(dir.get());
 }
 
@@ -171,11 +216,33 @@ std::optional<std::string> FileStore::read(const std::filesystem::path& path) {
 void check_replaceable(const std::filesystem::path& path) {
     const std::filesystem::path target = file_behind(path);
     if (replaceable_file(path, target)) return;
-    const std::filesystem::path folder =
-        target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+    const std::filesystem::path folder = folder_of(target);
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0) fail_to_write(path, reason_from_errno(errno));
     if (!S_ISDIR(info.st_mode)) fail_to_write(path, reason_from_errno(ENOTDIR));
+}
+
+void remove_stale_temporaries(const std::filesystem::path& path) {
+    constexpr auto stale_age = std::chrono::hours(1);
+    const std::filesystem::path target = file_behind(path);
+    const std::filesystem::path folder = folder_of(target);
+    const std::string prefix = temporary_prefix(target);
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::optional<pid_t> maker =
+            maker_of_temporary(entry->path().filename().string(), prefix);
+        std::error_code unreadable;
+        if (!maker ||
+            entry->symlink_status(unreadable).type() != std::filesystem::file_type::regular) {
+            continue;
+        }
+        const auto written = entry->last_write_time(unreadable);
+        if (unreadable) continue;
+        if (still_runs(*maker) && now - written <= stale_age) continue;
+        std::filesystem::remove(entry->path(), unreadable);
+    }
 }
 
 // DEPARTURE(atomic-save): a temporary file beside the target, fsync, rename over it, so a
@@ -206,7 +273,7 @@ void replace_file(const std::filesystem::path& path, std::string_view bytes) {
     if (::fsync(file.get()) != 0) give_up(errno);
     if (!file.close()) give_up(errno);
     if (::rename(temporary.c_str(), target.c_str()) != 0) give_up(errno);
-    sync_directory(target.parent_path());
+    sync_directory(folder_of(target));
 }
 
 // Nothing is written that the next start would refuse to read.

@@ -23,6 +23,11 @@ void replace_file(const std::filesystem::path& path, std::string_view bytes);
 // for what it is: no regular file, read-only, or in a folder that is not there.
 void check_replaceable(const std::filesystem::path& path);
 
+// Removes the temporary files replace_file made beside path (its name's exact pattern,
+// regular files only) that are stale: the process that made one no longer runs, or it
+// is more than an hour old. Nothing else is touched; what cannot be removed stays.
+void remove_stale_temporaries(const std::filesystem::path& path);
+
 // The high-score file on disk. Paths come from the command line; nothing is interpreted
 // in them.
 class FileStore {

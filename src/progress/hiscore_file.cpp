@@ -154,6 +154,9 @@ void wait_for_any_key(Game& game) {
 }  // namespace
 
 void load_hiscores(Game& game) {
+    // DEPARTURE(stale-temporaries): the temporary files of saves that never finished (the
+    // run that made one has ended, or it is more than an hour old) are removed first.
+    remove_stale_temporaries(game.options.hiscore_path);
     game.s.hiscores = read_or_replace(game);
     wait_for_any_key(game);
 }

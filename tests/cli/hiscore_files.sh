@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The high-score file as the real program meets it: a table that cannot be written ends
 # nothing (the game says why once and plays on, its trace and state the same as ever),
-# and what is no high-score file ends the program before anything is written.
+# what is no high-score file ends the program before anything is written, and start-up
+# clears away the temporary files of saves that never finished, and nothing else.
 set -uo pipefail
 kib="$(realpath "$1")"; src="$(realpath "$2")"
 work="$(mktemp -d)"; trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
@@ -58,6 +59,43 @@ played_as_ever "a writable table"
 [ ! -s err.txt ] || fail "a writable table: stderr says $(head -n 1 err.txt)"
 grep -q "Replay" fine/HS.DAT || fail "a writable table: the new entry was not saved"
 [ "$(ls -A fine)" = "HS.DAT" ] || fail "a writable table: beside it: $(ls -A fine)"
+
+# What is no high-score file ends the program at start-up with one line naming it and
+# why, exit status 1, and is left exactly as it was: not even the end mark is added.
+printf 'now key Space\non=title quit\n' > start.kib
+refused=(
+  "no-number.dat|KIB\r\n ten \r\n|line 2 holds no number"
+  "long-line.dat|$(printf 'n%.0s' {1..256})\r\n|line 1 is longer than 255 characters"
+  "tab.dat|K\tB\r\n 5 \r\n|line 1 holds the byte 9, which no table holds"
+  "lone-cr.dat|KIB\r 10000 \r|line 1 holds a carriage return without its line feed"
+  "large.dat|$(printf 'L%.0s' {1..4097})|larger than 4096 bytes before its end mark"
+)
+for case in "${refused[@]}"; do
+  IFS='|' read -r name bytes reason <<< "$case"
+  printf "$bytes" > "$name"
+  cp "$name" "$name.before"
+  timeout 60 "$kib" --headless --play start.kib --hiscores "$name" 2> err.txt
+  status=$?
+  [ "$status" -eq 1 ] || fail "$name: exit status $status, wanted 1"
+  said_once "$name" "^kib: $name: .*$reason"
+  cmp -s "$name" "$name.before" || fail "$name: the file was changed"
+done
+
+# Start-up removes the temporary files of saves that never finished, and nothing else.
+mkdir temps
+printf '%s' "$default_table" > temps/HS.DAT
+sleep 60 & alive=$!
+( exit 0 ) & ended=$!; wait "$ended"
+touch temps/.HS.DAT.tmp-$ended-0-0 temps/.HS.DAT.tmp-$alive-0-0 temps/.HS.DAT.tmp-$ended-0 \
+  temps/notes.txt
+touch -d '2 hours ago' temps/.HS.DAT.tmp-$alive-1-0
+timeout 60 "$kib" --headless --play start.kib --hiscores temps/HS.DAT 2> err.txt
+status=$?
+kill "$alive"
+[ "$status" -eq 0 ] || fail "stale temporary files: exit status $status ($(head -n 1 err.txt))"
+left="$(cd temps && ls -A | sort | tr '\n' ' ')"
+want="$(printf '%s\n' .HS.DAT.tmp-$alive-0-0 .HS.DAT.tmp-$ended-0 HS.DAT notes.txt | sort | tr '\n' ' ')"
+[ "$left" = "$want" ] || fail "stale temporary files: left [$left], wanted [$want]"
 
 [ "$failures" -eq 0 ] && echo "high-score files: all cases pass"
 [ "$failures" -eq 0 ]

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -272,6 +274,75 @@ TEST_F(FileStoreTest, ChecksATargetBeforeItIsWritten) {
     }
     EXPECT_EQ(names(),
               (std::vector<std::string>{"folder", "link to read-only", "plain", "read-only"}));
+}
+
+// A process id that no process has any more: a child's, once it has ended.
+pid_t ended_process() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// Left by saves that never finished: the temporary files of a run that has ended, or
+// that are more than an hour old, go; everything else beside the table stays.
+TEST_F(FileStoreTest, RemovesOnlyItsOwnStaleTemporaryFiles) {
+    const std::string ended = std::to_string(ended_process());
+    const std::string running = std::to_string(::getpid());
+    const auto two_hours_ago = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    struct Case {
+        std::string name;
+        bool old;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"HS.DAT", true, true},
+        {".HS.DAT.tmp-" + ended + "-0-0", false, false},
+        {".HS.DAT.tmp-" + ended + "-17-3", false, false},
+        {".HS.DAT.tmp-" + running + "-0-0", true, false},
+        {".HS.DAT.tmp-" + running + "-1-0", false, true},
+        {".HS.DAT.tmp-1-0-0", false, true},  // the first process runs as long as the system
+        // Not the names the save gives: somebody else's files.
+        {".HS.DAT.tmp-" + ended + "-0", true, true},
+        {".HS.DAT.tmp-" + ended + "-0-0-0", true, true},
+        {".HS.DAT.tmp-" + ended + "-0-0x", true, true},
+        {".HS.DAT.tmp--0-0", true, true},
+        {".HS.DAT.tmp-+" + ended + "-0-0", true, true},
+        {"HS.DAT.tmp-" + ended + "-0-0", true, true},
+        {".OTHER.tmp-" + ended + "-0-0", true, true},
+        {".HS.DAT.tmp-" + ended + "-0-0.png", true, true},
+        {"notes.txt", true, true},
+    };
+    for (const Case& c : cases) {
+        put(path(c.name), "x");
+        if (c.old) fs::last_write_time(path(c.name), two_hours_ago);
+    }
+    // A folder or a link by a stale name is no file the save made.
+    fs::create_directory(path(".HS.DAT.tmp-" + ended + "-1-0"));
+    fs::create_symlink("notes.txt", path(".HS.DAT.tmp-" + ended + "-2-0"));
+
+    remove_stale_temporaries(path("HS.DAT"));
+
+    std::vector<std::string> expected = {".HS.DAT.tmp-" + ended + "-1-0",
+                                         ".HS.DAT.tmp-" + ended + "-2-0"};
+    for (const Case& c : cases) {
+        if (c.stays) expected.push_back(c.name);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names(), expected);
+    EXPECT_EQ(contents(path("notes.txt")), "x");
+}
+
+// The temporary files stand beside the file a link leads to, where the save makes them.
+TEST_F(FileStoreTest, LooksForStaleTemporaryFilesBesideTheFileALinkLeadsTo) {
+    const std::string stale = ".real.tmp-" + std::to_string(ended_process()) + "-0-0";
+    fs::create_directory(path("data"));
+    put(path("data") / stale, "x");
+    put(path(stale), "x");
+    fs::create_symlink(fs::path("data") / "real", path("HS.DAT"));
+    remove_stale_temporaries(path("HS.DAT"));
+    EXPECT_FALSE(fs::exists(path("data") / stale));
+    EXPECT_TRUE(fs::exists(path(stale)));
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -552,6 +554,23 @@ TEST(LoadHiscores, ATableThatCannotBeWrittenAtStartUpIsKeptInMemory) {
         ASSERT_FALSE(f.host.screens.empty());
         EXPECT_EQ(f.host.screens.back().screen, "load-prompt") << "the game goes on";
     }
+}
+
+// Start-up clears away what saves that never finished left beside the table, and only
+// that: the temporary file of a save still under way stays.
+TEST(LoadHiscores, RemovesTheStaleTemporaryFilesOfEarlierSaves) {
+    LoadFixture f;
+    write_file(f.path, own_table_file);
+    const std::string name = ".HS.DAT.tmp-" + std::to_string(::getpid());
+    write_file(f.folder / (name + "-0-0"), "stale");
+    fs::last_write_time(f.folder / (name + "-0-0"),
+                        fs::file_time_type::clock::now() - std::chrono::hours(2));
+    write_file(f.folder / (name + "-1-0"), "under way");
+    f.load();
+    std::vector<std::string> entries = f.folder.entries();
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{name + "-1-0", "HS.DAT"}));
+    EXPECT_EQ(file_bytes(f.path), own_table_file);
 }
 
 // A read-only table the game never has to write is no trouble.
