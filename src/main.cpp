@@ -74,6 +74,7 @@ int run_program(const Options& options) {
 
     RunnerSetup setup;
     setup.headless = options.headless;
+    if (options.play) setup.script_file = options.play->string();
     setup.trace = trace ? &*trace : nullptr;
     setup.recorder = recorder ? &*recorder : nullptr;
     bool has_script = !script.empty();
@@ -99,6 +100,7 @@ int run_program(const Options& options) {
     close_output(trace, options.trace);
     close_output(state, options.state);
     close_output(record, options.record);
+    if (runner.script_stuck()) throw ScriptStuck(*runner.script_stuck());
     const int signal = signal_that_ended_the_run();
     return signal != 0 ? 128 + signal : 0;
 }
@@ -125,6 +127,10 @@ int main_with_messages(int argc, char** argv) {
     } catch (const ScriptError& e) {
         std::cerr << "kib: " << one_line(e.what()) << "\n";
         return 2;
+    } catch (const ScriptStuck& e) {
+        // The run has ended with its trace and state complete.
+        std::cerr << "kib: " << one_line(e.what()) << "\n";
+        return 3;
     } catch (const std::exception& e) {
         // Files, the display, a machine service asked the impossible: one line, status 1.
         std::cerr << "kib: " << one_line(e.what()) << "\n";

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -129,12 +130,14 @@ class WholeRun : public ::testing::Test {
         game.options.hiscore_path = hiscores;
         RunnerSetup setup;
         setup.script = parse_script(script, "run.kib");
+        setup.script_file = "run.kib";
         setup.headless = true;
         setup.trace = &trace;
         setup.messages = &messages;
         Runner runner(game, std::move(setup));
         runner.run();
         runner.write_state(state);
+        stuck = runner.script_stuck();
         return lines_of(trace.str());
     }
 
@@ -142,6 +145,7 @@ class WholeRun : public ::testing::Test {
     std::ostringstream trace;
     std::ostringstream state;
     std::ostringstream messages;
+    std::optional<std::string> stuck;
 };
 
 TEST_F(WholeRun, ReportsTheEndOfARunItEndedAsTheExit) {
@@ -178,6 +182,44 @@ TEST_F(WholeRun, ReportsTheExitOnceWhenTheGameEndsItself) {
     int exits = 0;
     for (const auto& line : lines) exits += line.starts_with("{\"screen\":\"exit\"") ? 1 : 0;
     EXPECT_EQ(exits, 1);
+}
+
+// Events left when the program ends can no longer come: the run says which, and its
+// trace and state are complete; an event that waits for the exit itself still comes.
+TEST_F(WholeRun, NamesTheEventLeftWhenTheProgramEnds) {
+    struct Case {
+        const char* script;
+        std::optional<std::string> stuck;
+    };
+    const Case cases[] = {
+        {"now key Space\non=title key Esc\n# the next never comes\non=room quit\n",
+         "run.kib:4: the program ended before this event came"},
+        {"now key Space\non=title key Esc\nt=3000000 key x\n",
+         "run.kib:3: the program ended before this event came"},
+        {"now key Space\non=title key Esc\non=exit key x\n", std::nullopt},
+        {"now key Space\non=title quit\nnow key x\n", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        trace.str("");
+        state.str("");
+        auto lines = run(c.script);
+        EXPECT_EQ(stuck, c.stuck);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_TRUE(lines.back().starts_with("{\"screen\":\"exit\",")) << lines.back();
+        EXPECT_NE(state.str().find("\"hiscores\":["), std::string::npos) << state.str();
+    }
+}
+
+// A script stuck in play ends the run there, the trace written up to that tick.
+TEST_F(WholeRun, EndsWhereTheNextEventCanNoLongerCome) {
+    auto lines =
+        run("now key Space\non=title key C\nnow key P\non=level-prompt key 1\n"
+            "tick=3 key Right\ntick=2 key Left\n");
+    EXPECT_EQ(stuck, "run.kib:6: tick=2 has passed: the run is at tick 3");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_TRUE(lines[lines.size() - 2].starts_with("{\"tick\":2,")) << lines[lines.size() - 2];
+    EXPECT_TRUE(lines.back().starts_with("{\"screen\":\"exit\",\"tick\":3,")) << lines.back();
 }
 
 TEST_F(WholeRun, WritesOneLinePerTickBetweenTheScreens) {
