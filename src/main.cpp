@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "host/runner.hpp"
 #include "host/script.hpp"
 #include "host/sdl/sdl_host.hpp"
+#include "platform/disk_file.hpp"
 #include "platform/fault.hpp"
 #include "platform/machine.hpp"
 
@@ -61,8 +63,9 @@ int run_program(const Options& options) {
     std::vector<ScriptEvent> script;
     if (options.play) script = load_script(*options.play);
 
+    // The state file replaces what was there once it is written in full, at the end.
+    if (options.state) check_replaceable(*options.state);
     auto trace = open_output(options.trace);
-    auto state = open_output(options.state);
     auto record = open_output(options.record);
     std::optional<Recorder> recorder;
     if (record) recorder.emplace(*record);
@@ -96,9 +99,12 @@ int run_program(const Options& options) {
     if (options.headless) end_runs_on_signals();
     Runner runner(game, std::move(setup));
     runner.run();
-    if (state) runner.write_state(*state);
+    if (options.state) {
+        std::ostringstream state;
+        runner.write_state(state);
+        replace_file(*options.state, state.str());
+    }
     close_output(trace, options.trace);
-    close_output(state, options.state);
     close_output(record, options.record);
     if (runner.script_stuck()) throw ScriptStuck(*runner.script_stuck());
     const int signal = signal_that_ended_the_run();
