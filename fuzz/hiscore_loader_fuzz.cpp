@@ -1,6 +1,7 @@
-// Reads any bytes as a high-score file. The reader must never crash or hang; a name it
-// reads is at most 255 characters with no blanks around it and no line end, NUL, comma
-// or end mark in it; and a complete table it reads is written and read back unchanged.
+// Reads any bytes as a high-score file. The reader must never crash or hang; it either
+// refuses the bytes as no table's (NotATable) or reads names of at most 255 characters
+// 32-126 with no blanks around them and no comma; and a complete table it reads is
+// written and read back unchanged.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +16,8 @@ bool is_clean_name(const std::string& name) {
     if (name.size() > 255) return false;
     if (!name.empty() && (name.front() == ' ' || name.back() == ' ')) return false;
     for (char c : name) {
-        if (c == '\r' || c == '\n' || c == '\0' || c == ',' || c == '\x1a') return false;
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 32 || code > 126 || c == ',') return false;
     }
     return true;
 }
@@ -34,7 +36,12 @@ void check(bool holds) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     kib::HighScoreTable table;
-    const bool complete = kib::read_hiscore_bytes(bytes, table);
+    bool complete = false;
+    try {
+        complete = kib::read_hiscore_bytes(bytes, table);
+    } catch (const kib::NotATable&) {
+        return 0;
+    }
     for (int i = 1; i <= kib::HighScoreTable::places; ++i)
         check(is_clean_name(table.place(i).name));
     if (!complete) return 0;

@@ -7,16 +7,19 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/game.hpp"
+#include "host/messages.hpp"
 #include "host/options.hpp"
 #include "host/recorder.hpp"
 #include "host/runner.hpp"
 #include "host/script.hpp"
 #include "host/settings.hpp"
+#include "platform/disk_file.hpp"
 #include "platform/fault.hpp"
 #include "platform/machine.hpp"
 #if defined(KIB_WITH_SDL)
@@ -50,14 +53,6 @@ void close_output(std::optional<std::ofstream>& out,
     if (!out) return;
     out->close();
     if (!*out) throw FileError("cannot write " + path->string() + ": the write failed");
-}
-
-// Messages end the program on one line.
-std::string one_line(std::string text) {
-    for (char& c : text) {
-        if (c == '\n' || c == '\r') c = ' ';
-    }
-    return text;
 }
 
 #if defined(KIB_WITH_SDL)
@@ -95,8 +90,9 @@ int run_program(const Options& options) {
     std::vector<ScriptEvent> script;
     if (options.play) script = load_script(*options.play);
 
+    // The state file replaces what was there once it is written in full, at the end.
+    if (options.state) check_replaceable(*options.state);
     auto trace = open_output(options.trace);
-    auto state = open_output(options.state);
     auto record = open_output(options.record);
     std::optional<Recorder> recorder;
     if (record) recorder.emplace(*record);
@@ -108,6 +104,7 @@ int run_program(const Options& options) {
 
     RunnerSetup setup;
     setup.headless = options.headless;
+    if (options.play) setup.script_file = options.play->string();
     setup.trace = trace ? &*trace : nullptr;
     setup.recorder = recorder ? &*recorder : nullptr;
     bool has_script = !script.empty();
@@ -133,10 +130,14 @@ int run_program(const Options& options) {
     if (options.headless) end_runs_on_signals();
     Runner runner(game, std::move(setup));
     runner.run();
-    if (state) runner.write_state(*state);
+    if (options.state) {
+        std::ostringstream state;
+        runner.write_state(state);
+        replace_file(*options.state, state.str());
+    }
     close_output(trace, options.trace);
-    close_output(state, options.state);
     close_output(record, options.record);
+    if (runner.script_stuck()) throw ScriptStuck(*runner.script_stuck());
     const int signal = signal_that_ended_the_run();
     return signal != 0 ? 128 + signal : 0;
 }
@@ -172,6 +173,10 @@ int main_with_messages(int argc, char** argv) {
     } catch (const SettingsError& e) {
         std::cerr << "kib: " << one_line(e.what()) << "\n";
         return 2;
+    } catch (const ScriptStuck& e) {
+        // The run has ended with its trace and state complete.
+        std::cerr << "kib: " << one_line(e.what()) << "\n";
+        return 3;
     } catch (const std::exception& e) {
         // Files, the display, a machine service asked the impossible: one line, status 1.
         std::cerr << "kib: " << one_line(e.what()) << "\n";

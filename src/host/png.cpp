@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/disk_file.hpp"
 #include "platform/fault.hpp"
 
 namespace kib {
 
+// The file is written beside its target and renamed over it (replace_file), so a failed
+// write never damages a screenshot that was there.
 void write_png(const std::filesystem::path& path, const Video& video) {
     std::vector<std::uint8_t> rgb;
     video.render_rgb(rgb);
@@ -21,12 +24,20 @@ void write_png(const std::filesystem::path& path, const Video& video) {
     image.width = static_cast<png_uint_32>(video.shown_width());
     image.height = static_cast<png_uint_32>(video.shown_height());
     image.format = PNG_FORMAT_RGB;
-    const int written = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr);
+    png_alloc_size_t size = 0;
+    std::string bytes;
+    int encoded = png_image_write_get_memory_size(image, size, 0, rgb.data(), 0, nullptr);
+    if (encoded != 0) {
+        bytes.resize(size);
+        encoded = png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(), 0, nullptr);
+        bytes.resize(size);
+    }
     const std::string message = image.message;
     png_image_free(&image);
-    if (written == 0) {
+    if (encoded == 0) {
         throw FileError(path.string() + ": cannot write the screenshot (" + message + ")");
     }
+    replace_file(path, bytes);
 }
 
 }  // namespace kib

@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include "app/flow.hpp"
+#include "host/messages.hpp"
 #include "host/trace.hpp"
 
 namespace kib {
@@ -32,6 +33,7 @@ int signal_that_ended_the_run() {
 
 Runner::Runner(Game& game, RunnerSetup setup)
     : game_(game), setup_(std::move(setup)), player_(std::move(setup_.script), setup_.recorder) {
+    if (setup_.headless) player_.end_when_stuck(setup_.script_file);
     game_.m.set_host(this);
 }
 
@@ -42,15 +44,29 @@ Runner::~Runner() {
 void Runner::run() {
     tell_if_script_done();
     bool ended_early = false;
+    bool game_ended_itself = false;
     try {
         run_game(game_);
+        game_ended_itself = true;
     } catch (const RunEnded&) {
         ended_early = !script_ran_out_;
+    } catch (const ScriptStuck& e) {
+        ended_early = true;
+        stuck_ = e.what();
     }
     final_screen_ = game_.m.screen().screen;
     // A recording ends where this run was ended, so that its playback ends there too.
     if (ended_early && setup_.recorder) setup_.recorder->ended(game_.m.clock.now());
     if (!exit_reported_) report_exit();
+    // An event the script still waits for can no longer come once the program has ended
+    // (an on=exit event has fired at the exit just now).
+    if (game_ended_itself) {
+        try {
+            player_.program_ended();
+        } catch (const ScriptStuck& e) {
+            stuck_ = e.what();
+        }
+    }
     if (setup_.trace) setup_.trace->flush();
 }
 
@@ -105,6 +121,13 @@ void Runner::screen_changed(Machine& machine, const ScreenChange& change) {
 void Runner::tick_ended(Machine& machine) {
     (void)machine;
     if (setup_.trace) *setup_.trace << tick_line(game_.s, now()) << '\n';
+}
+
+void Runner::trouble(Machine& machine, const std::string& what) {
+    (void)machine;
+    if (told_trouble_ || setup_.messages == nullptr) return;
+    told_trouble_ = true;
+    *setup_.messages << "kib: " << one_line(what) << '\n' << std::flush;
 }
 
 void Runner::tell_if_script_done() {

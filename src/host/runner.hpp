@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -25,13 +26,18 @@ int signal_that_ended_the_run();
 
 struct RunnerSetup {
     std::vector<ScriptEvent> script;  // the --play script (may be empty)
-    bool headless = false;            // end at the first empty poll once the script is done
-    std::ostream* trace = nullptr;    // one JSON line per main tick and per screen change
-    Recorder* recorder = nullptr;     // told of every input event
+    std::string script_file;          // its name, for the messages of a stuck script
+    // End at the first empty poll once the script is done, and when its next event can
+    // no longer come (see ScriptPlayer::end_when_stuck).
+    bool headless = false;
+    std::ostream* trace = nullptr;  // one JSON line per main tick and per screen change
+    Recorder* recorder = nullptr;   // told of every input event
     // The window host's waiting point (sleep, take the player's input, present).
     std::function<void(Machine&)> waiting_point;
     // Called once, as soon as every event of the script has fired (at once for none).
     std::function<void()> script_done;
+    // Where the first trouble the game goes on after is told, "kib: what" on one line.
+    std::ostream* messages = &std::cerr;
 };
 
 class Runner : public Host {
@@ -43,9 +49,13 @@ class Runner : public Host {
     Runner& operator=(const Runner&) = delete;
 
     // Runs the game from start-up until it ends: Esc at the menu, a script's quit, the
-    // end of a headless script, or the window closed. The end is reported as the screen
-    // "exit" unless the game reported it itself.
+    // end of a headless script, a headless script whose next event can no longer come,
+    // or the window closed. The end is reported as the screen "exit" unless the game
+    // reported it itself.
     void run();
+
+    // Why the run's script got stuck ("FILE:LINE: why"), when that ended it.
+    const std::optional<std::string>& script_stuck() const { return stuck_; }
 
     // The state file: the game state as it stood when the run ended.
     void write_state(std::ostream& out) const;
@@ -56,6 +66,8 @@ class Runner : public Host {
     void empty_poll(Machine& machine) override;
     void screen_changed(Machine& machine, const ScreenChange& change) override;
     void tick_ended(Machine& machine) override;
+    // The first trouble only: one failed save says why, the next ones would repeat it.
+    void trouble(Machine& machine, const std::string& what) override;
 
   private:
     void tell_if_script_done();
@@ -69,7 +81,9 @@ class Runner : public Host {
     bool script_ran_out_ = false;
     bool exit_reported_ = false;
     bool end_at_next_check_ = false;
+    bool told_trouble_ = false;
     std::string final_screen_;  // the screen shown when the run ended
+    std::optional<std::string> stuck_;
 };
 
 }  // namespace kib

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "host/png.hpp"
@@ -53,6 +52,9 @@ constexpr std::array<std::string_view, 4> death_causes = {"caught", "long-fall",
 
 // The longest time a script may name: a little over a year of play.
 constexpr double longest_time_ms = 4e10;
+
+// The longest a headless run waits for its next event: an hour of game time.
+constexpr Micros longest_wait_us = Micros{3600} * 1'000'000;
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t';
@@ -267,6 +269,36 @@ bool is_comment_or_blank(std::string_view line) {
     return first == std::string_view::npos || line[first] == '#';
 }
 
+// The bytes of a script, refused when there are more than longest_script_bytes: a
+// regular file by its size before it is read, anything else (a pipe) as it is read.
+std::string script_bytes(const std::filesystem::path& path) {
+    auto too_large = [&](const std::string& size) {
+        return ScriptError(path.string() + ": " + size + " bytes, more than the " +
+                           std::to_string(longest_script_bytes >> 20) + " MiB a script may hold");
+    };
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) {
+        const std::uintmax_t size = std::filesystem::file_size(path, ec);
+        if (!ec && size > longest_script_bytes) throw too_large(std::to_string(size));
+    }
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        const char* reason = errno != 0 ? std::strerror(errno) : "cannot be opened";
+        throw FileError("cannot read " + path.string() + ": " + reason);
+    }
+    std::string bytes;
+    std::array<char, 1 << 16> chunk{};
+    while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
+        bytes.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > longest_script_bytes) {
+            throw too_large("more than " + std::to_string(longest_script_bytes));
+        }
+    }
+    if (in.bad()) throw FileError("cannot read " + path.string());
+    return bytes;
+}
+
 }  // namespace
 
 std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& file_name) {
@@ -295,16 +327,7 @@ std::vector<ScriptEvent> load_script(const std::filesystem::path& path) {
     if (std::filesystem::is_directory(path, ec)) {
         throw FileError("cannot read " + path.string() + ": it is a directory");
     }
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        const char* reason = errno != 0 ? std::strerror(errno) : "cannot be opened";
-        throw FileError("cannot read " + path.string() + ": " + reason);
-    }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) throw FileError("cannot read " + path.string());
-    return parse_script(bytes.str(), path.string());
+    return parse_script(script_bytes(path), path.string());
 }
 
 ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> events, InputListener* listener)
@@ -312,14 +335,48 @@ ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> events, InputListener* liste
 
 void ScriptPlayer::check(Machine& machine) {
     ++checks_;
+    check_waiting_time(machine);
     if (!text_left_.empty()) {
         if (!push_waiting_text(machine, 1)) return;
         fired_at_ = checks_;
     }
     while (next_ < events_.size() && text_left_.empty() && due(events_[next_], machine)) {
+        check_tick_to_come(events_[next_], machine);
         const ScriptEvent& event = events_[next_++];
         fired_at_ = checks_;
         fire(machine, event);
+    }
+}
+
+void ScriptPlayer::end_when_stuck(std::string file_name) {
+    end_when_stuck_ = true;
+    file_name_ = std::move(file_name);
+}
+
+void ScriptPlayer::program_ended() const {
+    if (end_when_stuck_ && !finished()) stuck("the program ended before this event came");
+}
+
+// Names the event waited for: the text whose keys wait for room, or the next one.
+void ScriptPlayer::stuck(const std::string& why) const {
+    const ScriptEvent& event = text_left_.empty() ? events_[next_] : events_[next_ - 1];
+    throw ScriptStuck(file_name_ + ":" + std::to_string(event.line) + ": " + why);
+}
+
+// A tick= event is due at once when it comes next after its tick has started, but the
+// start of that tick it waits for has passed.
+void ScriptPlayer::check_tick_to_come(const ScriptEvent& event, const Machine& machine) const {
+    if (end_when_stuck_ && event.when == ScriptEvent::When::Tick &&
+        machine.ticks_started() > event.tick) {
+        stuck("tick=" + std::to_string(event.tick) + " has passed: the run is at tick " +
+              std::to_string(machine.ticks_started()));
+    }
+}
+
+void ScriptPlayer::check_waiting_time(const Machine& machine) const {
+    if (!end_when_stuck_ || finished()) return;
+    if (machine.clock.now() - moved_at_ > longest_wait_us) {
+        stuck("waited more than an hour of game time for this event");
     }
 }
 
@@ -349,6 +406,7 @@ bool ScriptPlayer::due(const ScriptEvent& event, const Machine& machine) const {
 
 void ScriptPlayer::fire(Machine& machine, const ScriptEvent& event) {
     using Action = ScriptEvent::Action;
+    moved_at_ = machine.clock.now();
     switch (event.action) {
         case Action::Key:
             fire_key(machine, event.key);
@@ -392,6 +450,7 @@ bool ScriptPlayer::push_waiting_text(Machine& machine, std::size_t at_most) {
         fire_key(machine, std::string(1, text_left_.front()));
         text_left_.erase(0, 1);
         ++pushed;
+        moved_at_ = machine.clock.now();
     }
     return text_left_.empty();
 }

@@ -30,6 +30,17 @@ class ScriptError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A headless run whose next event can no longer come: its tick has passed, the program
+// ended before it, or it has waited more than an hour of game time. The message reads
+// "FILE:LINE: why".
+class ScriptStuck : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The largest script file a run takes.
+inline constexpr std::uintmax_t longest_script_bytes = std::uintmax_t{64} << 20;
+
 struct ScriptEvent {
     enum class When { Time, Tick, Screen, Now };
     enum class Action { Key, Text, Stick, Button, Shot, Quit };
@@ -51,7 +62,8 @@ struct ScriptEvent {
 
 // Every event of a script, in file order. Throws ScriptError for the first bad line.
 std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& file_name);
-// Reads and parses a script file; throws FileError when it cannot be read.
+// Reads and parses a script file; throws FileError when it cannot be read, ScriptError
+// when it holds more than longest_script_bytes (nothing is parsed then).
 std::vector<ScriptEvent> load_script(const std::filesystem::path& path);
 
 // Fires a script's events into the machine, each when it is due, in file order.
@@ -69,7 +81,20 @@ class ScriptPlayer {
     // Every event has fired and every key of a text is in the buffer.
     bool finished() const { return next_ == events_.size() && text_left_.empty(); }
 
+    // From now on (a headless run, which nobody else can go on with) a check throws
+    // ScriptStuck, naming file_name and the line, when the next event can no longer
+    // come: a tick= event whose tick has passed when it is due, or any event still
+    // waiting more than an hour of game time after the previous one fired (or the
+    // program started).
+    void end_when_stuck(std::string file_name);
+    // The program has ended. After end_when_stuck, throws ScriptStuck when an event is
+    // left, for it can no longer come.
+    void program_ended() const;
+
   private:
+    [[noreturn]] void stuck(const std::string& why) const;
+    void check_tick_to_come(const ScriptEvent& event, const Machine& machine) const;
+    void check_waiting_time(const Machine& machine) const;
     bool due(const ScriptEvent& event, const Machine& machine) const;
     void fire(Machine& machine, const ScriptEvent& event);
     void fire_key(Machine& machine, const std::string& key);
@@ -81,6 +106,9 @@ class ScriptPlayer {
     std::uint64_t checks_ = 0;    // checks seen so far
     std::uint64_t fired_at_ = 0;  // the check the last event fired at (0: program start)
     std::string text_left_;       // keys of a text still waiting for room
+    Micros moved_at_ = 0;         // when an event last fired or a text key went in
+    bool end_when_stuck_ = false;
+    std::string file_name_;
 };
 
 }  // namespace kib

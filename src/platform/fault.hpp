@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace kib {
 
@@ -13,10 +14,19 @@ class MachineFault : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// A file the game needs cannot be used (HS.DAT, a trace, a screenshot ...).
+// A file the game needs cannot be used (HS.DAT, a trace, a screenshot ...). The message
+// names the file; the reason, when given apart, says why without naming it.
 class FileError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
+    FileError(const std::string& message, std::string reason)
+        : std::runtime_error(message), reason_(std::move(reason)) {}
+
+    // Why the file cannot be used ("it is read-only"), or the whole message.
+    std::string reason() const { return reason_.empty() ? what() : reason_; }
+
+  private:
+    std::string reason_;
 };
 
 }  // namespace kib

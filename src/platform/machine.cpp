@@ -94,4 +94,8 @@ void Machine::report_screen(ScreenChange change) {
     if (host_ != nullptr) host_->screen_changed(*this, screen_);
 }
 
+void Machine::report_trouble(const std::string& what) {
+    if (host_ != nullptr) host_->trouble(*this, what);
+}
+
 }  // namespace kib

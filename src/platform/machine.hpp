@@ -67,6 +67,12 @@ class Host {
     }
     // A main tick ended (the trace writes its line).
     virtual void tick_ended(Machine& machine) { (void)machine; }
+    // Something went wrong that the player should hear of, though the game goes on (a
+    // high-score table that could not be saved); what says it in one line.
+    virtual void trouble(Machine& machine, const std::string& what) {
+        (void)machine;
+        (void)what;
+    }
 };
 
 class Machine {
@@ -112,6 +118,10 @@ class Machine {
     // --- screens ---
     void report_screen(ScreenChange change);
     const ScreenChange& screen() const { return screen_; }
+
+    // --- the host ---
+    // Tells the host of trouble the game goes on after; the game never prints itself.
+    void report_trouble(const std::string& what);
 
   private:
     void queue_note(const Note& note, bool background);

@@ -1,11 +1,8 @@
 // The machine's sequential text files: items read and lines written the way the
-// game's BASIC did, with byte 26 marking the end of the data; and the files on disk,
-// read with a size bound and replaced atomically so that a table is never lost.
+// game's BASIC did, with byte 26 marking the end of the data.
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,23 +43,13 @@ class TextWriter {
     std::string data_;
 };
 
+// The length of the decimal number at the start of text, as a number item reads it: a
+// sign, digits with at most one point, and an exponent (E or BASIC's D) that counts only
+// when digits follow. 0 when text starts with no number.
+std::size_t number_length(std::string_view text);
+
 // A file opened for appending and closed at once: writing starts at its first byte 26
 // (or its end), and closing writes a byte 26 there.
 std::string append_and_close(std::string_view existing);
-
-// Files on disk. Paths come from the command line; nothing is interpreted in them.
-class FileStore {
-  public:
-    static constexpr std::size_t max_size = 4096;
-
-    // The bytes of a file, or nothing when it does not exist. A path that is not a
-    // regular file, cannot be read or is larger than max_size throws FileError naming
-    // the path and the reason.
-    static std::optional<std::string> read(const std::filesystem::path& path);
-    // Replaces the file by writing a temporary file beside it, flushing it and renaming
-    // it over the old one. Throws FileError, also for more than max_size bytes, which
-    // read would refuse; the old file is then left untouched.
-    static void write_atomic(const std::filesystem::path& path, std::string_view bytes);
-};
 
 }  // namespace kib

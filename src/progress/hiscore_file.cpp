@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "platform/disk_file.hpp"
 #include "platform/fault.hpp"
 #include "platform/text_file.hpp"
 
@@ -18,8 +19,76 @@ std::string hiscore_file_bytes(const HighScoreTable& table) {
     return file.close();
 }
 
+namespace {
+
+// The longest line a table holds: the longest string the game's BASIC keeps.
+constexpr std::size_t longest_line = 255;
+
+// What the game writes on a name line: the characters a name takes.
+bool is_name_byte(char c) {
+    const auto code = static_cast<unsigned char>(c);
+    return code >= 32 && code <= 126 && c != ',';
+}
+
+bool is_blank(char c) {
+    return c == ' ';
+}
+
+std::string_view without_blanks_around(std::string_view line) {
+    while (!line.empty() && is_blank(line.front())) line.remove_prefix(1);
+    while (!line.empty() && is_blank(line.back())) line.remove_suffix(1);
+    return line;
+}
+
+// A line of the data as the game writes it, or NotATable saying why not. Value lines are
+// the second of each of the table's entries; the lines after the table are never read,
+// but they are held to the name lines' bytes.
+void check_line(std::string_view line, int number) {
+    auto refuse = [number](const std::string& why) {
+        throw NotATable("line " + std::to_string(number) + " " + why);
+    };
+    if (line.size() > longest_line) {
+        refuse("is longer than " + std::to_string(longest_line) + " characters");
+    }
+    if (line.find('\r') != std::string_view::npos) {
+        refuse("holds a carriage return without its line feed");
+    }
+    const bool value_line = number % 2 == 0 && number <= 2 * HighScoreTable::places;
+    if (value_line) {
+        const std::string_view value = without_blanks_around(line);
+        const std::size_t length = number_length(value);
+        if (length == 0) refuse("holds no number");
+        if (length != value.size()) refuse("holds more than a number");
+        return;
+    }
+    for (char c : line) {
+        if (!is_name_byte(c)) {
+            refuse("holds the byte " + std::to_string(static_cast<unsigned char>(c)) +
+                   ", which no table holds");
+        }
+    }
+}
+
+// DEPARTURE(hiscore-load-limits): the lines of the data are the game's own or the file
+// is refused, instead of being read as whatever they happen to say.
+// Lines end at CR LF or at a LF alone; the data ends at its first end mark.
+void check_table_lines(std::string_view bytes) {
+    std::string_view data = bytes.substr(0, bytes.find(end_of_file_byte));
+    int number = 0;
+    while (!data.empty()) {
+        const std::size_t end = data.find('\n');
+        std::string_view line = data.substr(0, end);
+        data.remove_prefix(end == std::string_view::npos ? data.size() : end + 1);
+        if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+        check_line(line, ++number);
+    }
+}
+
+}  // namespace
+
 // Name line, then value line, for each place; the data may end before any item.
 bool read_hiscore_bytes(std::string_view bytes, HighScoreTable& table) {
+    check_table_lines(bytes);
     TextReader file(bytes);
     for (int i = 1; i <= HighScoreTable::places; ++i) {
         if (file.at_end()) return false;
@@ -32,26 +101,44 @@ bool read_hiscore_bytes(std::string_view bytes, HighScoreTable& table) {
 
 namespace {
 
-// Opening the file for appending and closing it at once: a missing file is created
-// holding only the end mark, an existing one gains the mark if it had none.
-std::string make_sure_file_exists(const std::filesystem::path& path) {
-    const std::optional<std::string> found = FileStore::read(path);
-    const std::string marked = append_and_close(found.value_or(""));
-    if (!found || marked != *found) FileStore::write_atomic(path, marked);
-    return marked;
+// DEPARTURE(save-failure-goes-on): a table that cannot be written (created at start-up,
+// given its end mark, replaced or saved) ends nothing: the host is told why, the table
+// stays in memory and play goes on.
+void write_table_file(Game& game, std::string_view bytes) {
+    const auto& path = game.options.hiscore_path;
+    try {
+        FileStore::write_atomic(path, bytes);
+    } catch (const FileError& e) {
+        game.m.report_trouble("cannot save the high-score table to " + path.string() + ": " +
+                              e.reason());
+    }
 }
 
-// A file holding fewer than five entries is replaced as a whole by the default table,
-// which is then read back from the file.
-HighScoreTable read_or_replace(const std::filesystem::path& path, const std::string& bytes) {
-    HighScoreTable table;
-    if (read_hiscore_bytes(bytes, table)) return table;
-    FileStore::write_atomic(path, hiscore_file_bytes(HighScoreTable::defaults()));
-    const std::optional<std::string> written = FileStore::read(path);
-    if (!written || !read_hiscore_bytes(*written, table)) {
-        throw FileError(path.string() + ": the default high-score table did not read back");
+// read_hiscore_bytes, a file whose lines are not a table's ending the program.
+bool read_table_file(const std::filesystem::path& path, std::string_view bytes,
+                     HighScoreTable& table) {
+    try {
+        return read_hiscore_bytes(bytes, table);
+    } catch (const NotATable& e) {
+        throw FileError(path.string() + ": not a high-score table (" + e.what() + ")");
     }
-    return table;
+}
+
+// Opening the file for appending and closing it at once gives a table without its end
+// mark the mark; a file holding fewer than five entries (a missing one, which the opening
+// would create holding only the mark, too) is then replaced as a whole by the default
+// table. Each writes the file once.
+HighScoreTable read_or_replace(Game& game) {
+    const auto& path = game.options.hiscore_path;
+    const std::optional<std::string> found = FileStore::read(path);
+    HighScoreTable table;
+    if (found && read_table_file(path, *found, table)) {
+        const std::string marked = append_and_close(*found);
+        if (marked != *found) write_table_file(game, marked);
+        return table;
+    }
+    write_table_file(game, hiscore_file_bytes(HighScoreTable::defaults()));
+    return HighScoreTable::defaults();
 }
 
 void wait_for_any_key(Game& game) {
@@ -67,17 +154,18 @@ void wait_for_any_key(Game& game) {
 }  // namespace
 
 void load_hiscores(Game& game) {
-    const auto& path = game.options.hiscore_path;
-    game.s.hiscores = read_or_replace(path, make_sure_file_exists(path));
+    // DEPARTURE(stale-temporaries): the temporary files of saves that never finished (the
+    // run that made one has ended, or it is more than an hour old) are removed first.
+    remove_stale_temporaries(game.options.hiscore_path);
+    game.s.hiscores = read_or_replace(game);
     wait_for_any_key(game);
 }
 
-// DEPARTURE(atomic-save): the table is never written over in place; see
-// FileStore::write_atomic.
+// DEPARTURE(atomic-save): the table is never written over in place; see replace_file.
 // The new table goes to a file beside the old one that then takes its place, so a
 // failed write never loses the table that was there.
 void save_hiscores(Game& game) {
-    FileStore::write_atomic(game.options.hiscore_path, hiscore_file_bytes(game.s.hiscores));
+    write_table_file(game, hiscore_file_bytes(game.s.hiscores));
 }
 
 Screen table_screen(Game& game) {

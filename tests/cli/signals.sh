@@ -5,8 +5,10 @@
 set -euo pipefail
 kib="$1"
 work="$(mktemp -d)"; trap 'rm -rf "$work"' EXIT
-# Waits at the title for a tick that never comes there.
-printf 'now key Space\ntick=999999999 quit\n' > "$work/forever.kib"
+# Stays at the title for years of game time, an event every half hour (a headless run
+# that waits more than an hour for its next event ends by itself).
+{ echo 'now key Space'; for i in $(seq 1 20000); do echo "t=$((i * 1800000)) stick 70 70"; done; } \
+  > "$work/forever.kib"
 failures=0
 for signal in TERM INT; do
   rm -f "$work/trace.jsonl" "$work/state.json"

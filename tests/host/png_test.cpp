@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,44 @@ TEST_F(Screenshot, AFileThatCannotBeWrittenNamesItsPath) {
     } catch (const FileError& error) {
         EXPECT_THAT(error.what(), ::testing::HasSubstr(path.string()));
     }
+}
+
+// A shot taken again over the last one replaces it whole, keeping its mode, and leaves
+// nothing else beside it.
+TEST_F(Screenshot, ReplacesTheShotThatWasThere) {
+    const auto path = folder_ / "shot.png";
+    Video video;
+    video.set_screen_mode(ScreenMode::Graphics);
+    write_png(path, video);
+    std::filesystem::permissions(
+        path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    video.set_pixel(5, 5, 3);
+    write_png(path, video);
+    EXPECT_EQ(read_png(path).at(5, 5), 0xFFFFFFU);
+    EXPECT_EQ(std::filesystem::status(path).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"shot.png"});
+}
+
+// A target that is there and is no regular file, or is read-only, is refused and left
+// as it was.
+TEST_F(Screenshot, RefusesATargetThatIsNoRegularFile) {
+    std::filesystem::create_directory(folder_ / "folder");
+    std::filesystem::create_directory(folder_ / "folder" / "inside");
+    { std::ofstream(folder_ / "kept.png") << "kept"; }
+    std::filesystem::permissions(folder_ / "kept.png", std::filesystem::perms::owner_read);
+    const std::filesystem::path targets[] = {folder_ / "folder", "/dev/null", folder_ / "kept.png"};
+    Video video;
+    for (const auto& target : targets) {
+        SCOPED_TRACE(target);
+        EXPECT_THROW(write_png(target, video), FileError);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder_ / "folder" / "inside"));
+    EXPECT_EQ(std::filesystem::file_size(folder_ / "kept.png"), 4u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -99,6 +100,20 @@ TEST(Runner, EndsAtTheNextTickWhenTheWindowClosesAtATicksEnd) {
     EXPECT_EQ(ticks_until_the_end(machine, 20), 5u);
 }
 
+// The host says the first trouble on one line and keeps quiet about the ones after it,
+// which would only repeat it.
+TEST(Runner, TellsTheFirstTroubleOnceOnOneLine) {
+    Machine machine;
+    Game game(machine);
+    std::ostringstream messages;
+    RunnerSetup setup;
+    setup.messages = &messages;
+    Runner runner(game, std::move(setup));
+    machine.report_trouble("cannot save the high-score table to A\nB: it is read-only");
+    machine.report_trouble("cannot save the high-score table to C: No space left on device");
+    EXPECT_EQ(messages.str(), "kib: cannot save the high-score table to A B: it is read-only\n");
+}
+
 // Whole runs of the game from start-up.
 class WholeRun : public ::testing::Test {
   protected:
@@ -115,17 +130,22 @@ class WholeRun : public ::testing::Test {
         game.options.hiscore_path = hiscores;
         RunnerSetup setup;
         setup.script = parse_script(script, "run.kib");
+        setup.script_file = "run.kib";
         setup.headless = true;
         setup.trace = &trace;
+        setup.messages = &messages;
         Runner runner(game, std::move(setup));
         runner.run();
         runner.write_state(state);
+        stuck = runner.script_stuck();
         return lines_of(trace.str());
     }
 
     std::filesystem::path hiscores;
     std::ostringstream trace;
     std::ostringstream state;
+    std::ostringstream messages;
+    std::optional<std::string> stuck;
 };
 
 TEST_F(WholeRun, ReportsTheEndOfARunItEndedAsTheExit) {
@@ -142,6 +162,19 @@ TEST_F(WholeRun, ReportsTheEndOfARunItEndedAsTheExit) {
         << state.str();
 }
 
+// A table that cannot be created at start-up is said once; the run is the same.
+TEST_F(WholeRun, GoesOnWhenTheTableCannotBeCreated) {
+    const auto folder =
+        hiscores.parent_path() / ("kib_runner_no_folder_" + std::to_string(::getpid()));
+    hiscores = folder / "HS.DAT";
+    auto lines = run("now key Space\non=title quit\n");
+    EXPECT_EQ(lines.size(), 4u);
+    EXPECT_TRUE(lines.back().starts_with("{\"screen\":\"exit\",")) << lines.back();
+    EXPECT_EQ(messages.str(), "kib: cannot save the high-score table to " + hiscores.string() +
+                                  ": No such file or directory\n");
+    EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
 TEST_F(WholeRun, ReportsTheExitOnceWhenTheGameEndsItself) {
     auto lines = run("now key Space\non=title key Esc\n");
     ASSERT_FALSE(lines.empty());
@@ -149,6 +182,44 @@ TEST_F(WholeRun, ReportsTheExitOnceWhenTheGameEndsItself) {
     int exits = 0;
     for (const auto& line : lines) exits += line.starts_with("{\"screen\":\"exit\"") ? 1 : 0;
     EXPECT_EQ(exits, 1);
+}
+
+// Events left when the program ends can no longer come: the run says which, and its
+// trace and state are complete; an event that waits for the exit itself still comes.
+TEST_F(WholeRun, NamesTheEventLeftWhenTheProgramEnds) {
+    struct Case {
+        const char* script;
+        std::optional<std::string> stuck;
+    };
+    const Case cases[] = {
+        {"now key Space\non=title key Esc\n# the next never comes\non=room quit\n",
+         "run.kib:4: the program ended before this event came"},
+        {"now key Space\non=title key Esc\nt=3000000 key x\n",
+         "run.kib:3: the program ended before this event came"},
+        {"now key Space\non=title key Esc\non=exit key x\n", std::nullopt},
+        {"now key Space\non=title quit\nnow key x\n", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        trace.str("");
+        state.str("");
+        auto lines = run(c.script);
+        EXPECT_EQ(stuck, c.stuck);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_TRUE(lines.back().starts_with("{\"screen\":\"exit\",")) << lines.back();
+        EXPECT_NE(state.str().find("\"hiscores\":["), std::string::npos) << state.str();
+    }
+}
+
+// A script stuck in play ends the run there, the trace written up to that tick.
+TEST_F(WholeRun, EndsWhereTheNextEventCanNoLongerCome) {
+    auto lines =
+        run("now key Space\non=title key C\nnow key P\non=level-prompt key 1\n"
+            "tick=3 key Right\ntick=2 key Left\n");
+    EXPECT_EQ(stuck, "run.kib:6: tick=2 has passed: the run is at tick 3");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_TRUE(lines[lines.size() - 2].starts_with("{\"tick\":2,")) << lines[lines.size() - 2];
+    EXPECT_TRUE(lines.back().starts_with("{\"screen\":\"exit\",\"tick\":3,")) << lines.back();
 }
 
 TEST_F(WholeRun, WritesOneLinePerTickBetweenTheScreens) {

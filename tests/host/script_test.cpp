@@ -3,6 +3,7 @@
 #include "host/script.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -187,12 +188,34 @@ TEST(Script, LoadingReportsFaultsWithThePath) {
     std::filesystem::remove(path);
 }
 
+// A script file over 64 MiB is refused before anything of it is parsed, naming its size.
+TEST(Script, LoadingRefusesAFileOverSixtyFourMebibytes) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("kib_script_test_large_" + std::to_string(::getpid()) + ".kib");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "now key Space\nnow quit\n#";
+    }
+    std::filesystem::resize_file(path, longest_script_bytes);  // a comment of NUL bytes
+    EXPECT_EQ(load_script(path).size(), 2u);
+    std::filesystem::resize_file(path, longest_script_bytes + 1);
+    try {
+        load_script(path);
+        ADD_FAILURE() << "accepted";
+    } catch (const ScriptError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  path.string() + ": 67108865 bytes, more than the 64 MiB a script may hold");
+    }
+    std::filesystem::remove(path);
+}
+
 // The player at work, on a machine whose host is the program's runner.
 class Player : public ::testing::Test {
   protected:
     void play(const std::string& script, bool headless = true) {
         RunnerSetup setup;
         setup.script = parse_script(script, "test.kib");
+        setup.script_file = "test.kib";
         setup.headless = headless;
         setup.recorder = &recorder;
         runner = std::make_unique<Runner>(game, std::move(setup));
@@ -335,6 +358,83 @@ TEST_F(Player, KeepsAHeadlessRunGoingWhileEventsWait) {
     EXPECT_EQ(machine.poll_key(), "");
     EXPECT_EQ(machine.poll_key(), "a");
     EXPECT_THROW(machine.poll_key(), RunEnded);
+}
+
+// The message of the ScriptStuck the call throws.
+template <typename Call>
+std::string stuck_message(Call call) {
+    try {
+        call();
+    } catch (const ScriptStuck& e) {
+        return e.what();
+    }
+    ADD_FAILURE() << "no ScriptStuck";
+    return "";
+}
+
+// A tick= event due only once its tick has passed can no longer come where it was meant
+// to: a headless run ends there, naming the line; in a window it fires late.
+TEST_F(Player, EndsAHeadlessRunWhoseNextTickHasPassed) {
+    const std::string script = "tick=3 key a\ntick=2 key b\n";
+    play(script);
+    tick_polling();
+    tick_polling();
+    EXPECT_EQ(stuck_message([&] { tick_polling(); }),
+              "test.kib:2: tick=2 has passed: the run is at tick 3");
+    EXPECT_EQ(buffer(), std::vector<std::string>{"a"}) << "the event after a fired one";
+
+    Machine window_machine;
+    Game window_game{window_machine};
+    RunnerSetup setup;
+    setup.script = parse_script(script, "test.kib");
+    Runner window(window_game, std::move(setup));
+    window_machine.set_in_play(true);
+    for (int i = 0; i < 3; ++i) {
+        window_machine.begin_tick();
+        window_machine.end_tick(TickEnd::TimePasses);
+    }
+    EXPECT_TRUE(window.script_finished());
+}
+
+// Ticks that come in their turn, and their own tick's later checks, are still in time.
+TEST_F(Player, KeepsATickEventDueInItsOwnTick) {
+    play("tick=2 key a\ntick=2 key b\non=death key c\ntick=2 key d\n");
+    tick_polling();
+    machine.set_in_play(true);
+    machine.begin_tick();  // tick 2: a and b
+    machine.report_screen({"death", "cause", "caught", false});
+    machine.poll_key();  // d, still in tick 2
+    EXPECT_TRUE(runner->script_finished());
+}
+
+// An hour of game time since the previous event fired (or the start) is the longest a
+// headless run waits for the next one; a text's keys going in count as moving on.
+TEST_F(Player, EndsAHeadlessRunThatWaitedMoreThanAnHourForItsNextEvent) {
+    constexpr Micros hour = Micros{3600} * 1'000'000;
+    play("t=3600000 key a\nt=7200001 key b\n");
+    machine.wait(hour, CheckPoint::Pause);  // exactly an hour: a is in time
+    EXPECT_EQ(buffer(), std::vector<std::string>{"a"});
+    machine.wait(hour, CheckPoint::Pause);  // an hour after a: still waiting
+    EXPECT_EQ(stuck_message([&] { machine.wait(1, CheckPoint::Pause); }),
+              "test.kib:2: waited more than an hour of game time for this event");
+
+    Machine window_machine;
+    Game window_game{window_machine};
+    RunnerSetup setup;
+    setup.script = parse_script("t=7200001 key b\n", "test.kib");
+    Runner window(window_game, std::move(setup));
+    window_machine.wait(2 * hour + 1000, CheckPoint::Pause);
+    EXPECT_TRUE(window.script_finished()) << "a window waits as long as it takes";
+}
+
+TEST_F(Player, CountsTheWaitOfALongTextFromItsLastKey) {
+    play("now text ABCDEFGHIJKLMNOPQ\n");
+    one_check();  // A..O in, P and Q wait for room
+    machine.keyboard.poll();
+    machine.wait(Micros{3000} * 1'000'000, CheckPoint::Pause);  // P goes in
+    machine.keyboard.poll();
+    EXPECT_EQ(stuck_message([&] { machine.wait(Micros{3600} * 1'000'000 + 1, CheckPoint::Pause); }),
+              "test.kib:1: waited more than an hour of game time for this event");
 }
 
 TEST_F(Player, HandsTheGameToThePlayerInAWindow) {

@@ -7,13 +7,17 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/disk_file.hpp"
 #include "platform/fault.hpp"
 #include "support/case_names.hpp"
 #include "support/progress_fixture.hpp"
@@ -84,36 +88,50 @@ TEST(HighScoreFileBytes, ATableWrittenReadsBack) {
     EXPECT_EQ(entries_of(read), expected);
 }
 
+// What reading a file's bytes gives: a complete table, too few entries, or a refusal.
 struct ReadCase {
     const char* label;
     std::string bytes;
-    std::optional<Entries> table;  // nothing: fewer than five complete entries
+    std::optional<Entries> table;   // nothing: fewer than five complete entries
+    const char* refusal = nullptr;  // the NotATable message, for bytes no table holds
 };
 
 void PrintTo(const ReadCase& c, std::ostream* out) {
     *out << c.label;
 }
 
-class ReadDamagedBytes : public ::testing::TestWithParam<ReadCase> {};
-
-TEST_P(ReadDamagedBytes, ReadsWhatIsThereOrReportsItIncomplete) {
-    const ReadCase& c = GetParam();
-    HighScoreTable table;
-    const bool complete = read_hiscore_bytes(c.bytes, table);
-    ASSERT_EQ(complete, c.table.has_value()) << c.label;
-    if (complete) {
-        EXPECT_EQ(entries_of(table), *c.table) << c.label;
-    }
-    for (int i = 1; i <= 5; ++i) EXPECT_LE(table.place(i).name.size(), 255u) << c.label;
+ReadCase refused(const char* label, std::string bytes, const char* refusal) {
+    return {label, std::move(bytes), std::nullopt, refusal};
 }
 
-std::string nul_name(const std::string& name) {
-    std::string text;
-    for (char ch : name) {
-        text += '\0';
-        text += ch;
+class ReadDamagedBytes : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadDamagedBytes, ReadsWhatIsThereReportsItIncompleteOrRefusesIt) {
+    const ReadCase& c = GetParam();
+    HighScoreTable table;
+    if (c.refusal != nullptr) {
+        try {
+            read_hiscore_bytes(c.bytes, table);
+            ADD_FAILURE() << "read";
+        } catch (const NotATable& e) {
+            EXPECT_EQ(std::string(e.what()), c.refusal);
+        }
+        return;
     }
-    return text + '\0';
+    const bool complete = read_hiscore_bytes(c.bytes, table);
+    ASSERT_EQ(complete, c.table.has_value());
+    if (complete) {
+        EXPECT_EQ(entries_of(table), *c.table);
+    }
+}
+
+std::string with_line(int number, const std::string& line) {
+    std::string text;
+    for (int i = 1; i <= 10; ++i) {
+        text += (i == number ? line : default_lines(i).substr(default_lines(i - 1).size()));
+        if (i == number) text += "\r\n";
+    }
+    return text + "\x1a";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -129,35 +147,70 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"fifth value without its line end", default_lines(9) + " 2000", default_entries},
         ReadCase{"no end mark", default_lines(10), default_entries},
         ReadCase{"line feeds alone", default_lines(10, "\n") + "\x1a", default_entries},
-        ReadCase{"carriage returns alone", default_lines(10, "\r") + "\x1a", default_entries},
         ReadCase{"more than ten lines", default_lines(10) + "EXTRA\r\n 99999 \r\n\x1a",
                  default_entries},
-        ReadCase{"a megabyte of rubbish after a complete table",
-                 default_lines(10) + std::string(1 << 20, 'r'), default_entries},
-        ReadCase{"a megabyte-long first line", std::string(1 << 20, 'y'), std::nullopt},
-        ReadCase{"value lines holding no number",
-                 "A\r\nnone\r\nB\r\n\r\nC\r\nabc\r\nD\r\n   \r\nE\r\n#\r\n\x1a",
-                 Entries{{"A", 0}, {"B", 0}, {"C", 0}, {"D", 0}, {"E", 0}}},
-        ReadCase{"value lines holding words, not numbers",
-                 "A\r\nnan\r\nB\r\ninf\r\nC\r\n-inf\r\nD\r\ninfinity\r\nE\r\nNaN\r\n\x1a",
-                 Entries{{"A", 0}, {"B", 0}, {"C", 0}, {"D", 0}, {"E", 0}}},
+        ReadCase{
+            "bytes after the end mark are never read",
+            default_lines(10) + "\x1a" + std::string("\0\xff,\r", 4) + std::string(1 << 20, 'r'),
+            default_entries},
         ReadCase{"blanks around names and values",
                  "   Ann   \r\n    500    \r\nB\r\n40\r\n C\r\n3 \r\nD \r\n 2\r\n  E\r\n1\r\n",
                  Entries{{"Ann", 500}, {"B", 40}, {"C", 3}, {"D", 2}, {"E", 1}}},
-        ReadCase{"binary: NUL bytes dropped, other bytes kept",
-                 nul_name("KIB") + "\r\n 300 \r\n\xff\xfe\x01\r\n 5 \r\n\x7f\r\n 4 \r\n" +
-                     std::string("\0\0\0\r\n 3 \r\nx\r\n 2 \r\n", 18),
-                 Entries{{"KIB", 300}, {"\xff\xfe\x01", 5}, {"\x7f", 4}, {"", 3}, {"x", 2}}},
-        ReadCase{"NUL bytes among the blanks around a name",
-                 std::string("\0 \0 Ann \0 \r\n 5 \r\n", 17) + default_lines(8),
-                 Entries{{"Ann", 5}, {"KIB", 10000}, {"KIB", 8000}, {"KIB", 6000}, {"KIB", 5000}}},
-        ReadCase{"a name longer than 255 characters",
-                 std::string(300, 'n') + "\r\n 1 \r\n" + default_lines(8),
-                 Entries{{std::string(255, 'n'), 1},
-                         {"KIB", 10000},
-                         {"KIB", 8000},
-                         {"KIB", 6000},
-                         {"KIB", 5000}}}),
+        // Every value as the game prints it: fractions without a leading 0, large
+        // values with seven digits and an exponent, negative ones with their sign.
+        ReadCase{"values as the game prints them",
+                 "A\r\n .5 \r\nB\r\n 1.234568E+07 \r\nC\r\n-3 \r\nD\r\n 1E+07 \r\nE\r\n 0 \r\n",
+                 Entries{{"A", 0.5f}, {"B", 12345680}, {"C", -3}, {"D", 1e7f}, {"E", 0}}},
+        ReadCase{"names of every character but the comma",
+                 "~!@#$%^&*()\r\n 1 \r\n\"Q\"\r\n 1 \r\n\r\n 1 \r\n" + std::string(255, 'n') +
+                     "\r\n 1 \r\n.;:'`\r\n 1 \r\n",
+                 Entries{{"~!@#$%^&*()", 1},
+                         {"\"Q\"", 1},
+                         {"", 1},
+                         {std::string(255, 'n'), 1},
+                         {".;:'`", 1}}},
+        // The rules that once read such values as 0: a value line now holds a number.
+        refused("value lines holding no number",
+                "A\r\nnone\r\nB\r\n\r\nC\r\nabc\r\nD\r\n   \r\nE\r\n#\r\n\x1a",
+                "line 2 holds no number"),
+        refused("an empty value line", with_line(4, ""), "line 4 holds no number"),
+        refused("a blank value line", with_line(6, "   "), "line 6 holds no number"),
+        refused("a value line holding a word, not a number", with_line(2, "nan"),
+                "line 2 holds no number"),
+        refused("infinity", with_line(8, "inf"), "line 8 holds no number"),
+        refused("a value followed by more", with_line(10, " 250 junk"),
+                "line 10 holds more than a number"),
+        refused("two values on one line", with_line(2, "12,34"), "line 2 holds more than a number"),
+        refused("an exponent without digits", with_line(2, "1E"),
+                "line 2 holds more than a number"),
+        refused("a name longer than 255 characters", with_line(1, std::string(256, 'n')),
+                "line 1 is longer than 255 characters"),
+        refused("a value line longer than 255 characters",
+                with_line(2, std::string(255, ' ') + "1"), "line 2 is longer than 255 characters"),
+        refused("a megabyte-long first line", std::string(1 << 20, 'y'),
+                "line 1 is longer than 255 characters"),
+        refused("a megabyte of rubbish after a complete table",
+                default_lines(10) + std::string(1 << 20, 'r'),
+                "line 11 is longer than 255 characters"),
+        refused("a comma in a name", with_line(3, "A,B"),
+                "line 3 holds the byte 44, which no table holds"),
+        refused("a NUL byte in a name", with_line(1, std::string("K\0B", 3)),
+                "line 1 holds the byte 0, which no table holds"),
+        refused("a tab in a name", with_line(5, "\tKIB"),
+                "line 5 holds the byte 9, which no table holds"),
+        refused("a delete in a name", with_line(7, "\x7f"),
+                "line 7 holds the byte 127, which no table holds"),
+        refused("a byte above 127 in a name",
+                with_line(9,
+                          "K\xe9"
+                          "B"),
+                "line 9 holds the byte 233, which no table holds"),
+        refused("a control byte after the table", default_lines(10) + "\x01\r\n\x1a",
+                "line 11 holds the byte 1, which no table holds"),
+        refused("carriage returns alone", default_lines(10, "\r") + "\x1a",
+                "line 1 holds a carriage return without its line feed"),
+        refused("a carriage return before the end mark", default_lines(9) + " 2000 \r\x1a",
+                "line 10 holds a carriage return without its line feed")),
     testing::CaseName{});
 
 // --- load at start-up ---
@@ -239,7 +292,10 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"ends after the third name", "Ann\r\n 12000 \r\nBob\r\n 9000 \r\nCy\r\n\x1a",
                  default_file, default_entries},
         LoadCase{"4096 bytes with the end mark early", padded_to(own_table_file, 4096),
-                 padded_to(own_table_file, 4096), own_table}),
+                 padded_to(own_table_file, 4096), own_table},
+        // The limit counts the bytes before the end mark, which is all the game reads.
+        LoadCase{"a large file whose end mark comes early", padded_to(own_table_file, 100000),
+                 padded_to(own_table_file, 100000), own_table}),
     testing::CaseName{});
 
 // What is no high-score file ends the program with a one-line message naming it, and is
@@ -251,12 +307,6 @@ struct RefusedCase {
 };
 
 const std::string large_file(4097, 'L');
-const std::string full_unmarked_file = [] {
-    std::string table =
-        "Ann\r\n 12000 \r\nBob\r\n 9000 \r\nCy\r\n 300 \r\nDi\r\n 20 \r\nEd\r\n 1 \r\n";
-    table.resize(4096, ' ');
-    return table;
-}();
 
 void PrintTo(const RefusedCase& c, std::ostream* out) {
     *out << c.label;
@@ -281,25 +331,82 @@ TEST_P(LoadRefuses, EndsWithAOneLineMessageAndLeavesItAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, LoadRefuses,
-    ::testing::Values(
-        RefusedCase{"a folder",
-                    [](const fs::path& p) {
-                        fs::create_directory(p);
-                        write_file(p / "inside", "x");
-                    },
-                    [](const fs::path& p) {
-                        return fs::is_directory(p) && file_bytes(p / "inside") == "x";
-                    }},
-        RefusedCase{"a named pipe", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); },
-                    [](const fs::path& p) { return fs::is_fifo(p); }},
-        RefusedCase{"a file larger than 4 KiB",
-                    [](const fs::path& p) { write_file(p, large_file); },
-                    [](const fs::path& p) { return file_bytes(p) == large_file; }},
-        // Its end mark would make it one byte too large for the next start.
-        RefusedCase{"a table of 4 KiB without an end mark",
-                    [](const fs::path& p) { write_file(p, full_unmarked_file); },
-                    [](const fs::path& p) { return file_bytes(p) == full_unmarked_file; }}),
+    ::testing::Values(RefusedCase{"a folder",
+                                  [](const fs::path& p) {
+                                      fs::create_directory(p);
+                                      write_file(p / "inside", "x");
+                                  },
+                                  [](const fs::path& p) {
+                                      return fs::is_directory(p) && file_bytes(p / "inside") == "x";
+                                  }},
+                      RefusedCase{"a named pipe",
+                                  [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); },
+                                  [](const fs::path& p) { return fs::is_fifo(p); }},
+                      RefusedCase{"a file larger than 4 KiB",
+                                  [](const fs::path& p) { write_file(p, large_file); },
+                                  [](const fs::path& p) { return file_bytes(p) == large_file; }}),
     testing::CaseName{});
+
+// A file whose lines are not a table's is no high-score file either: the message says
+// which line and why, and the file is left as it was, not even given its end mark.
+TEST(LoadHiscores, RefusesAFileWhoseLinesAreNotATablesAndLeavesItUntouched) {
+    struct Case {
+        const char* label;
+        std::string file;
+        std::string reason;
+    };
+    const std::string unmarked = default_lines(10);
+    const Case cases[] = {
+        {"a value line that holds no number", "KIB\r\n ten \r\n" + default_lines(8).substr(14),
+         "line 2 holds no number"},
+        {"a line over 255 characters", std::string(300, 'n') + "\r\n" + default_lines(9),
+         "line 1 is longer than 255 characters"},
+        {"a byte a table never holds", unmarked + "\x80\r\n",
+         "line 11 holds the byte 128, which no table holds"},
+        {"4097 bytes before the end mark",
+         unmarked + std::string(4097 - unmarked.size(), 'r') + "\x1a",
+         "larger than 4096 bytes before its end mark"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        LoadFixture f;
+        write_file(f.path, c.file);
+        try {
+            f.load();
+            ADD_FAILURE() << "loaded";
+        } catch (const FileError& e) {
+            const std::string message = e.what();
+            EXPECT_TRUE(message.starts_with(f.path.string() + ": ")) << message;
+            EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        }
+        EXPECT_EQ(file_bytes(f.path), c.file);
+        EXPECT_EQ(f.folder.entries(), std::vector<std::string>{"HS.DAT"});
+    }
+}
+
+// A table of 4 KiB without its end mark is read, given the mark, and read again at every
+// later start: the mark makes it no larger in what counts.
+TEST(LoadHiscores, AFullTableWithoutItsEndMarkLoadsAtThisStartAndEveryLaterOne) {
+    std::string unmarked = own_table_file.substr(0, own_table_file.size() - 1);
+    while (unmarked.size() + 2 < FileStore::max_size) {
+        const std::size_t room = FileStore::max_size - unmarked.size() - 2;
+        unmarked += std::string(std::min<std::size_t>(room, 200), 'p') + "\r\n";
+    }
+    ASSERT_EQ(unmarked.size(), FileStore::max_size);
+
+    ScratchFolder folder;
+    const fs::path path = folder / "HS.DAT";
+    write_file(path, unmarked);
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        LoadFixture f;
+        f.g.options.hiscore_path = path;
+        f.load();
+        EXPECT_EQ(entries_of(f.s.hiscores), own_table);
+        EXPECT_EQ(file_bytes(path), unmarked + "\x1a");
+        EXPECT_TRUE(f.host.troubles.empty());
+    }
+}
 
 // --- save ---
 
@@ -351,28 +458,129 @@ class FileSizeLimit {
     sighandler_t old_handler_ = SIG_DFL;
 };
 
-TEST(SaveHiscores, AFailedWriteLeavesTheOldFile) {
+// A save that fails, for whatever reason, leaves the old file as it was, tells the host
+// why in one line naming the file, and the game goes on with the table in memory.
+struct FailedSaveCase {
+    const char* label;
+    void (*make)(const fs::path&);  // the file (or its absence) before the save
+    const char* reason;
+};
+
+void PrintTo(const FailedSaveCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class SaveFails : public ::testing::TestWithParam<FailedSaveCase> {};
+
+TEST_P(SaveFails, KeepsTheTableInMemoryAndTellsTheHostWhy) {
+    const FailedSaveCase& c = GetParam();
+    LoadFixture f;
+    c.make(f.path);
+    const std::string before = fs::is_regular_file(f.path) ? file_bytes(f.path) : "";
+    f.s.hiscores = table_of(own_table);
+    ASSERT_NO_THROW(save_hiscores(f.g));
+
+    EXPECT_EQ(entries_of(f.s.hiscores), own_table);
+    ASSERT_EQ(f.host.troubles.size(), 1u);
+    EXPECT_EQ(f.host.troubles[0],
+              "cannot save the high-score table to " + f.path.string() + ": " + c.reason);
+    if (fs::is_regular_file(f.path)) {
+        EXPECT_EQ(file_bytes(f.path), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SaveFails,
+    ::testing::Values(FailedSaveCase{"a folder that is not there",
+                                     [](const fs::path& p) { fs::remove_all(p.parent_path()); },
+                                     "No such file or directory"},
+                      FailedSaveCase{"a table the player made read-only",
+                                     [](const fs::path& p) {
+                                         write_file(p, default_file);
+                                         fs::permissions(
+                                             p, fs::perms::owner_read | fs::perms::group_read);
+                                     },
+                                     "it is read-only"},
+                      FailedSaveCase{"a folder where the table was",
+                                     [](const fs::path& p) { fs::create_directory(p); },
+                                     "not a regular file"}),
+    testing::CaseName{});
+
+TEST(SaveHiscores, AWriteThatFailsPartWayLeavesTheOldFile) {
     LoadFixture f;
     write_file(f.path, own_table_file);
     f.s.hiscores = HighScoreTable::defaults();
     f.s.hiscores.place(1).name = std::string(200, 'w');  // longer than the limit below
     {
         FileSizeLimit limit(100);
-        EXPECT_THROW(save_hiscores(f.g), FileError);
+        save_hiscores(f.g);
     }
+    EXPECT_EQ(file_bytes(f.path), own_table_file);
+    EXPECT_EQ(f.host.troubles.size(), 1u);
+    EXPECT_EQ(f.s.hiscores.place(1).name, std::string(200, 'w'));
+    EXPECT_EQ(f.folder.entries(), std::vector<std::string>{"HS.DAT"});
+}
+
+// The table the game could not write at start-up is the one it plays with.
+TEST(LoadHiscores, ATableThatCannotBeWrittenAtStartUpIsKeptInMemory) {
+    struct Case {
+        const char* label;
+        std::string file;  // empty: no file
+        bool read_only;
+        Entries table;
+    };
+    const Case cases[] = {
+        {"no file, in a folder that is not there", "", false, default_entries},
+        {"a read-only file of fewer than five entries", "Ann\r\n 12000 \r\n\x1a", true,
+         default_entries},
+        {"a read-only table without its end mark",
+         own_table_file.substr(0, own_table_file.size() - 1), true, own_table},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        LoadFixture f;
+        if (c.file.empty()) {
+            f.g.options.hiscore_path = f.folder / "missing" / "HS.DAT";
+        } else {
+            write_file(f.path, c.file);
+            if (c.read_only) fs::permissions(f.path, fs::perms::owner_read);
+        }
+        f.load();
+        EXPECT_EQ(entries_of(f.s.hiscores), c.table);
+        EXPECT_EQ(f.host.troubles.size(), 1u);
+        if (!c.file.empty()) {
+            EXPECT_EQ(file_bytes(f.path), c.file);
+        }
+        ASSERT_FALSE(f.host.screens.empty());
+        EXPECT_EQ(f.host.screens.back().screen, "load-prompt") << "the game goes on";
+    }
+}
+
+// Start-up clears away what saves that never finished left beside the table, and only
+// that: the temporary file of a save still under way stays.
+TEST(LoadHiscores, RemovesTheStaleTemporaryFilesOfEarlierSaves) {
+    LoadFixture f;
+    write_file(f.path, own_table_file);
+    const std::string name = ".HS.DAT.tmp-" + std::to_string(::getpid());
+    write_file(f.folder / (name + "-0-0"), "stale");
+    fs::last_write_time(f.folder / (name + "-0-0"),
+                        fs::file_time_type::clock::now() - std::chrono::hours(2));
+    write_file(f.folder / (name + "-1-0"), "under way");
+    f.load();
+    std::vector<std::string> entries = f.folder.entries();
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{name + "-1-0", "HS.DAT"}));
     EXPECT_EQ(file_bytes(f.path), own_table_file);
 }
 
-TEST(SaveHiscores, AFolderThatIsNotThereEndsTheProgramNamingThePath) {
+// A read-only table the game never has to write is no trouble.
+TEST(LoadHiscores, AReadOnlyTableLoadsWithoutTrouble) {
     LoadFixture f;
-    f.g.options.hiscore_path = f.folder / "missing" / "HS.DAT";
-    try {
-        save_hiscores(f.g);
-        ADD_FAILURE() << "saved";
-    } catch (const FileError& e) {
-        EXPECT_NE(std::string(e.what()).find(f.g.options.hiscore_path.string()), std::string::npos)
-            << e.what();
-    }
+    write_file(f.path, own_table_file);
+    fs::permissions(f.path, fs::perms::owner_read);
+    f.load();
+    EXPECT_EQ(entries_of(f.s.hiscores), own_table);
+    EXPECT_TRUE(f.host.troubles.empty());
 }
 
 // --- the table view ---

@@ -68,6 +68,7 @@ class FakeHost : public Host {
 
     // --- What the game showed.
     std::vector<ScreenChange> screens;  // every screen change, in order
+    std::vector<std::string> troubles;  // every trouble the game reported, in order
     int ticks_ended = 0;
     std::size_t count(CheckPoint point) const { return checks_[static_cast<std::size_t>(point)]; }
     bool saw_screen(const std::string& screen, const std::string& value = "") const {
@@ -92,6 +93,10 @@ class FakeHost : public Host {
     void tick_ended(Machine& machine) override {
         if (on_tick_end) on_tick_end(machine);
         ++ticks_ended;
+    }
+    void trouble(Machine& machine, const std::string& what) override {
+        (void)machine;
+        troubles.push_back(what);
     }
 
   private:

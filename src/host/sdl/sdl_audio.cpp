@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "host/messages.hpp"
 #include "host/sdl/quiet_stderr.hpp"
 
 namespace kib {
@@ -24,11 +25,6 @@ constexpr double resync_us = 100'000;
 // How hard the playhead is steered: a 10 ms error changes its rate by 0.1 %.
 constexpr double steering_per_us = 1e-7;
 constexpr double steering_limit = 0.005;
-
-std::string one_line(std::string text) {
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    return text;
-}
 
 // Holds the audio callback off while the main thread changes the speaker.
 class DeviceLock {

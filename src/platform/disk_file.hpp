@@ -1,0 +1,47 @@
+// The files on disk: the high-score file read with a size bound, and every file the
+// program writes whole (the table, screenshots, state files) replaced atomically, so
+// that what was there is never lost.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kib {
+
+// Replaces the file by writing a temporary file beside it, flushing it and renaming it
+// over the old one; the new file keeps the old one's mode and owner. A symbolic link is
+// followed, so the link stays. A target that exists and is no regular file, or whose
+// mode has no write bit for its owner (read-only, whoever runs the program), is refused.
+// Throws FileError ("cannot write PATH: reason", the reason apart); the old file is
+// then left untouched.
+void replace_file(const std::filesystem::path& path, std::string_view bytes);
+
+// Refuses at once, with the FileError replace_file would throw, a target it would refuse
+// for what it is: no regular file, read-only, or in a folder that is not there.
+void check_replaceable(const std::filesystem::path& path);
+
+// Removes the temporary files replace_file made beside path (its name's exact pattern,
+// regular files only) that are stale: the process that made one no longer runs, or it
+// is more than an hour old. Nothing else is touched; what cannot be removed stays.
+void remove_stale_temporaries(const std::filesystem::path& path);
+
+// The high-score file on disk. Paths come from the command line; nothing is interpreted
+// in them.
+class FileStore {
+  public:
+    static constexpr std::size_t max_size = 4096;
+
+    // The bytes of a file, at most max_size + 1 of them (what follows an end mark among
+    // those the game never reads), or nothing when it does not exist. A path that is not
+    // a regular file, cannot be read or holds more than max_size bytes before its first
+    // end mark (byte 26) throws FileError naming the path and the reason.
+    static std::optional<std::string> read(const std::filesystem::path& path);
+    // replace_file, also refusing more than max_size bytes before the end mark, which
+    // read would refuse.
+    static void write_atomic(const std::filesystem::path& path, std::string_view bytes);
+};
+
+}  // namespace kib
