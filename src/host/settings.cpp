@@ -13,8 +13,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/disk_file.hpp"
 #include "platform/fault.hpp"
-#include "platform/text_file.hpp"
 
 namespace kib {
 
