@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "support/command_words.hpp"
+
 namespace kib {
 namespace {
 
-std::vector<std::string_view> words(const std::vector<std::string>& args) {
-    return {args.begin(), args.end()};
-}
+using testing::words;
 
 struct GoodCommand {
     std::vector<std::string> args;

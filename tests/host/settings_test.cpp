@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/fault.hpp"
+#include "support/command_words.hpp"
 #include "support/progress_fixture.hpp"
 
 namespace kib {
@@ -17,6 +18,7 @@ namespace {
 
 using testing::file_bytes;
 using testing::ScratchFolder;
+using testing::words;
 using testing::write_file;
 
 TEST(Settings, ReadEveryKeyAndItsValue) {
@@ -131,10 +133,6 @@ TEST(Settings, TheFileIsInTheConfigFolder) {
         EXPECT_EQ(default_settings_path(c.xdg_config_home, c.home), c.path)
             << "XDG_CONFIG_HOME=" << c.xdg_config_home << " HOME=" << c.home;
     }
-}
-
-std::vector<std::string_view> words(const std::vector<std::string>& args) {
-    return {args.begin(), args.end()};
 }
 
 class SettingsFile : public ::testing::Test {

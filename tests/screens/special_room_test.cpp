@@ -5,6 +5,7 @@
 #include <string>
 
 #include "screens/screens.hpp"
+#include "support/pixel_case.hpp"
 #include "support/screen_fixture.hpp"
 
 namespace kib::testing {
@@ -13,11 +14,6 @@ namespace {
 class SpecialRoom : public ::testing::Test, public ScreenFixture {
   protected:
     void SetUp() override { draw_special_room(g); }
-};
-
-struct PixelCase {
-    int x, y, colour;
-    const char* what;
 };
 
 TEST_F(SpecialRoom, FloorsAndLadderLieWhereTheyAreDrawn) {

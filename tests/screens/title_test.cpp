@@ -4,6 +4,7 @@
 #include <string>
 
 #include "screens/screens.hpp"
+#include "support/pixel_case.hpp"
 #include "support/screen_fixture.hpp"
 
 namespace kib::testing {
@@ -24,11 +25,6 @@ class TitleScreen : public ::testing::Test, public ScreenFixture {
     }
 
     Screen next{};
-};
-
-struct PixelCase {
-    int x, y, colour;
-    const char* what;
 };
 
 TEST_F(TitleScreen, SceneryLiesWhereItIsDrawn) {
