@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
+
+#include "host/cursor.hpp"
 
 namespace kib {
 
@@ -14,8 +17,6 @@ constexpr const char* title = "Moppler Kib";
 constexpr const char* paused_title = "Moppler Kib (paused)";
 // Room left for the window's title bar and frame when the scale is chosen for the desktop.
 constexpr int window_frame_allowance = 64;
-constexpr int cell_size = 8;
-constexpr int cursor_rows = 2;  // the underline: the cell's two bottom rows
 constexpr std::uint32_t opaque = 0xFF000000;
 
 Size desktop_space() {
@@ -110,17 +111,11 @@ void SdlDisplay::build_frame(const Video& video, const ShownFrame& frame) {
 }
 
 void SdlDisplay::draw_cursor(const Video& video) {
-    const bool graphics = video.mode() == ScreenMode::Graphics;
-    // In text mode the cursor belongs to the page written to; it shows only there.
-    if (!graphics && video.active_page() != video.visible_page()) return;
-    const int row = video.text_row();
-    const int column = video.get_text_column();
-    if (row < 1 || row > graphics_rows || column < 1 || column > frame_width_ / cell_size) return;
-    const std::uint32_t colour = opaque | (graphics ? foreground_rgb(3) : text_mode_foreground);
-    const int left = (column - 1) * cell_size;
-    for (int y = row * cell_size - cursor_rows; y < row * cell_size; ++y) {
-        std::fill_n(frame_.begin() + static_cast<std::ptrdiff_t>(y) * frame_width_ + left,
-                    cell_size, colour);
+    const std::optional<CursorBox> box = cursor_box(video);
+    if (!box) return;
+    for (int y = box->top; y < box->top + cursor_rows; ++y) {
+        std::fill_n(frame_.begin() + static_cast<std::ptrdiff_t>(y) * frame_width_ + box->left,
+                    cursor_cell_size, opaque | box->rgb);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/cursor.hpp"
 #include "host/key_map.hpp"
 #include "host/speaker.hpp"
 #include "host/web/png_stored.hpp"
@@ -38,37 +39,12 @@ constexpr Micros idle_lag = 100'000;
 constexpr Micros longest_sleep = 250'000;
 // A headless run gives the browser its turn (and shows the picture) this often.
 constexpr Micros headless_turn = 50'000;
-constexpr int cell_size = 8;
-constexpr int cursor_rows = 2;  // the underline: the cell's two bottom rows
 constexpr int longest_code = 32;
 constexpr int longest_text = 16;
 constexpr std::uint32_t opaque = 0xFF000000;
 
 Micros wall_now() {
     return static_cast<Micros>(std::llround(emscripten_get_now() * 1000.0));
-}
-
-// The text cursor's place in the picture, as the window host draws it; nothing when the
-// game hides it or it stands outside the screen.
-struct CursorBox {
-    int left = 0;
-    int top = 0;
-    std::uint32_t rgb = 0;
-    bool operator==(const CursorBox&) const = default;
-};
-
-std::optional<CursorBox> cursor_box(const Video& video) {
-    if (!video.cursor_visible()) return std::nullopt;
-    const bool graphics = video.mode() == ScreenMode::Graphics;
-    // In text mode the cursor belongs to the page written to; it shows only there.
-    if (!graphics && video.active_page() != video.visible_page()) return std::nullopt;
-    const int row = video.text_row();
-    const int column = video.get_text_column();
-    if (row < 1 || row > graphics_rows || column < 1 || column > video.shown_width() / cell_size) {
-        return std::nullopt;
-    }
-    return CursorBox{(column - 1) * cell_size, row * cell_size - cursor_rows,
-                     graphics ? foreground_rgb(3) : text_mode_foreground};
 }
 
 // One input the page queued.
@@ -278,7 +254,7 @@ void WebHost::Impl::present(const Video& video) {
     const std::optional<CursorBox> cursor = cursor_box(video);
     if (cursor != shown_cursor) {
         const CursorBox box = cursor.value_or(CursorBox{});
-        kib_page_cursor(cursor ? 1 : 0, box.left, box.top, cell_size, cursor_rows,
+        kib_page_cursor(cursor ? 1 : 0, box.left, box.top, cursor_cell_size, cursor_rows,
                         video.shown_width(), box.rgb);
         shown_cursor = cursor;
     }
