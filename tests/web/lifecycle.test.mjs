@@ -2,7 +2,7 @@
 // stops the game's clock (no catching up afterwards) until a key carries on.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, openPage, pageUrl, sleep, until, waitReady } from './lib/browser.mjs';
+import { launchBrowser, openPage, pageUrl, sleep, until, waitReady, withTimeout } from './lib/browser.mjs';
 import { startSite } from './lib/site.mjs';
 
 let site, browser;
@@ -83,5 +83,29 @@ test('a hidden tab stops the clock without catching up, and a key carries on', a
       `the clock went from ${hiddenAt} to ${later} ms in ${shownFor} ms of being shown`);
   } finally {
     await context.close();
+  }
+});
+
+test('once loaded, the page loads and plays again with its server gone', async () => {
+  const own = await startSite();
+  let closed = false;
+  const context = await browser.createBrowserContext();
+  try {
+    const url = pageUrl(own.url, ['--mute']);
+    const page = await openPage(context, url);
+    await waitReady(page);
+    await withTimeout(page.evaluate(() => navigator.serviceWorker.ready.then(() => true)), 10_000,
+      'the service worker', page);
+    await own.close();
+    closed = true;
+    await page.reload({ waitUntil: 'load' });
+    await waitReady(page);
+    // The game runs: its clock moves at the start-up prompt.
+    const at = await virtualMs(page);
+    await sleep(300);
+    assert.ok((await virtualMs(page)) > at, 'the clock runs in the page loaded offline');
+  } finally {
+    await context.close();
+    if (!closed) await own.close();
   }
 });

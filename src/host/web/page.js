@@ -613,4 +613,14 @@
 
   layout();
   start(pageArgs());
+
+  // With a service worker the page loads again with no network; browsers allow one only
+  // on https or from this machine, and the page plays without it.
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register('offline.js').catch((error) => {
+        console.warn(`The page cannot be kept for offline use: ${error.message}`);
+      });
+    });
+  }
 })();
