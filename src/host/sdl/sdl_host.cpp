@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "host/key_map.hpp"
+#include "host/pacing.hpp"
 #include "host/png.hpp"
 #include "host/sdl/quiet_stderr.hpp"
 #include "host/sdl/sdl_audio.hpp"
@@ -29,8 +30,6 @@ namespace {
 constexpr Micros present_interval = 16'667;
 // The text cursor is shown for this long, then hidden for as long.
 constexpr Micros cursor_blink = 267'000;
-// Behind the wall clock by more than this (a stall), the game stops trying to catch up.
-constexpr Micros longest_catch_up = 250'000;
 // Less than this left to wait is not worth a sleep; the next waiting point makes it up.
 constexpr Micros shortest_sleep = 1'000;
 // However long the wait, the host looks round this often.
@@ -255,15 +254,6 @@ struct SdlHost::Impl {
     void waiting_point(Machine& machine);
 
     // --- time ---
-    Micros due_at(Micros virtual_time) const {
-        return wall_anchor +
-               static_cast<Micros>(static_cast<double>(virtual_time - virtual_anchor) /
-                                   options.speed);
-    }
-    double virtual_at(Micros wall) const {
-        return static_cast<double>(virtual_anchor) +
-               static_cast<double>(wall - wall_anchor) * options.speed;
-    }
     void set_paused(bool pause);
     void sleep(Machine& machine, Micros how_long);
 
@@ -296,18 +286,14 @@ struct SdlHost::Impl {
     bool swallow_text = false;  // the key that ended a pause types nothing
     std::optional<ControllerReading> applied;
 
-    bool anchored = false;
-    Micros wall_anchor = 0;  // the wall clock and the virtual clock at one moment
-    Micros virtual_anchor = 0;
-    bool paused = false;
-    Micros paused_since = 0;
+    Pacing pacing;
     Micros started = wall_now();
     Micros last_present = 0;
     TimingLog timing;
 };
 
 SdlHost::Impl::Impl(const SdlHostOptions& host_options)
-    : options(host_options), display(host_options) {
+    : options(host_options), display(host_options), pacing(host_options.speed) {
     if (options.speed <= 0) options.speed = 1;
     if (!options.mute) audio = SdlAudio::open(options.speed, speaker_gain(options.volume));
     SDL_StartTextInput();
@@ -319,12 +305,10 @@ SdlHost::Impl::~Impl() {
 
 void SdlHost::Impl::waiting_point(Machine& machine) {
     const Micros target = machine.clock.now();
-    if (!anchored) {
+    if (!pacing.started()) {
         // The game has started: from here on its clock keeps to the wall clock, and the
         // sound follows.
-        wall_anchor = wall_now();
-        virtual_anchor = target;
-        anchored = true;
+        pacing.start(wall_now(), target);
         if (audio) audio->start(target);
     }
     for (;;) {
@@ -333,19 +317,16 @@ void SdlHost::Impl::waiting_point(Machine& machine) {
         timing.keys_left_in_buffer(machine.keyboard.size());
         const Micros now = wall_now();
         present_if_due(machine, now);
-        if (paused) {
+        if (pacing.paused()) {
             sleep(machine, next_wake(machine, now) - now);
             continue;
         }
-        if (now - due_at(target) > longest_catch_up) {
-            wall_anchor = now;
-            virtual_anchor = target;
-        }
-        const Micros left = due_at(target) - now;
+        pacing.forgive_stall(now, target);
+        const Micros left = pacing.due_at(target) - now;
         if (left < shortest_sleep) break;
         sleep(machine, std::min(left, next_wake(machine, now) - now));
     }
-    if (audio) audio->follow(virtual_at(wall_now()));
+    if (audio) audio->follow(pacing.virtual_at(wall_now()));
 }
 
 void SdlHost::Impl::sleep(Machine& machine, Micros how_long) {
@@ -355,15 +336,8 @@ void SdlHost::Impl::sleep(Machine& machine, Micros how_long) {
 }
 
 void SdlHost::Impl::set_paused(bool pause) {
-    if (pause == paused) return;
-    const Micros now = wall_now();
-    if (pause) {
-        paused_since = now;
-    } else {
-        // The virtual clock stood still meanwhile: the game carries on from where it was.
-        wall_anchor += now - paused_since;
-    }
-    paused = pause;
+    if (pause == pacing.paused()) return;
+    pacing.set_paused(pause, wall_now());
     display.set_paused_title(pause);
     if (audio) audio->set_frozen(pause);
 }
@@ -462,13 +436,13 @@ void SdlHost::Impl::key_down(Machine& machine, const SDL_KeyboardEvent& event) {
             if (once) take_screenshot(machine.video);
             return;
         case KeyAction::Kind::TogglePause:
-            if (once) set_paused(!paused);
+            if (once) set_paused(!pacing.paused());
             return;
         case KeyAction::Kind::GameKey:
         case KeyAction::Kind::None:
             break;
     }
-    if (paused) {
+    if (pacing.paused()) {
         // As on the PC, the next key ends a pause and is not typed.
         if (once && !is_modifier(key.scancode)) {
             set_paused(false);
@@ -480,7 +454,7 @@ void SdlHost::Impl::key_down(Machine& machine, const SDL_KeyboardEvent& event) {
 }
 
 void SdlHost::Impl::text_typed(Machine& machine, const char* text) {
-    if (swallow_text || paused) {
+    if (swallow_text || pacing.paused()) {
         swallow_text = false;
         return;
     }

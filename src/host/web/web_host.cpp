@@ -12,6 +12,7 @@
 
 #include "host/cursor.hpp"
 #include "host/key_map.hpp"
+#include "host/pacing.hpp"
 #include "host/speaker.hpp"
 #include "host/web/png_stored.hpp"
 #include "host/web/web_audio.hpp"
@@ -24,8 +25,6 @@ namespace {
 
 // Changes to the screen are shown at most this often (a 60 Hz monitor's frame).
 constexpr Micros present_interval = 16'667;
-// Behind the wall clock by more than this (a stall), the game stops trying to catch up.
-constexpr Micros longest_catch_up = 250'000;
 // Less than this left to wait is not worth a sleep: the game runs on, at most this far
 // ahead of the wall clock, and a later waiting point sleeps it off. Browsers wake a page
 // from a short timer 4 ms late at best, and each wake-up costs the page's thread.
@@ -87,15 +86,6 @@ struct WebHost::Impl {
     void headless_waiting_point(Machine& machine);
 
     // --- time ---
-    Micros due_at(Micros virtual_time) const {
-        return wall_anchor +
-               static_cast<Micros>(static_cast<double>(virtual_time - virtual_anchor) /
-                                   options.speed);
-    }
-    double virtual_at(Micros wall) const {
-        return static_cast<double>(virtual_anchor) +
-               static_cast<double>(wall - wall_anchor) * options.speed;
-    }
     void set_paused(bool pause);
     void sleep(Micros how_long);
     Micros next_wake(const Machine& machine, Micros now) const;
@@ -130,14 +120,10 @@ struct WebHost::Impl {
     bool had_pad = false;
     std::uint32_t pad_buttons = 0;  // held at the last look, for the presses
 
-    bool anchored = false;
-    Micros wall_anchor = 0;  // the wall clock and the virtual clock at one moment
-    Micros virtual_anchor = 0;
+    Pacing pacing;
     Micros drawn_from = 0;  // the virtual time the game went on from at the last waiting point
     std::uint64_t seen_generation = 0;
     Micros changed_at = 0;  // the virtual time the picture last changed
-    bool paused = false;
-    Micros paused_since = 0;
     Micros last_present = 0;
     Micros last_turn = 0;  // headless: the browser's last turn
     std::optional<std::uint64_t> shown_generation;
@@ -147,7 +133,8 @@ struct WebHost::Impl {
     int screenshots_taken = 0;
 };
 
-WebHost::Impl::Impl(const WebHostOptions& host_options) : options(host_options) {
+WebHost::Impl::Impl(const WebHostOptions& host_options)
+    : options(host_options), pacing(host_options.speed) {
     if (options.speed <= 0) options.speed = 1;
     kib_page_picture_shape(options.aspect ? 1 : 0);
     if (!options.mute && !options.headless)
@@ -164,11 +151,9 @@ void WebHost::Impl::waiting_point(Machine& machine) {
         seen_generation = machine.video.generation();
         changed_at = target;
     }
-    if (!anchored) {
+    if (!pacing.started()) {
         // The game has started: from here on its clock keeps to the wall clock.
-        wall_anchor = wall_now();
-        virtual_anchor = target;
-        anchored = true;
+        pacing.start(wall_now(), target);
     }
     for (;;) {
         take_page_input(machine);
@@ -176,16 +161,13 @@ void WebHost::Impl::waiting_point(Machine& machine) {
         const Micros now = wall_now();
         // The picture drawn since the last waiting point shows the game from then on, and
         // is never shown before the wall clock gets there.
-        if (paused || now >= due_at(drawn_from)) present_if_due(machine, now);
-        if (paused) {
+        if (pacing.paused() || now >= pacing.due_at(drawn_from)) present_if_due(machine, now);
+        if (pacing.paused()) {
             sleep(next_wake(machine, now) - now);
             continue;
         }
-        if (now - due_at(target) > longest_catch_up) {
-            wall_anchor = now;
-            virtual_anchor = target;
-        }
-        const Micros left = due_at(target) - now;
+        pacing.forgive_stall(now, target);
+        const Micros left = pacing.due_at(target) - now;
         if (left < shortest_sleep) break;
         const bool idle = target - changed_at > idle_after && (!audio || audio->quiet_at(target));
         const Micros lag = idle ? idle_lag : 0;
@@ -195,7 +177,7 @@ void WebHost::Impl::waiting_point(Machine& machine) {
     kib_page_clock(static_cast<double>(target) / 1000);
     // The game goes on from its own clock, never before it: notes it queues next start
     // there or later.
-    if (audio) audio->follow(std::min(virtual_at(wall_now()), static_cast<double>(target)));
+    if (audio) audio->follow(std::min(pacing.virtual_at(wall_now()), static_cast<double>(target)));
 }
 
 void WebHost::Impl::headless_waiting_point(Machine& machine) {
@@ -218,24 +200,17 @@ void WebHost::Impl::sleep(Micros how_long) {
 }
 
 void WebHost::Impl::set_paused(bool pause) {
-    if (pause == paused) return;
-    const Micros now = wall_now();
-    if (pause) {
-        paused_since = now;
-    } else {
-        // The virtual clock stood still meanwhile: the game carries on from where it was.
-        wall_anchor += now - paused_since;
-    }
-    paused = pause;
+    if (pause == pacing.paused()) return;
+    pacing.set_paused(pause, wall_now());
     kib_page_paused(pause ? 1 : 0);
 }
 
 Micros WebHost::Impl::next_wake(const Machine& machine, Micros now) const {
     Micros wake = now + longest_sleep;
     if (picture_changed(machine)) {
-        wake = std::min(wake, std::max(last_present + present_interval, due_at(drawn_from)));
+        wake = std::min(wake, std::max(last_present + present_interval, pacing.due_at(drawn_from)));
     }
-    if (audio && !paused) wake = std::min(wake, now + audio->refill_due_in());
+    if (audio && !pacing.paused()) wake = std::min(wake, now + audio->refill_due_in());
     return wake;
 }
 
@@ -303,14 +278,14 @@ void WebHost::Impl::take_page_input(Machine& machine) {
                 set_paused(true);
                 break;
             case PageInput::Click:
-                if (paused) set_paused(false);
+                if (pacing.paused()) set_paused(false);
                 break;
             case PageInput::EndRun:
                 throw RunEnded{};
             case PageInput::AudioStarted:
                 if (audio) {
-                    audio->start(
-                        std::min(virtual_at(wall_now()), static_cast<double>(machine.clock.now())));
+                    audio->start(std::min(pacing.virtual_at(wall_now()),
+                                          static_cast<double>(machine.clock.now())));
                 }
                 break;
             case PageInput::None:
@@ -333,13 +308,13 @@ void WebHost::Impl::key_down(Machine& machine, const QueuedInput& input) {
             if (once) take_screenshot(machine.video);
             return;
         case KeyAction::Kind::TogglePause:
-            if (once) set_paused(!paused);
+            if (once) set_paused(!pacing.paused());
             return;
         case KeyAction::Kind::GameKey:
         case KeyAction::Kind::None:
             break;
     }
-    if (paused) {
+    if (pacing.paused()) {
         // As on the PC, the next key ends a pause and is not typed.
         if (once && !is_modifier_code(input.code)) set_paused(false);
         return;
@@ -366,11 +341,11 @@ void WebHost::Impl::take_controller(Machine& machine) {
     // A controller attached takes over from the keys, at once.
     if (pad.has_value() != had_pad) applied.reset();
     had_pad = pad.has_value();
-    if (pressed != 0 && paused) {
+    if (pressed != 0 && pacing.paused()) {
         set_paused(false);
         return;
     }
-    if (!input_enabled || paused) return;
+    if (!input_enabled || pacing.paused()) return;
     for (int button = 0; pressed >> button != 0; ++button) {
         if ((pressed >> button & 1U) == 0) continue;
         if (const std::string* key = menu_key_for_button(button)) take_key(machine, *key);
