@@ -1,5 +1,6 @@
 // kib: the game in a window (the SDL host) or in a browser page (the web host), or
 // headless under an input script. A build without either runs headless only.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -56,6 +57,20 @@ void close_output(std::optional<std::ofstream>& out,
 }
 
 #if defined(KIB_WITH_SDL)
+// The window's size and full screen go into the settings file, the rest of it kept as
+// it is. A file that cannot be read or written now only costs the remembering.
+void remember_window(const std::filesystem::path& file, const WindowSettings& window) {
+    try {
+        Settings settings = read_settings(file).value_or(Settings{});
+        if (window.width) settings.window.width = window.width;
+        if (window.height) settings.window.height = window.height;
+        if (window.fullscreen) settings.window.fullscreen = window.fullscreen;
+        write_settings(file, settings);
+    } catch (const std::exception& e) {
+        std::cerr << "kib: the window's size is not remembered: " << one_line(e.what()) << "\n";
+    }
+}
+
 using WindowHost = SdlHost;
 // A headless run has no window.
 constexpr bool headless_runs_shown = false;
@@ -68,6 +83,22 @@ SdlHostOptions host_options(const Options& options) {
     host.mute = options.mute;
     host.speed = options.speed;
     host.volume = options.volume;
+    host.pause_on_focus_loss = options.pause_on_focus_loss;
+    host.key_bindings = options.key_bindings;
+    host.controller_mappings = options.controller_mappings;
+    if (options.config) {
+        const std::filesystem::path file = *options.config;
+        try {
+            if (const std::optional<Settings> settings = read_settings(file)) {
+                host.window = settings->window;
+            }
+        } catch (const SettingsError&) {
+            // Read once already: a file changed since is left for the next start.
+        }
+        host.remember_window = [file](const WindowSettings& window) {
+            remember_window(file, window);
+        };
+    }
     return host;
 }
 #elif defined(KIB_WITH_WEB)
@@ -119,7 +150,15 @@ int run_program(const Options& options) {
         // The player takes over once the script has played.
         host->set_input_enabled(!has_script);
         WindowHost& window = *host;
-        setup.waiting_point = [&window](Machine& m) { window.waiting_point(m); };
+#if defined(KIB_WITH_SDL)
+        setup.waiting_point = [&window](Machine& m, CheckPoint where) {
+            window.waiting_point(m, where);
+        };
+        setup.screen_shown = [&window](const std::string& screen) { window.screen_shown(screen); };
+        setup.trouble_shown = [&window](const std::string& what) { window.notice(what); };
+#else
+        setup.waiting_point = [&window](Machine& m, CheckPoint) { window.waiting_point(m); };
+#endif
         setup.script_done = [&window] { window.set_input_enabled(true); };
     }
 #else
@@ -142,15 +181,27 @@ int run_program(const Options& options) {
     return signal != 0 ? 128 + signal : 0;
 }
 
+// One line on standard error; a window run started from the desktop, with no terminal
+// to see it, shows it in a message box too.
+int fail(const std::string& line, int status, bool windowed) {
+    std::cerr << line << "\n";
+#if defined(KIB_WITH_SDL)
+    if (windowed && !standard_error_is_a_terminal()) show_fatal_message(line);
+#else
+    (void)windowed;
+#endif
+    return status;
+}
+
 int main_with_messages(int argc, char** argv) {
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const bool windowed = std::find(args.begin(), args.end(), "--headless") == args.end();
     try {
-        std::vector<std::string_view> args(argv + 1, argv + argc);
         Options options;
         try {
             options = load_options(args, default_settings_path());
         } catch (const UsageError& e) {
-            std::cerr << usage_error_line(e) << "\n";
-            return 2;
+            return fail(usage_error_line(e), 2, windowed);
         }
         if (options.help) {
             std::cout << usage_text();
@@ -168,22 +219,17 @@ int main_with_messages(int argc, char** argv) {
 #endif
         return run_program(options);
     } catch (const ScriptError& e) {
-        std::cerr << "kib: " << one_line(e.what()) << "\n";
-        return 2;
+        return fail("kib: " + one_line(e.what()), 2, windowed);
     } catch (const SettingsError& e) {
-        std::cerr << "kib: " << one_line(e.what()) << "\n";
-        return 2;
+        return fail("kib: " + one_line(e.what()), 2, windowed);
     } catch (const ScriptStuck& e) {
         // The run has ended with its trace and state complete.
-        std::cerr << "kib: " << one_line(e.what()) << "\n";
-        return 3;
+        return fail("kib: " + one_line(e.what()), 3, windowed);
     } catch (const std::exception& e) {
         // Files, the display, a machine service asked the impossible: one line, status 1.
-        std::cerr << "kib: " << one_line(e.what()) << "\n";
-        return 1;
+        return fail("kib: " + one_line(e.what()), 1, windowed);
     } catch (...) {
-        std::cerr << "kib: stopped by an unknown fault\n";
-        return 1;
+        return fail("kib: stopped by an unknown fault", 1, windowed);
     }
 }
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
+#include <string_view>
 
 #include "platform/joystick.hpp"
 #include "platform/keyboard.hpp"
@@ -43,6 +45,127 @@ const std::array<GameKey, 17>& game_keys() {
 }
 
 constexpr float axis_limit = 32767;
+constexpr int volume_key_step = 10;
+
+struct BindableKey {
+    std::string_view name;
+    HostKey key;
+};
+constexpr std::array<BindableKey, 10> bindable_keys{{
+    {"left", HostKey::Left},
+    {"right", HostKey::Right},
+    {"up", HostKey::Up},
+    {"down", HostKey::Down},
+    {"end", HostKey::End},
+    {"pgdn", HostKey::PageDown},
+    {"space", HostKey::Space},
+    {"esc", HostKey::Escape},
+    {"enter", HostKey::Enter},
+    {"backspace", HostKey::Backspace},
+}};
+
+// The stick's keys, the keypad's arrows (Num Lock off) as the arrows themselves.
+std::optional<HostKey> stick_key(HostKey key, bool num_lock) {
+    switch (key) {
+        case HostKey::Left:
+        case HostKey::Right:
+        case HostKey::Up:
+        case HostKey::Down:
+        case HostKey::Space:
+            return key;
+        case HostKey::Keypad4:
+            return num_lock ? std::nullopt : std::optional(HostKey::Left);
+        case HostKey::Keypad6:
+            return num_lock ? std::nullopt : std::optional(HostKey::Right);
+        case HostKey::Keypad8:
+            return num_lock ? std::nullopt : std::optional(HostKey::Up);
+        case HostKey::Keypad2:
+            return num_lock ? std::nullopt : std::optional(HostKey::Down);
+        default:
+            return std::nullopt;
+    }
+}
+
+// What a button does on the screens of one kind.
+struct PadMeaning {
+    PadButton button;
+    PadAction action;
+};
+
+PadAction key_action(const std::string& key) {
+    return {PadAction::Kind::GameKey, key};
+}
+
+// The menu and the title (whose box is the menu): start a game, view the table, switch
+// the control, leave the program.
+const std::vector<PadMeaning>& menu_buttons() {
+    static const std::vector<PadMeaning> table{
+        {PadButton::Start, key_action("P")},
+        {PadButton::A, key_action("P")},
+        {PadButton::Y, key_action("V")},
+        {PadButton::X, key_action("C")},
+        {PadButton::Back, key_action(keys::escape)},
+    };
+    return table;
+}
+
+// Levels 1 to 5 on the face buttons and the right shoulder; Start takes level 1.
+const std::vector<PadMeaning>& level_buttons() {
+    static const std::vector<PadMeaning> table{
+        {PadButton::Start, key_action("1")}, {PadButton::A, key_action("1")},
+        {PadButton::B, key_action("2")},     {PadButton::X, key_action("3")},
+        {PadButton::Y, key_action("4")},     {PadButton::RightShoulder, key_action("5")},
+    };
+    return table;
+}
+
+// In play Back leaves for the menu as Esc does; Start pauses.
+const std::vector<PadMeaning>& play_buttons() {
+    static const std::vector<PadMeaning> table{
+        {PadButton::Start, {PadAction::Kind::TogglePause, {}}},
+        {PadButton::Back, key_action(keys::escape)},
+    };
+    return table;
+}
+
+// A name is typed on the keyboard; Start ends it, B takes back a letter.
+const std::vector<PadMeaning>& name_buttons() {
+    static const std::vector<PadMeaning> table{
+        {PadButton::Start, key_action(keys::enter)},
+        {PadButton::B, key_action(keys::backspace)},
+    };
+    return table;
+}
+
+// "Press any key" screens.
+const std::vector<PadMeaning>& any_key_buttons() {
+    static const std::vector<PadMeaning> table{
+        {PadButton::Start, key_action(keys::space)},
+        {PadButton::A, key_action(keys::space)},
+    };
+    return table;
+}
+
+// Elsewhere (a bonus count, a halftime, the escape) a key could wait in the buffer for
+// a later screen, so Start only pauses.
+const std::vector<PadMeaning>& other_buttons() {
+    static const std::vector<PadMeaning> table{
+        {PadButton::Start, {PadAction::Kind::TogglePause, {}}},
+    };
+    return table;
+}
+
+const std::vector<PadMeaning>& buttons_on(std::string_view screen) {
+    if (screen == "title" || screen == "menu") return menu_buttons();
+    if (screen == "level-prompt") return level_buttons();
+    if (screen == "room" || screen == "restart" || screen == "award") return play_buttons();
+    if (screen == "hiscore-entry") return name_buttons();
+    if (screen == "table" || screen == "load-prompt" || screen == "instructions" ||
+        screen.empty()) {
+        return any_key_buttons();
+    }
+    return other_buttons();
+}
 
 }  // namespace
 
@@ -52,6 +175,8 @@ KeyAction map_key_press(const KeyPress& press) {
     if (press.key == HostKey::F11 || (enter && press.alt)) return {Kind::ToggleFullScreen, {}};
     if (press.key == HostKey::F12) return {Kind::Screenshot, {}};
     if (press.key == HostKey::Pause) return {Kind::TogglePause, {}};
+    if (press.key == HostKey::VolumeDown) return {Kind::VolumeDown, {}};
+    if (press.key == HostKey::VolumeUp) return {Kind::VolumeUp, {}};
     const auto& table = game_keys();
     const auto found = std::find_if(table.begin(), table.end(), [&](const GameKey& entry) {
         return entry.key == press.key && !(entry.keypad && press.num_lock);
@@ -73,6 +198,68 @@ float stick_reading(int axis, bool pad_low, bool pad_high) {
     const float half = Joystick::travel / 2;
     const float reading = std::round(Joystick::rest + static_cast<float>(axis) * half / axis_limit);
     return std::clamp(reading, 0.0f, Joystick::travel);
+}
+
+int volume_step(int volume, int steps) {
+    return std::clamp(volume + steps * volume_key_step, 0, 100);
+}
+
+std::optional<HostKey> bindable_key_named(std::string_view name) {
+    for (const BindableKey& entry : bindable_keys) {
+        if (entry.name == name) return entry.key;
+    }
+    return std::nullopt;
+}
+
+std::string_view bindable_key_name(HostKey key) {
+    for (const BindableKey& entry : bindable_keys) {
+        if (entry.key == key) return entry.name;
+    }
+    return {};
+}
+
+std::string bindable_key_names() {
+    std::string names;
+    for (std::size_t i = 0; i < bindable_keys.size(); ++i) {
+        if (i > 0) names += i + 1 == bindable_keys.size() ? " or " : ", ";
+        names += bindable_keys[i].name;
+    }
+    return names;
+}
+
+bool KeyboardStick::press(HostKey key, bool num_lock) {
+    const std::optional<HostKey> stick = stick_key(key, num_lock);
+    if (!stick) return false;
+    std::erase(held_, *stick);
+    held_.push_back(*stick);
+    return true;
+}
+
+bool KeyboardStick::release(HostKey key) {
+    // A keypad arrow is let go whatever Num Lock says by now.
+    const std::optional<HostKey> stick = stick_key(key, false);
+    if (!stick) return false;
+    return std::erase(held_, *stick) > 0;
+}
+
+StickPosition KeyboardStick::reading() const {
+    StickPosition reading;
+    // The last one held of each pair wins.
+    for (const HostKey key : held_) {
+        if (key == HostKey::Left) reading.x = 0;
+        if (key == HostKey::Right) reading.x = Joystick::travel;
+        if (key == HostKey::Up) reading.y = 0;
+        if (key == HostKey::Down) reading.y = Joystick::travel;
+        if (key == HostKey::Space) reading.trigger = true;
+    }
+    return reading;
+}
+
+PadAction map_pad_button(PadButton button, std::string_view screen) {
+    for (const PadMeaning& meaning : buttons_on(screen)) {
+        if (meaning.button == button) return meaning.action;
+    }
+    return {};
 }
 
 }  // namespace kib

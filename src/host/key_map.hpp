@@ -3,9 +3,12 @@
 // readings. The window code fills these small types from its own events.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/joystick.hpp"
 
 namespace kib {
 
@@ -33,6 +36,8 @@ enum class HostKey {
     F11,
     F12,
     Pause,
+    VolumeDown,  // F9, or the keyboard's own volume key
+    VolumeUp,    // F10, likewise
 };
 
 struct KeyPress {
@@ -42,7 +47,15 @@ struct KeyPress {
 };
 
 struct KeyAction {
-    enum class Kind { None, GameKey, ToggleFullScreen, Screenshot, TogglePause };
+    enum class Kind {
+        None,
+        GameKey,
+        ToggleFullScreen,
+        Screenshot,
+        TogglePause,
+        VolumeDown,
+        VolumeUp
+    };
     Kind kind = Kind::None;
     std::string key;  // GameKey: as poll_key returns it
     bool operator==(const KeyAction&) const = default;
@@ -58,5 +71,56 @@ std::vector<std::string> keys_from_text(std::string_view text);
 // A game controller's axis (-32768..32767) and its D-pad buttons on that axis as a
 // joystick reading 0..140, 70 at rest; a pressed D-pad button reads as the end of travel.
 float stick_reading(int axis, bool pad_low, bool pad_high);
+
+// The volume one step of the volume keys away, within 0..100.
+int volume_step(int volume, int steps);
+
+// The game key a settings file binds another key to, by its name there ("left", "right",
+// "up", "down", "end", "pgdn", "space", "esc", "enter", "backspace"), or nothing.
+std::optional<HostKey> bindable_key_named(std::string_view name);
+// Its name there, or "" for a key that cannot be bound.
+std::string_view bindable_key_name(HostKey key);
+// The names bindable_key_named knows, for messages: "left, right, ... or backspace".
+std::string bindable_key_names();
+
+// Joystick readings from keys.
+struct StickPosition {
+    float x = Joystick::rest;
+    float y = Joystick::rest;
+    bool trigger = false;
+    bool operator==(const StickPosition&) const = default;
+};
+
+// With no controller attached the arrow keys and Space are the stick and its trigger
+// while they are held, so that the first try in joystick control moves the hero. Of
+// two opposite arrows held, the one pressed last counts, and releasing it gives the
+// stick back to the other.
+class KeyboardStick {
+  public:
+    // Whether the key is one of the stick's (then the host shows the change).
+    bool press(HostKey key, bool num_lock);
+    bool release(HostKey key);
+    void release_all() { held_.clear(); }
+    StickPosition reading() const;
+
+  private:
+    std::vector<HostKey> held_;  // the stick's keys held, the last pressed last
+};
+
+// What a game controller's buttons other than the stick, the D-pad and the trigger
+// (button A in play) do: the menu keys, so that a player never needs the keyboard except
+// for typing a name.
+enum class PadButton { A, B, X, Y, Back, Start, LeftShoulder, RightShoulder };
+
+struct PadAction {
+    enum class Kind { None, GameKey, TogglePause };
+    Kind kind = Kind::None;
+    std::string key;  // GameKey: as poll_key returns it
+    bool operator==(const PadAction&) const = default;
+};
+
+// The button's meaning on the screen the game last reported (its trace name: "menu",
+// "level-prompt", "room", ...; "" before the first).
+PadAction map_pad_button(PadButton button, std::string_view screen);
 
 }  // namespace kib

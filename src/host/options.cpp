@@ -185,6 +185,19 @@ Options parse_options(const std::vector<std::string_view>& args, Options base) {
     return options;
 }
 
+// The keys the window keeps for itself, and how to play without a controller.
+constexpr std::string_view window_keys_text =
+    "\n"
+    "keys of the window:\n"
+    "  F11, Alt+Enter      full screen or back to a window\n"
+    "  F12                 save a screenshot (kib-0001.png, ... in the current folder)\n"
+    "  Pause               pause; any key goes on (losing focus pauses too)\n"
+    "  F9, F10             volume down, up (also the keyboard's volume keys)\n"
+    "\n"
+    "The game starts in joystick control. With no controller attached the arrow keys\n"
+    "and Space are the joystick and its trigger while held; C at the menu switches to\n"
+    "keyboard control. A controller's Start plays, Y views the high scores, Back is Esc.\n";
+
 std::string usage_text() {
     std::string text = "usage: kib [options]\n";
     for (const OptionRule& rule : option_rules()) {
@@ -193,6 +206,7 @@ std::string usage_text() {
         left.resize(std::max<std::size_t>(left.size() + 2, 20), ' ');
         text += "  " + left + std::string(rule.help) + "\n";
     }
+    text += window_keys_text;
     return text;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/key_map.hpp"
 #include "host/scaling.hpp"
 
 namespace kib {
@@ -45,6 +46,19 @@ std::optional<PictureMode> picture_mode_named(std::string_view name);
 std::string_view picture_mode_name(PictureMode mode);
 inline constexpr std::string_view picture_requirement = "one of sharp, integer or square";
 
+// Another key for one of the game's keys (the settings file's [keys] table): key_name
+// as the window system names it ("A", "Keypad 5", "Left Shift"); where says where the
+// file sets it ("settings.toml:7: keys.left") for a message about a name no key has.
+struct KeyBinding {
+    HostKey game_key = HostKey::Other;
+    std::string key_name;
+    std::string where;
+    // The same binding wherever a file sets it.
+    bool operator==(const KeyBinding& other) const {
+        return game_key == other.game_key && key_name == other.key_name;
+    }
+};
+
 struct Options {
     bool help = false;
     bool version = false;
@@ -62,6 +76,10 @@ struct Options {
     bool no_flash = false;
     PictureMode picture = PictureMode::sharp;
     int volume = default_volume;  // 0 to 100, the speaker's gain (speaker_gain)
+    // Settings of the window host that only the settings file holds.
+    bool pause_on_focus_loss = true;
+    std::optional<std::filesystem::path> controller_mappings;  // SDL's mapping database format
+    std::vector<KeyBinding> key_bindings;
     // The settings file: --config FILE; load_options sets the default one when that is none.
     std::optional<std::filesystem::path> config;
 };

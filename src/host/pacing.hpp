@@ -38,6 +38,13 @@ class Pacing {
         if (wall - due_at(virtual_time) > longest_catch_up_us) tie(wall, virtual_time);
     }
 
+    // The game goes on from here, as if virtual_time were now: the time it spent waiting
+    // with nothing to do is forgiven like a pause.
+    void carry_on_from(Micros wall, Micros virtual_time) {
+        tie(wall, virtual_time);
+        if (paused_) paused_since_ = wall;
+    }
+
     bool paused() const { return paused_; }
     void set_paused(bool pause, Micros wall) {
         if (pause == paused_) return;

@@ -95,7 +95,7 @@ void Runner::check(Machine& machine, CheckPoint where) {
     }
     if (!is_waiting_point(where) || !setup_.waiting_point) return;
     try {
-        setup_.waiting_point(machine);
+        setup_.waiting_point(machine, where);
     } catch (const RunEnded&) {
         // The window was closed: at a tick's end, the run ends as the next tick starts.
         if (where != CheckPoint::TickEnd) throw;
@@ -116,6 +116,7 @@ void Runner::screen_changed(Machine& machine, const ScreenChange& change) {
     if (setup_.trace) *setup_.trace << screen_line(change, now()) << '\n';
     player_.screen_changed(machine, change);
     tell_if_script_done();
+    if (setup_.screen_shown) setup_.screen_shown(change.screen);
 }
 
 void Runner::tick_ended(Machine& machine) {
@@ -125,9 +126,11 @@ void Runner::tick_ended(Machine& machine) {
 
 void Runner::trouble(Machine& machine, const std::string& what) {
     (void)machine;
-    if (told_trouble_ || setup_.messages == nullptr) return;
+    if (told_trouble_) return;
     told_trouble_ = true;
-    *setup_.messages << "kib: " << one_line(what) << '\n' << std::flush;
+    if (setup_.messages != nullptr)
+        *setup_.messages << "kib: " << one_line(what) << '\n' << std::flush;
+    if (setup_.trouble_shown) setup_.trouble_shown(one_line(what));
 }
 
 void Runner::tell_if_script_done() {

@@ -32,8 +32,13 @@ struct RunnerSetup {
     bool headless = false;
     std::ostream* trace = nullptr;  // one JSON line per main tick and per screen change
     Recorder* recorder = nullptr;   // told of every input event
-    // The window host's waiting point (sleep, take the player's input, present).
-    std::function<void(Machine&)> waiting_point;
+    // The window host's waiting point (sleep, take the player's input, present), told
+    // what kind of waiting point it is.
+    std::function<void(Machine&, CheckPoint)> waiting_point;
+    // The window host is told of each screen change (its trace name) and of the trouble
+    // the game goes on after, to show it over the picture.
+    std::function<void(const std::string&)> screen_shown;
+    std::function<void(const std::string&)> trouble_shown;
     // Called once, as soon as every event of the script has fired (at once for none).
     std::function<void()> script_done;
     // Where the first trouble the game goes on after is told, "kib: what" on one line.

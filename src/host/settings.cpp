@@ -72,7 +72,7 @@ const std::array<SettingKey, 3> window_keys = {{
     {"fullscreen", [](auto& n, Settings& s) { s.window.fullscreen = true_or_false(n); }},
 }};
 
-const std::array<SettingKey, 8> top_keys = {{
+const std::array<SettingKey, 10> top_keys = {{
     {"scale", [](auto& n, Settings& s) { s.scale = whole_number(n, scale_rule); }},
     {"fullscreen", [](auto& n, Settings& s) { s.fullscreen = true_or_false(n); }},
     {"picture", [](auto& n, Settings& s) { s.picture = picture(n); }},
@@ -81,9 +81,32 @@ const std::array<SettingKey, 8> top_keys = {{
     {"speed", [](auto& n, Settings& s) { s.speed = speed(n); }},
     {"no_flash", [](auto& n, Settings& s) { s.no_flash = true_or_false(n); }},
     {"hiscores", [](auto& n, Settings& s) { s.hiscores = file_name(n); }},
+    {"pause_on_focus_loss", [](auto& n, Settings& s) { s.pause_on_focus_loss = true_or_false(n); }},
+    {"controller_mappings", [](auto& n, Settings& s) { s.controller_mappings = file_name(n); }},
 }};
 
+// A key's name as the window system has it: printable, short.
+std::string key_name(const toml::node& node) {
+    const toml::value<std::string>* name = node.as_string();
+    const bool fits = name != nullptr && !name->get().empty() && name->get().size() <= 32 &&
+                      std::all_of(name->get().begin(), name->get().end(),
+                                  [](char c) { return c >= ' ' && c <= '~'; });
+    if (!fits) throw Refused{"a key's name, such as \"A\" or \"Keypad 5\", or a list of them"};
+    return name->get();
+}
+
+// left = "A", or left = ["A", "Keypad 4"]: more keys for the game's Left.
+std::vector<std::string> key_names(const toml::node& node) {
+    if (const toml::array* list = node.as_array()) {
+        std::vector<std::string> names;
+        for (const toml::node& item : *list) names.push_back(key_name(item));
+        return names;
+    }
+    return {key_name(node)};
+}
+
 constexpr std::string_view window_table = "window";
+constexpr std::string_view keys_table = "keys";
 
 // Reads the keys of a table in the order the file has them, so that the first fault in
 // the file is the one named.
@@ -101,14 +124,18 @@ class SettingsReader {
         const toml::node* node;
     };
 
-    void read(const toml::table& table, std::span<const SettingKey> keys, std::string_view prefix) {
+    static std::vector<Entry> in_file_order(const toml::table& table) {
         std::vector<Entry> entries;
         for (auto&& [key, node] : table) {
             entries.push_back({key.source().begin.line, std::string(key.str()), &node});
         }
         std::stable_sort(entries.begin(), entries.end(),
                          [](const Entry& a, const Entry& b) { return a.line < b.line; });
-        for (const Entry& entry : entries) read_entry(entry, keys, prefix);
+        return entries;
+    }
+
+    void read(const toml::table& table, std::span<const SettingKey> keys, std::string_view prefix) {
+        for (const Entry& entry : in_file_order(table)) read_entry(entry, keys, prefix);
     }
 
     void read_entry(const Entry& entry, std::span<const SettingKey> keys, std::string_view prefix) {
@@ -118,6 +145,12 @@ class SettingsReader {
             if (window == nullptr)
                 fail(entry.line, name, "must be a table of width, height and fullscreen");
             read(*window, window_keys, name + ".");
+            return;
+        }
+        if (prefix.empty() && entry.name == keys_table) {
+            const toml::table* bindings = entry.node->as_table();
+            if (bindings == nullptr) fail(entry.line, name, "must be a table of game keys");
+            read_bindings(*bindings, name + ".");
             return;
         }
         auto key = std::find_if(keys.begin(), keys.end(),
@@ -130,10 +163,29 @@ class SettingsReader {
         }
     }
 
+    void read_bindings(const toml::table& table, const std::string& prefix) {
+        for (const Entry& entry : in_file_order(table)) {
+            const std::string name = prefix + entry.name;
+            const std::optional<HostKey> game_key = bindable_key_named(entry.name);
+            if (!game_key)
+                fail(entry.line, name, "no such game key (" + bindable_key_names() + ")");
+            try {
+                for (std::string& key : key_names(*entry.node)) {
+                    settings_.keys.push_back({*game_key, std::move(key), where(entry.line, name)});
+                }
+            } catch (const Refused& refused) {
+                fail(entry.line, name, "must be " + refused.requirement);
+            }
+        }
+    }
+
+    std::string where(std::uint32_t line, const std::string& name) const {
+        return file_.string() + ":" + std::to_string(line) + ": " + name;
+    }
+
     [[noreturn]] void fail(std::uint32_t line, const std::string& name,
                            const std::string& what) const {
-        throw SettingsError(file_.string() + ":" + std::to_string(line) + ": " + name + ": " +
-                            what);
+        throw SettingsError(where(line, name) + ": " + what);
     }
 
     const std::filesystem::path& file_;
@@ -146,6 +198,18 @@ constexpr std::string_view settings_name = "settings.toml";
 std::string_view environment(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
+}
+
+// The [keys] table: each game key with the list of its other keys.
+toml::table bindings_table(const std::vector<KeyBinding>& bindings) {
+    toml::table table;
+    for (const KeyBinding& binding : bindings) {
+        const std::string game_key(bindable_key_name(binding.game_key));
+        if (game_key.empty()) continue;
+        if (!table.contains(game_key)) table.insert(game_key, toml::array{});
+        table[game_key].as_array()->push_back(binding.key_name);
+    }
+    return table;
 }
 
 }  // namespace
@@ -187,6 +251,11 @@ std::string settings_text(const Settings& settings) {
     put(table, "speed", settings.speed);
     put(table, "no_flash", settings.no_flash);
     if (settings.hiscores) table.insert("hiscores", settings.hiscores->string());
+    put(table, "pause_on_focus_loss", settings.pause_on_focus_loss);
+    if (settings.controller_mappings) {
+        table.insert("controller_mappings", settings.controller_mappings->string());
+    }
+    if (!settings.keys.empty()) table.insert(keys_table, bindings_table(settings.keys));
     if (settings.window != WindowSettings{}) {
         toml::table window;
         put(window, "width", settings.window.width);
@@ -219,6 +288,9 @@ void apply_settings(const Settings& settings, Options& options) {
     if (settings.speed) options.speed = *settings.speed;
     if (settings.no_flash) options.no_flash = *settings.no_flash;
     if (settings.hiscores) options.hiscores = *settings.hiscores;
+    if (settings.pause_on_focus_loss) options.pause_on_focus_loss = *settings.pause_on_focus_loss;
+    if (settings.controller_mappings) options.controller_mappings = *settings.controller_mappings;
+    options.key_bindings = settings.keys;
 }
 
 std::filesystem::path default_settings_path(std::string_view xdg_config_home,

@@ -41,6 +41,9 @@ struct Settings {
     std::optional<double> speed;
     std::optional<bool> no_flash;
     std::optional<std::filesystem::path> hiscores;
+    std::optional<bool> pause_on_focus_loss;
+    std::optional<std::filesystem::path> controller_mappings;
+    std::vector<KeyBinding> keys;  // the [keys] table, in the file's order
     WindowSettings window;
     bool operator==(const Settings&) const = default;
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/joystick.hpp"
 #include "platform/keyboard.hpp"
 #include "support/case_names.hpp"
 
@@ -34,6 +35,10 @@ TEST_P(MapKeyPress, GivesWhatPollKeyWouldOnThePc) {
 
 KeyAction game(const std::string& key) {
     return {Kind::GameKey, key};
+}
+
+PadAction game_key(const std::string& key) {
+    return {PadAction::Kind::GameKey, key};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,6 +136,125 @@ INSTANTIATE_TEST_SUITE_P(Positions, StickReading,
                                            // Both ways at once cancel out.
                                            Stick{0, true, true, 70}),
                          testing::CaseName{});
+
+TEST(KeyboardStick, HeldArrowsAndSpaceAreTheStickAndTrigger) {
+    constexpr float low = 0;
+    constexpr float high = Joystick::travel;
+    constexpr float rest = Joystick::rest;
+    struct Step {
+        bool down;
+        HostKey key;
+        bool num_lock = false;
+    };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+        StickPosition expected;
+    } cases[] = {
+        {"nothing held", {}, {rest, rest, false}},
+        {"left held", {{true, HostKey::Left}}, {low, rest, false}},
+        {"left let go", {{true, HostKey::Left}, {false, HostKey::Left}}, {rest, rest, false}},
+        {"right and up", {{true, HostKey::Right}, {true, HostKey::Up}}, {high, low, false}},
+        {"down and space", {{true, HostKey::Down}, {true, HostKey::Space}}, {rest, high, true}},
+        {"the later of two opposites wins",
+         {{true, HostKey::Left}, {true, HostKey::Right}},
+         {high, rest, false}},
+        {"letting the later go gives the earlier back",
+         {{true, HostKey::Left}, {true, HostKey::Right}, {false, HostKey::Right}},
+         {low, rest, false}},
+        {"a repeat does not reorder",
+         {{true, HostKey::Left}, {true, HostKey::Right}, {true, HostKey::Right}},
+         {high, rest, false}},
+        {"keypad arrows with num lock off", {{true, HostKey::Keypad8}}, {rest, low, false}},
+        {"keypad digits with num lock on are no stick",
+         {{true, HostKey::Keypad8, true}},
+         {rest, rest, false}},
+        {"a keypad arrow let go after num lock came on",
+         {{true, HostKey::Keypad4}, {false, HostKey::Keypad4, true}},
+         {rest, rest, false}},
+        {"other keys are no stick",
+         {{true, HostKey::End}, {true, HostKey::Enter}},
+         {rest, rest, false}},
+    };
+    for (const auto& c : cases) {
+        KeyboardStick stick;
+        for (const Step& step : c.steps) {
+            if (step.down) {
+                stick.press(step.key, step.num_lock);
+            } else {
+                stick.release(step.key);
+            }
+        }
+        EXPECT_EQ(stick.reading(), c.expected) << c.what;
+    }
+    KeyboardStick stick;
+    EXPECT_TRUE(stick.press(HostKey::Space, false));
+    EXPECT_FALSE(stick.press(HostKey::Escape, false));
+    stick.release_all();
+    EXPECT_EQ(stick.reading(), StickPosition{}) << "focus lost lets every key go";
+}
+
+TEST(PadButtons, DriveTheMenusThroughTheMenuKeys) {
+    using Pad = PadButton;
+    const PadAction pause{PadAction::Kind::TogglePause, {}};
+    const PadAction nothing{};
+    const struct {
+        Pad button;
+        const char* screen;
+        PadAction expected;
+    } cases[] = {
+        {Pad::Start, "title", game_key("P")},
+        {Pad::A, "menu", game_key("P")},
+        {Pad::Y, "menu", game_key("V")},
+        {Pad::X, "title", game_key("C")},
+        {Pad::Back, "menu", game_key(keys::escape)},
+        {Pad::B, "menu", nothing},
+        {Pad::Start, "level-prompt", game_key("1")},
+        {Pad::A, "level-prompt", game_key("1")},
+        {Pad::B, "level-prompt", game_key("2")},
+        {Pad::X, "level-prompt", game_key("3")},
+        {Pad::Y, "level-prompt", game_key("4")},
+        {Pad::RightShoulder, "level-prompt", game_key("5")},
+        {Pad::Back, "level-prompt", nothing},
+        {Pad::Start, "room", pause},
+        {Pad::Back, "room", game_key(keys::escape)},
+        {Pad::Back, "restart", game_key(keys::escape)},
+        {Pad::A, "room", nothing},  // the trigger
+        {Pad::Start, "hiscore-entry", game_key(keys::enter)},
+        {Pad::B, "hiscore-entry", game_key(keys::backspace)},
+        {Pad::Back, "hiscore-entry", nothing},  // Esc would be typed into the name
+        {Pad::Start, "table", game_key(keys::space)},
+        {Pad::A, "load-prompt", game_key(keys::space)},
+        {Pad::Start, "", game_key(keys::space)},
+        {Pad::Start, "halftime", pause},
+        {Pad::Back, "bonus", nothing},
+        {Pad::Back, "escape", nothing},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(map_pad_button(c.button, c.screen), c.expected)
+            << c.screen << " button " << static_cast<int>(c.button);
+    }
+}
+
+TEST(VolumeKeys, StepByTenWithinTheRange) {
+    EXPECT_EQ(map_key_press({HostKey::VolumeUp}).kind, Kind::VolumeUp);
+    EXPECT_EQ(map_key_press({HostKey::VolumeDown}).kind, Kind::VolumeDown);
+    EXPECT_EQ(volume_step(50, 1), 60);
+    EXPECT_EQ(volume_step(50, -1), 40);
+    EXPECT_EQ(volume_step(95, 1), 100);
+    EXPECT_EQ(volume_step(5, -1), 0);
+    EXPECT_EQ(volume_step(0, -1), 0);
+}
+
+TEST(BindableKeys, AreNamedAsInTheSettingsFile) {
+    EXPECT_EQ(bindable_key_named("left"), HostKey::Left);
+    EXPECT_EQ(bindable_key_named("pgdn"), HostKey::PageDown);
+    EXPECT_EQ(bindable_key_named("esc"), HostKey::Escape);
+    EXPECT_EQ(bindable_key_named("Left"), std::nullopt);
+    EXPECT_EQ(bindable_key_named("f12"), std::nullopt);
+    EXPECT_EQ(bindable_key_names(),
+              "left, right, up, down, end, pgdn, space, esc, enter or backspace");
+}
 
 }  // namespace
 }  // namespace kib

@@ -62,5 +62,20 @@ TEST(Pacing, OnlyAStallLongerThanTheLimitIsForgiven) {
     }
 }
 
+// A game that waited for a key with nothing else to do goes on from the moment the key
+// came, at whatever speed, also when the player paused meanwhile.
+TEST(Pacing, WaitingForAKeyIsForgivenLikeAPause) {
+    Pacing pacing(2);
+    pacing.start(0, 0);
+    pacing.carry_on_from(5'000'000, 40'000);
+    EXPECT_EQ(pacing.due_at(40'000), 5'000'000);
+    EXPECT_EQ(pacing.due_at(60'000), 5'010'000);
+
+    pacing.set_paused(true, 5'100'000);
+    pacing.carry_on_from(6'000'000, 41'000);
+    pacing.set_paused(false, 6'500'000);
+    EXPECT_EQ(pacing.due_at(41'000), 6'500'000) << "the pause counts from the carry-on";
+}
+
 }  // namespace
 }  // namespace kib

@@ -93,7 +93,7 @@ TEST(Runner, EndsAtTheNextTickWhenTheWindowClosesAtATicksEnd) {
     Machine machine;
     Game game(machine);
     RunnerSetup setup;
-    setup.waiting_point = [](Machine& m) {
+    setup.waiting_point = [](Machine& m, CheckPoint) {
         if (m.ticks_started() == 4) throw RunEnded{};
     };
     Runner runner(game, std::move(setup));
@@ -108,10 +108,15 @@ TEST(Runner, TellsTheFirstTroubleOnceOnOneLine) {
     std::ostringstream messages;
     RunnerSetup setup;
     setup.messages = &messages;
+    std::vector<std::string> shown;
+    setup.trouble_shown = [&shown](const std::string& what) { shown.push_back(what); };
     Runner runner(game, std::move(setup));
     machine.report_trouble("cannot save the high-score table to A\nB: it is read-only");
     machine.report_trouble("cannot save the high-score table to C: No space left on device");
     EXPECT_EQ(messages.str(), "kib: cannot save the high-score table to A B: it is read-only\n");
+    EXPECT_EQ(shown,
+              std::vector<std::string>{"cannot save the high-score table to A B: it is read-only"})
+        << "the window shows the same line once";
 }
 
 // Whole runs of the game from start-up.

@@ -50,6 +50,18 @@ TEST(Settings, ReadEveryKeyAndItsValue) {
          }},
         {"window.width = 1", [](const Settings& s) { return s.window.width == 1; }},
         {"window = { height = 16384 }", [](const Settings& s) { return s.window.height == 16384; }},
+        {"pause_on_focus_loss = false",
+         [](const Settings& s) { return s.pause_on_focus_loss == false; }},
+        {"controller_mappings = '/pads/gamecontrollerdb.txt'",
+         [](const Settings& s) { return s.controller_mappings == "/pads/gamecontrollerdb.txt"; }},
+        {"[keys]\nleft = 'A'\nright = ['D', 'Keypad 6']\nspace = 'Left Ctrl'",
+         [](const Settings& s) {
+             return s.keys == std::vector<KeyBinding>{{HostKey::Left, "A", ""},
+                                                      {HostKey::Right, "D", ""},
+                                                      {HostKey::Right, "Keypad 6", ""},
+                                                      {HostKey::Space, "Left Ctrl", ""}} &&
+                    s.keys[2].where == "settings.toml:3: keys.right";
+         }},
         {"volume = 20\nscale = 2\n\n[window]\nfullscreen = true\n",
          [](const Settings& s) {
              return s.volume == 20 && s.scale == 2 && s.window.fullscreen == true &&
@@ -97,6 +109,16 @@ TEST(Settings, ABadFileIsOneLineNamingFileLineAndKey) {
         {"[window]\nfullscreen = 'no'",
          "settings.toml:2: window.fullscreen: must be true or false"},
         {"[window]\nvolume = 3", "settings.toml:2: window.volume: no such setting"},
+        {"pause_on_focus_loss = 1", "settings.toml:1: pause_on_focus_loss: must be true or false"},
+        {"controller_mappings = ''", "settings.toml:1: controller_mappings: must be a file name"},
+        {"keys = 'A'", "settings.toml:1: keys: must be a table of game keys"},
+        {"[keys]\njump = 'A'",
+         "settings.toml:2: keys.jump: no such game key (left, right, up, down, end, pgdn, space, "
+         "esc, enter or backspace)"},
+        {"[keys]\nleft = 3", "settings.toml:2: keys.left: must be a key's name"},
+        {"[keys]\nleft = ''", "settings.toml:2: keys.left: must be a key's name"},
+        {"[keys]\nleft = ['A', 7]", "settings.toml:2: keys.left: must be a key's name"},
+        {"[keys]\nleft = \"A\\u0000\"", "settings.toml:2: keys.left: must be a key's name"},
         // The first fault in the file is named, whatever the keys' order by name.
         {"zoom = 1\nvolume = 500", "settings.toml:1: zoom: no such setting"},
         {"volume = 500\nmute = 3", "settings.toml:1: volume: must be"},
@@ -238,6 +260,9 @@ TEST_F(SettingsFile, WhatIsWrittenReadsBackTheSame) {
     every.speed = 1.0 / 3;
     every.no_flash = true;
     every.hiscores = "/games/a \"quoted\" 'name'/HS.DAT";
+    every.pause_on_focus_loss = false;
+    every.controller_mappings = "/pads/db.txt";
+    every.keys = {{HostKey::Escape, "Q", ""}, {HostKey::Left, "A", ""}, {HostKey::Left, "J", ""}};
     every.window = {1280, 800, true};
     Settings window_only;
     window_only.window.width = 640;

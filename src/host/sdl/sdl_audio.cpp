@@ -122,4 +122,10 @@ void SdlAudio::set_frozen(bool frozen) {
     speaker_.set_frozen(frozen);
 }
 
+void SdlAudio::set_volume(int volume) {
+    SDL_LockAudioDevice(device_);
+    speaker_.set_gain(speaker_gain(volume));
+    SDL_UnlockAudioDevice(device_);
+}
+
 }  // namespace kib

@@ -32,6 +32,8 @@ class SdlAudio : public SoundSink {
     // Keeps the playhead just behind the virtual time the wall clock has reached.
     void follow(double virtual_now);
     void set_frozen(bool frozen);
+    // 0 to 100, while it plays.
+    void set_volume(int volume);
 
   private:
     static void SDLCALL fill(void* self, Uint8* stream, int length);

@@ -37,14 +37,27 @@ bool takes_xrgb(const SDL_Surface* surface) {
 
 }  // namespace
 
+// The window's size: the scale asked for, else the size the last run left (within the
+// desktop), else the largest scale that fits.
+Size SdlDisplay::window_size(const SdlHostOptions& options) const {
+    if (options.scale > 0) return picture_size(options.scale, aspect_);
+    const Size space = desktop_space();
+    if (options.window.width && options.window.height) {
+        return {std::min(*options.window.width, space.width),
+                std::min(*options.window.height, space.height + window_frame_allowance)};
+    }
+    return picture_size(fitting_scale(space, aspect_), aspect_);
+}
+
 // The sharp picture is shown as the integer one for now: its smooth down-scale to exact
 // 4:3 after the whole-number scale up is still the window host's to add.
 SdlDisplay::SdlDisplay(const SdlHostOptions& options)
     : aspect_(options.picture != PictureMode::square) {
-    const int scale = options.scale > 0 ? options.scale : fitting_scale(desktop_space(), aspect_);
-    const Size size = picture_size(scale, aspect_);
+    const Size size = window_size(options);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (options.fullscreen || options.window.fullscreen.value_or(false)) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
     window_.reset(SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    size.width, size.height, flags));
     if (!window_) throw HostError(std::string("cannot open a window: ") + SDL_GetError());
@@ -62,7 +75,37 @@ void SdlDisplay::set_paused_title(bool paused) {
     SDL_SetWindowTitle(window_.get(), paused ? paused_title : title);
 }
 
-void SdlDisplay::present(const Video& video, const ShownFrame& frame) {
+bool SdlDisplay::full_screen() const {
+    return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+WindowSettings SdlDisplay::window_settings() const {
+    WindowSettings settings;
+    settings.fullscreen = full_screen();
+    if (!*settings.fullscreen) {
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(window_.get(), &width, &height);
+        if (window_size_rule.allows(width) && window_size_rule.allows(height)) {
+            settings.width = width;
+            settings.height = height;
+        }
+    }
+    return settings;
+}
+
+void SdlDisplay::show_notice(std::string text, Micros now) {
+    (void)now;
+    notice_ = std::move(text);
+}
+
+std::optional<Micros> SdlDisplay::next_deadline(Micros now) const {
+    (void)now;
+    return std::nullopt;
+}
+
+void SdlDisplay::present(const Video& video, const ShownFrame& frame, Micros now) {
+    (void)now;
     SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
     if (!surface) return;  // nothing to draw on (a window being torn down)
     const bool refitted = fit_to(surface);

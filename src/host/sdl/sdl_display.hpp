@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "host/scaling.hpp"
@@ -34,11 +35,21 @@ class SdlDisplay {
     // The window was resized, moved to another screen or uncovered.
     void output_changed() { layout_stale_ = true; }
 
+    bool full_screen() const;
+    // The window's size in points (as it was before full screen) and whether it is full.
+    WindowSettings window_settings() const;
+
+    // Shows a notice over the picture for about 2 s from now (a newer one replaces it).
+    void show_notice(std::string text, Micros now);
+    // When the picture changes by itself (a notice ends), if it does.
+    std::optional<Micros> next_deadline(Micros now) const;
+
     // Whether presenting this frame would show something new.
-    bool needs_present(const ShownFrame& frame) const {
+    bool needs_present(const ShownFrame& frame, Micros now) const {
+        (void)now;
         return layout_stale_ || !shown_ || !(*shown_ == frame);
     }
-    void present(const Video& video, const ShownFrame& frame);
+    void present(const Video& video, const ShownFrame& frame, Micros now);
 
   private:
     struct WindowDeleter {
@@ -48,6 +59,7 @@ class SdlDisplay {
         void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
     };
 
+    Size window_size(const SdlHostOptions& options) const;
     void build_frame(const Video& video, const ShownFrame& frame);
     void draw_cursor(const Video& video);
     bool fit_to(SDL_Surface* surface);
@@ -64,6 +76,7 @@ class SdlDisplay {
     int frame_width_ = screen_width;
     std::vector<std::uint32_t> frame_;
     std::vector<std::uint8_t> rgb_;
+    std::string notice_;
 };
 
 }  // namespace kib

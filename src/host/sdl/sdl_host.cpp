@@ -3,6 +3,7 @@
 #include "host/sdl/sdl_host.hpp"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +13,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "host/key_map.hpp"
 #include "host/pacing.hpp"
@@ -35,6 +39,9 @@ constexpr Micros shortest_sleep = 1'000;
 // However long the wait, the host looks round this often.
 constexpr Micros longest_sleep = 250'000;
 constexpr int highest_screenshot = 9999;
+// A window's new size is remembered once it has stayed so this long (a drag resizes it
+// many times).
+constexpr Micros window_settles = 500'000;
 
 Micros wall_now() {
     using namespace std::chrono;
@@ -83,34 +90,48 @@ class SdlLibrary {
     SdlLibrary& operator=(const SdlLibrary&) = delete;
 };
 
-struct ControllerReading {
-    float x = Joystick::rest;
-    float y = Joystick::rest;
-    bool trigger = false;
-    bool operator==(const ControllerReading&) const = default;
-};
-
 // The first game controller plugged in, taken as joystick A.
 class Controller {
   public:
     Controller() : available_(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) { open_any(); }
 
-    void added(int device_index) {
-        if (!pad_) open(device_index);
-    }
-    void removed(SDL_JoystickID id) {
-        if (!pad_ || id != id_) return;
-        pad_.reset();
+    // Mappings for controllers SDL does not know, in its database's format. Returns the
+    // reason when the file cannot be used.
+    std::optional<std::string> add_mappings(const std::filesystem::path& file) {
+        if (!available_) return std::nullopt;
+        if (SDL_GameControllerAddMappingsFromFile(file.string().c_str()) < 0) {
+            return file.string() + ": no controller mappings read (" + SDL_GetError() + ")";
+        }
         open_any();
+        return std::nullopt;
     }
 
-    std::optional<ControllerReading> reading() const {
-        if (!pad_) return std::nullopt;
+    // Whether the device became the controller.
+    bool added(int device_index) {
+        if (pad_) return false;
+        open(device_index);
+        return pad_ != nullptr;
+    }
+    // Whether it was the controller.
+    bool removed(SDL_JoystickID id) {
+        if (!pad_ || id != id_) return false;
+        pad_.reset();
+        open_any();
+        return true;
+    }
+    bool attached() const { return pad_ != nullptr; }
+    bool is(SDL_JoystickID id) const { return pad_ && id == id_; }
+    std::string name() const {
+        const char* name = pad_ ? SDL_GameControllerName(pad_.get()) : nullptr;
+        return name != nullptr ? name : "a controller";
+    }
+
+    StickPosition reading() const {
         SDL_GameController* pad = pad_.get();
         const auto held = [pad](SDL_GameControllerButton button) {
             return SDL_GameControllerGetButton(pad, button) != 0;
         };
-        return ControllerReading{
+        return StickPosition{
             stick_reading(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX),
                           held(SDL_CONTROLLER_BUTTON_DPAD_LEFT),
                           held(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)),
@@ -139,6 +160,29 @@ class Controller {
     std::unique_ptr<SDL_GameController, PadDeleter> pad_;
     SDL_JoystickID id_ = -1;
 };
+
+std::optional<PadButton> pad_button(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return PadButton::A;
+        case SDL_CONTROLLER_BUTTON_B:
+            return PadButton::B;
+        case SDL_CONTROLLER_BUTTON_X:
+            return PadButton::X;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return PadButton::Y;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return PadButton::Back;
+        case SDL_CONTROLLER_BUTTON_START:
+            return PadButton::Start;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return PadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return PadButton::RightShoulder;
+        default:
+            return std::nullopt;
+    }
+}
 
 HostKey host_key(SDL_Scancode code) {
     switch (code) {
@@ -183,6 +227,12 @@ HostKey host_key(SDL_Scancode code) {
             return HostKey::F12;
         case SDL_SCANCODE_PAUSE:
             return HostKey::Pause;
+        case SDL_SCANCODE_F9:
+        case SDL_SCANCODE_VOLUMEDOWN:
+            return HostKey::VolumeDown;
+        case SDL_SCANCODE_F10:
+        case SDL_SCANCODE_VOLUMEUP:
+            return HostKey::VolumeUp;
         default:
             return HostKey::Other;
     }
@@ -203,6 +253,20 @@ std::optional<std::filesystem::path> free_screenshot_name() {
     return std::nullopt;
 }
 
+// Other keys for the game's keys, from the settings file.
+std::vector<std::pair<SDL_Scancode, HostKey>> key_bindings(
+    const std::vector<KeyBinding>& bindings) {
+    std::vector<std::pair<SDL_Scancode, HostKey>> codes;
+    for (const KeyBinding& binding : bindings) {
+        const SDL_Scancode code = SDL_GetScancodeFromName(binding.key_name.c_str());
+        if (code == SDL_SCANCODE_UNKNOWN) {
+            throw SettingsError(binding.where + ": no key is named '" + binding.key_name + "'");
+        }
+        codes.emplace_back(code, binding.game_key);
+    }
+    return codes;
+}
+
 }  // namespace
 
 struct SdlHost::Impl {
@@ -211,25 +275,42 @@ struct SdlHost::Impl {
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
-    void waiting_point(Machine& machine);
+    void waiting_point(Machine& machine, CheckPoint where);
 
     // --- time ---
     void set_paused(bool pause);
-    void sleep(Machine& machine, Micros how_long);
+    bool may_run_ahead(const Machine& machine, CheckPoint where, Micros now) const;
+    bool may_idle(Machine& machine, Micros now);
+    void idle(Machine& machine, Micros now);
+    void sleep_until(Machine& machine, Micros deadline);
+    void wait_for_events_until(Machine& machine, Micros deadline);
 
     // --- the screen ---
     ShownFrame frame_to_show(const Machine& machine, Micros now) const;
     void present_if_due(const Machine& machine, Micros now);
     Micros next_wake(const Machine& machine, Micros now) const;
-    void take_screenshot(const Video& video) const;
+    void take_screenshot(const Video& video);
+    void notice(const std::string& text) { display.show_notice(text, wall_now()); }
+    void toggle_full_screen();
+    void window_changed() { window_changed_at = wall_now(); }
+    void remember_window_if_settled(Micros now);
+    void remember_window();
 
     // --- input ---
-    void pump(Machine& machine);
+    void take_events(Machine& machine, Micros now);
     void handle(Machine& machine, const SDL_Event& event);
+    void window_event(Machine& machine, const SDL_WindowEvent& event);
     void key_down(Machine& machine, const SDL_KeyboardEvent& event);
+    void key_up(const SDL_KeyboardEvent& event);
+    HostKey bound_key(SDL_Scancode code) const;
+    void host_action(KeyAction::Kind action, bool once);
     void text_typed(Machine& machine, const char* text);
     void take_key(Machine& machine, const std::string& key);
-    void take_controller(Machine& machine);
+    void button_down(Machine& machine, Uint8 button);
+    void controller_added(int device_index);
+    void controller_removed(SDL_JoystickID id);
+    void take_stick(Machine& machine);
+    void change_volume(int steps);
     void tell(const Machine& machine, const InputEvent& event) {
         if (listener) listener->input(machine.clock.now(), event);
     }
@@ -238,32 +319,62 @@ struct SdlHost::Impl {
     SdlLibrary library;
     SdlDisplay display;
     Controller controller;
+    KeyboardStick keyboard_stick;
+    std::vector<std::pair<SDL_Scancode, HostKey>> bindings;
     std::unique_ptr<SdlAudio> audio;
     Machine* attached = nullptr;
 
     InputListener* listener = nullptr;
     bool input_enabled = true;
-    bool swallow_text = false;  // the key that ended a pause types nothing
-    std::optional<ControllerReading> applied;
+    bool swallow_text = false;      // the key that ended a pause types nothing
+    bool stick_taken_over = false;  // the player's stick replaces the script's
+    std::string screen;             // the screen the game last reported
+    std::optional<CheckPoint> last_point;
 
     Pacing pacing;
     Micros started = wall_now();
     Micros last_present = 0;
+    Micros last_pump = 0;
+    std::optional<Micros> window_changed_at;  // not yet remembered
     TimingLog timing;
 };
 
 SdlHost::Impl::Impl(const SdlHostOptions& host_options)
-    : options(host_options), display(host_options), pacing(host_options.speed) {
+    : options(host_options),
+      display(host_options),
+      bindings(key_bindings(host_options.key_bindings)),
+      pacing(host_options.speed) {
     if (options.speed <= 0) options.speed = 1;
+    if (options.controller_mappings) {
+        const std::optional<std::string> trouble =
+            controller.add_mappings(*options.controller_mappings);
+        // A mapping file that cannot be read costs only the controllers it maps.
+        if (trouble) std::fprintf(stderr, "kib: %s\n", trouble->c_str());
+    }
     if (!options.mute) audio = SdlAudio::open(options.speed, speaker_gain(options.volume));
     SDL_StartTextInput();
+    // The first thing a new player needs to know.
+    if (controller.attached()) {
+        notice("Controller: " + controller.name());
+    } else {
+        notice("No controller: arrow keys and Space are the joystick. C: keyboard control");
+    }
 }
 
 SdlHost::Impl::~Impl() {
     if (attached && audio) attached->sound_queue.set_sink(nullptr);
+    remember_window();
 }
 
-void SdlHost::Impl::waiting_point(Machine& machine) {
+// How long the game may run ahead of the wall clock while it draws nothing new: the
+// title's steps and the other counted pauses then cost a wake-up per change shown, not
+// one per millisecond. Its changes are still shown at their own time (the host sleeps
+// until then before it presents), and a key pressed meanwhile is taken at once.
+constexpr Micros run_ahead_us = 64'000;
+// Events are looked at this often at most while the game runs ahead.
+constexpr Micros pump_interval = 1'000;
+
+void SdlHost::Impl::waiting_point(Machine& machine, CheckPoint where) {
     const Micros target = machine.clock.now();
     if (!pacing.started()) {
         // The game has started: from here on its clock keeps to the wall clock, and the
@@ -271,28 +382,81 @@ void SdlHost::Impl::waiting_point(Machine& machine) {
         pacing.start(wall_now(), target);
         if (audio) audio->start(target);
     }
+    // A second empty poll in a row: the game waits for a key and nothing else.
+    const bool waits_for_key = where == CheckPoint::EmptyPoll && last_point == where;
+    last_point = where;
     for (;;) {
-        pump(machine);
-        take_controller(machine);
+        Micros now = wall_now();
+        take_events(machine, now);
         timing.keys_left_in_buffer(machine.keyboard.size());
-        const Micros now = wall_now();
+        now = wall_now();
         present_if_due(machine, now);
+        remember_window_if_settled(now);
         if (pacing.paused()) {
-            sleep(machine, next_wake(machine, now) - now);
+            wait_for_events_until(machine, next_wake(machine, now));
             continue;
         }
+        if (waits_for_key && may_idle(machine, now)) {
+            idle(machine, now);
+            break;
+        }
         pacing.forgive_stall(now, target);
-        const Micros left = pacing.due_at(target) - now;
-        if (left < shortest_sleep) break;
-        sleep(machine, std::min(left, next_wake(machine, now) - now));
+        const Micros due = pacing.due_at(target);
+        if (due <= now) break;
+        if (may_run_ahead(machine, where, now) && due - now <= run_ahead_us) break;
+        sleep_until(machine, std::min(due, next_wake(machine, now)));
     }
     if (audio) audio->follow(pacing.virtual_at(wall_now()));
 }
 
-void SdlHost::Impl::sleep(Machine& machine, Micros how_long) {
-    const Micros capped = std::clamp(how_long, shortest_sleep, longest_sleep);
+// Not in play: a key read in a main tick is acted on in that tick, so ticks keep to the
+// wall clock. Nor with a change waiting to be shown.
+bool SdlHost::Impl::may_run_ahead(const Machine& machine, CheckPoint where, Micros now) const {
+    return where != CheckPoint::TickEnd && !display.needs_present(frame_to_show(machine, now), now);
+}
+
+// The game can do nothing but wait for a key: nothing waits to be shown, no sound is
+// playing, no script plays in the window.
+bool SdlHost::Impl::may_idle(Machine& machine, Micros now) {
+    const Micros at = machine.clock.now();
+    return input_enabled && !display.needs_present(frame_to_show(machine, now), now) &&
+           machine.sound_queue.last_end(at) <= at;
+}
+
+// Until something happens (a key, a button, the window, the cursor's blink, a notice's
+// end) the host sleeps. The game's clock stands still meanwhile, as in a pause, so the
+// run reads the same as if the player had pressed the key at the next millisecond.
+void SdlHost::Impl::idle(Machine& machine, Micros now) {
+    if (audio) audio->set_frozen(true);
+    wait_for_events_until(machine, next_wake(machine, now));
+    pacing.carry_on_from(wall_now(), machine.clock.now());
+    if (audio) audio->set_frozen(pacing.paused());
+}
+
+// Sleeps until the deadline, not a moment before it; events that come meanwhile are
+// handled and end the sleep early.
+void SdlHost::Impl::sleep_until(Machine& machine, Micros deadline) {
+    // SDL waits in whole milliseconds; the last one is slept exactly.
+    constexpr Micros last_stretch = 1'500;
+    const Micros left = deadline - wall_now();
+    if (left <= 0) return;
+    if (left <= last_stretch) {
+        std::this_thread::sleep_for(std::chrono::microseconds(left));
+        return;
+    }
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(capped / 1000)) != 0) handle(machine, event);
+    const int whole_ms = static_cast<int>((left - last_stretch / 3) / 1000);
+    if (SDL_WaitEventTimeout(&event, std::max(whole_ms, 1)) != 0) handle(machine, event);
+}
+
+void SdlHost::Impl::wait_for_events_until(Machine& machine, Micros deadline) {
+    const Micros left = std::clamp<Micros>(deadline - wall_now(), 1'000, longest_sleep);
+    SDL_Event event;
+    // Rounded up: waking a little late costs nothing here, waking early a second wake-up.
+    if (SDL_WaitEventTimeout(&event, static_cast<int>((left + 999) / 1000)) != 0) {
+        handle(machine, event);
+    }
+    take_events(machine, wall_now());
 }
 
 void SdlHost::Impl::set_paused(bool pause) {
@@ -300,6 +464,7 @@ void SdlHost::Impl::set_paused(bool pause) {
     pacing.set_paused(pause, wall_now());
     display.set_paused_title(pause);
     if (audio) audio->set_frozen(pause);
+    if (pause) notice("Paused: press any key to go on");
 }
 
 ShownFrame SdlHost::Impl::frame_to_show(const Machine& machine, Micros now) const {
@@ -310,42 +475,70 @@ ShownFrame SdlHost::Impl::frame_to_show(const Machine& machine, Micros now) cons
 
 void SdlHost::Impl::present_if_due(const Machine& machine, Micros now) {
     const ShownFrame frame = frame_to_show(machine, now);
-    if (!display.needs_present(frame) || now - last_present < present_interval) return;
-    display.present(machine.video, frame);
+    if (!display.needs_present(frame, now) || now - last_present < present_interval) return;
+    display.present(machine.video, frame, now);
     last_present = now;
     timing.presented(wall_now());
 }
 
 Micros SdlHost::Impl::next_wake(const Machine& machine, Micros now) const {
     Micros wake = now + longest_sleep;
-    if (display.needs_present(frame_to_show(machine, now))) {
+    if (display.needs_present(frame_to_show(machine, now), now)) {
         wake = std::min(wake, last_present + present_interval);
+    }
+    if (const std::optional<Micros> deadline = display.next_deadline(now)) {
+        wake = std::min(wake, *deadline);
     }
     if (machine.video.cursor_visible()) {
         const Micros into = (now - started) % cursor_blink;
         wake = std::min(wake, now + cursor_blink - into);
     }
+    if (window_changed_at) wake = std::min(wake, *window_changed_at + window_settles);
     return wake;
 }
 
-void SdlHost::Impl::take_screenshot(const Video& video) const {
+void SdlHost::Impl::take_screenshot(const Video& video) {
     const auto path = free_screenshot_name();
     if (!path) {
-        std::fprintf(stderr, "kib: no screenshot: kib-0001.png to kib-%04d.png all exist\n",
-                     highest_screenshot);
+        const std::string what = "No screenshot: kib-0001.png to kib-" +
+                                 std::to_string(highest_screenshot) + ".png all exist";
+        std::fprintf(stderr, "kib: %s\n", what.c_str());
+        notice(what);
         return;
     }
     try {
         write_png(*path, video);
+        notice("Screenshot saved: " + path->string());
     } catch (const FileError& e) {
         // A screenshot that cannot be written is no reason to end the game.
         std::fprintf(stderr, "kib: %s\n", e.what());
+        notice(std::string("No screenshot: ") + e.what());
     }
 }
 
-void SdlHost::Impl::pump(Machine& machine) {
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) handle(machine, event);
+void SdlHost::Impl::toggle_full_screen() {
+    display.toggle_full_screen();
+    notice(display.full_screen() ? "Full screen: F11 or Alt+Enter for a window" : "Window");
+    window_changed();
+}
+
+void SdlHost::Impl::remember_window_if_settled(Micros now) {
+    if (window_changed_at && now - *window_changed_at >= window_settles) remember_window();
+}
+
+void SdlHost::Impl::remember_window() {
+    if (!window_changed_at || !options.remember_window) return;
+    window_changed_at.reset();
+    options.remember_window(display.window_settings());
+}
+
+void SdlHost::Impl::take_events(Machine& machine, Micros now) {
+    if (now - last_pump >= pump_interval) {
+        last_pump = now;
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) handle(machine, event);
+    }
+    take_stick(machine);
 }
 
 void SdlHost::Impl::handle(Machine& machine, const SDL_Event& event) {
@@ -353,54 +546,73 @@ void SdlHost::Impl::handle(Machine& machine, const SDL_Event& event) {
         case SDL_QUIT:
             throw RunEnded{};
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw RunEnded{};
-            // The window's size and full screen are to be remembered in the settings
-            // file's [window] table here (write_settings in host/settings.hpp), and on
-            // SIGTERM; the window does not do that yet.
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
-                display.output_changed();
-            }
+            window_event(machine, event.window);
             break;
         case SDL_KEYDOWN:
             key_down(machine, event.key);
+            break;
+        case SDL_KEYUP:
+            key_up(event.key);
             break;
         case SDL_TEXTINPUT:
             text_typed(machine, event.text.text);
             break;
         case SDL_CONTROLLERDEVICEADDED:
-            controller.added(event.cdevice.which);
+            controller_added(event.cdevice.which);
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
-            controller.removed(event.cdevice.which);
+            controller_removed(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (controller.is(event.cbutton.which)) button_down(machine, event.cbutton.button);
             break;
         default:
             break;
     }
 }
 
+void SdlHost::Impl::window_event(Machine& machine, const SDL_WindowEvent& event) {
+    (void)machine;
+    switch (event.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            throw RunEnded{};
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            display.output_changed();
+            window_changed();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            display.output_changed();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // Keys let go elsewhere never come back up here.
+            keyboard_stick.release_all();
+            if (options.pause_on_focus_loss && input_enabled) set_paused(true);
+            break;
+        default:
+            break;
+    }
+}
+
+HostKey SdlHost::Impl::bound_key(SDL_Scancode code) const {
+    for (const auto& [bound, key] : bindings) {
+        if (bound == code) return key;
+    }
+    return host_key(code);
+}
+
 void SdlHost::Impl::key_down(Machine& machine, const SDL_KeyboardEvent& event) {
     const SDL_Keysym& key = event.keysym;
     swallow_text = false;
-    const KeyPress press{host_key(key.scancode), (key.mod & KMOD_ALT) != 0,
-                         (key.mod & KMOD_NUM) != 0};
+    const bool num_lock = (key.mod & KMOD_NUM) != 0;
+    const HostKey host = bound_key(key.scancode);
+    const KeyPress press{host, (key.mod & KMOD_ALT) != 0, num_lock};
     const KeyAction action = map_key_press(press);
     // Held down, the game's keys repeat into the buffer; the host's own act once.
     const bool once = event.repeat == 0;
-    switch (action.kind) {
-        case KeyAction::Kind::ToggleFullScreen:
-            if (once) display.toggle_full_screen();
-            return;
-        case KeyAction::Kind::Screenshot:
-            if (once) take_screenshot(machine.video);
-            return;
-        case KeyAction::Kind::TogglePause:
-            if (once) set_paused(!pacing.paused());
-            return;
-        case KeyAction::Kind::GameKey:
-        case KeyAction::Kind::None:
-            break;
+    if (action.kind != KeyAction::Kind::GameKey && action.kind != KeyAction::Kind::None) {
+        host_action(action.kind, once);
+        return;
     }
     if (pacing.paused()) {
         // As on the PC, the next key ends a pause and is not typed.
@@ -410,7 +622,45 @@ void SdlHost::Impl::key_down(Machine& machine, const SDL_KeyboardEvent& event) {
         }
         return;
     }
+    if (once) keyboard_stick.press(host, num_lock);
     if (action.kind == KeyAction::Kind::GameKey) take_key(machine, action.key);
+}
+
+void SdlHost::Impl::key_up(const SDL_KeyboardEvent& event) {
+    keyboard_stick.release(bound_key(event.keysym.scancode));
+}
+
+void SdlHost::Impl::host_action(KeyAction::Kind action, bool once) {
+    if (!once && action != KeyAction::Kind::VolumeDown && action != KeyAction::Kind::VolumeUp) {
+        return;
+    }
+    switch (action) {
+        case KeyAction::Kind::ToggleFullScreen:
+            toggle_full_screen();
+            break;
+        case KeyAction::Kind::Screenshot:
+            if (attached) take_screenshot(attached->video);
+            break;
+        case KeyAction::Kind::TogglePause:
+            set_paused(!pacing.paused());
+            break;
+        case KeyAction::Kind::VolumeDown:
+            change_volume(-1);
+            break;
+        case KeyAction::Kind::VolumeUp:
+            change_volume(+1);
+            break;
+        case KeyAction::Kind::GameKey:
+        case KeyAction::Kind::None:
+            break;
+    }
+}
+
+void SdlHost::Impl::change_volume(int steps) {
+    options.volume = volume_step(options.volume, steps);
+    if (audio) audio->set_volume(options.volume);
+    notice(audio ? "Volume " + std::to_string(options.volume) + "%"
+                 : "Volume " + std::to_string(options.volume) + "% (no sound device is open)");
 }
 
 void SdlHost::Impl::text_typed(Machine& machine, const char* text) {
@@ -428,23 +678,54 @@ void SdlHost::Impl::take_key(Machine& machine, const std::string& key) {
     tell(machine, {InputEvent::Kind::Key, key, 0, 0, false});
 }
 
-void SdlHost::Impl::take_controller(Machine& machine) {
+void SdlHost::Impl::button_down(Machine& machine, Uint8 button) {
+    const std::optional<PadButton> pad = pad_button(button);
+    if (pacing.paused()) {
+        // Any button carries on, as any key does.
+        set_paused(false);
+        return;
+    }
+    if (!pad) return;
+    const PadAction action = map_pad_button(*pad, screen);
+    if (action.kind == PadAction::Kind::TogglePause) set_paused(true);
+    if (action.kind == PadAction::Kind::GameKey) take_key(machine, action.key);
+}
+
+void SdlHost::Impl::controller_added(int device_index) {
+    if (controller.added(device_index)) notice("Controller: " + controller.name());
+}
+
+void SdlHost::Impl::controller_removed(SDL_JoystickID id) {
+    if (!controller.removed(id)) return;
+    notice(controller.attached() ? "Controller: " + controller.name()
+                                 : "No controller: arrow keys and Space are the joystick");
+}
+
+// The controller's stick, or with none attached the keyboard's, as joystick A. Only a
+// change reaches the machine (and a recording).
+void SdlHost::Impl::take_stick(Machine& machine) {
     if (!input_enabled) return;
-    std::optional<ControllerReading> reading = controller.reading();
-    if (!reading) {
-        if (!applied) return;           // no controller: the readings stay as they are
-        reading = ControllerReading{};  // unplugged: back to rest
+    const StickPosition reading =
+        controller.attached() ? controller.reading() : keyboard_stick.reading();
+    Joystick& stick = machine.joystick;
+    const bool moved = reading.x != stick.position_x() || reading.y != stick.position_y();
+    if (moved || stick_taken_over) {
+        stick.set_position(reading.x, reading.y);
+        tell(machine, {InputEvent::Kind::Stick, {}, reading.x, reading.y, false});
     }
-    if (applied && *applied == *reading) return;
-    if (!applied || applied->x != reading->x || applied->y != reading->y) {
-        machine.joystick.set_position(reading->x, reading->y);
-        tell(machine, {InputEvent::Kind::Stick, {}, reading->x, reading->y, false});
+    if (reading.trigger != stick.trigger() || stick_taken_over) {
+        stick.set_trigger(reading.trigger);
+        tell(machine, {InputEvent::Kind::Button, {}, 0, 0, reading.trigger});
     }
-    if (!applied || applied->trigger != reading->trigger) {
-        machine.joystick.set_trigger(reading->trigger);
-        tell(machine, {InputEvent::Kind::Button, {}, 0, 0, reading->trigger});
-    }
-    applied = reading;
+    stick_taken_over = false;
+}
+
+bool standard_error_is_a_terminal() {
+    return ::isatty(STDERR_FILENO) != 0;
+}
+
+void show_fatal_message(const std::string& line) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Moppler Kib", line.c_str(), nullptr);
 }
 
 SdlHost::SdlHost(const SdlHostOptions& options) : impl_(std::make_unique<Impl>(options)) {}
@@ -456,18 +737,26 @@ void SdlHost::attach(Machine& machine) {
     if (impl_->audio) machine.sound_queue.set_sink(impl_->audio.get());
 }
 
-void SdlHost::waiting_point(Machine& machine) {
-    impl_->waiting_point(machine);
+void SdlHost::waiting_point(Machine& machine, CheckPoint where) {
+    impl_->waiting_point(machine, where);
 }
 
 void SdlHost::set_input_enabled(bool enabled) {
-    // The player takes over from a script: the controller's position counts at once.
-    if (enabled && !impl_->input_enabled) impl_->applied.reset();
+    // The player takes over from a script: the player's stick counts at once.
+    if (enabled && !impl_->input_enabled) impl_->stick_taken_over = true;
     impl_->input_enabled = enabled;
 }
 
 void SdlHost::set_input_listener(InputListener* listener) {
     impl_->listener = listener;
+}
+
+void SdlHost::screen_shown(const std::string& screen) {
+    impl_->screen = screen;
+}
+
+void SdlHost::notice(const std::string& text) {
+    impl_->notice(text);
 }
 
 }  // namespace kib

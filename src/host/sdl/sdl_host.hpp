@@ -2,12 +2,18 @@
 // square wave, and the keyboard and a game controller as the machine's input.
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "host/input.hpp"
 #include "host/options.hpp"
 #include "host/scaling.hpp"
+#include "host/settings.hpp"
 #include "platform/machine.hpp"
 
 namespace kib {
@@ -15,12 +21,17 @@ namespace kib {
 struct SdlHostOptions {
     int scale = 0;  // 0: the largest that fits the desktop
     bool fullscreen = false;
-    // square: square pixels. sharp and integer are both shown at 4:3 by whole numbers:
-    // the smooth down-scale to exact 4:3 of sharp is still the window's to add.
     PictureMode picture = PictureMode::sharp;
     bool mute = false;            // open no audio device
     double speed = 1;             // virtual time runs this many times as fast as the wall clock
     int volume = default_volume;  // 0 to 100, the speaker's gain (speaker_gain)
+    bool pause_on_focus_loss = true;
+    std::vector<KeyBinding> key_bindings;                      // more keys for game keys
+    std::optional<std::filesystem::path> controller_mappings;  // SDL's mapping database
+    // The window as the last run left it (used when no scale is asked for), and where to
+    // tell its size and full screen when they change and when the program ends.
+    WindowSettings window;
+    std::function<void(const WindowSettings&)> remember_window;
 };
 
 // Thrown when there is no display to open a window on (or SDL fails to start).
@@ -42,7 +53,13 @@ class SdlHost {
     // A waiting point: sleeps until the wall clock reaches the virtual clock, takes the
     // player's input into the machine (telling the listener), and presents the screen
     // if it changed. Throws RunEnded when the window is closed.
-    void waiting_point(Machine& machine);
+    void waiting_point(Machine& machine, CheckPoint where);
+
+    // The game has moved on to this screen (its trace name): a controller's buttons mean
+    // the menu keys of the screen shown.
+    void screen_shown(const std::string& screen);
+    // Says something over the picture for a moment (a save that failed, say).
+    void notice(const std::string& text);
 
     // While a script plays in the window the player's input is not taken.
     void set_input_enabled(bool enabled);
@@ -52,5 +69,10 @@ class SdlHost {
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// Whether standard error goes to a terminal someone may be looking at.
+bool standard_error_is_a_terminal();
+// A message box with the line that ended the program (nothing happens without a display).
+void show_fatal_message(const std::string& line);
 
 }  // namespace kib
