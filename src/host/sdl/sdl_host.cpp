@@ -390,7 +390,10 @@ void SdlHost::Impl::waiting_point(Machine& machine, CheckPoint where) {
         take_events(machine, now);
         timing.keys_left_in_buffer(machine.keyboard.size());
         now = wall_now();
-        present_if_due(machine, now);
+        // A change is shown once the game's clock has reached it on the wall, not before.
+        if (!pacing.started() || pacing.paused() || pacing.due_at(target) <= now) {
+            present_if_due(machine, now);
+        }
         remember_window_if_settled(now);
         if (pacing.paused()) {
             wait_for_events_until(machine, next_wake(machine, now));
@@ -483,8 +486,10 @@ void SdlHost::Impl::present_if_due(const Machine& machine, Micros now) {
 
 Micros SdlHost::Impl::next_wake(const Machine& machine, Micros now) const {
     Micros wake = now + longest_sleep;
-    if (display.needs_present(frame_to_show(machine, now), now)) {
-        wake = std::min(wake, last_present + present_interval);
+    // A change held back only by the rate of presents (not by the game's clock).
+    const Micros present_allowed = last_present + present_interval;
+    if (present_allowed > now && display.needs_present(frame_to_show(machine, now), now)) {
+        wake = std::min(wake, present_allowed);
     }
     if (const std::optional<Micros> deadline = display.next_deadline(now)) {
         wake = std::min(wake, *deadline);
