@@ -310,6 +310,10 @@ void WebHost::Impl::key_down(Machine& machine, const QueuedInput& input) {
         case KeyAction::Kind::TogglePause:
             if (once) set_paused(!pacing.paused());
             return;
+        case KeyAction::Kind::VolumeDown:
+        case KeyAction::Kind::VolumeUp:
+            // The page has no volume keys of its own: the browser's and the system's serve.
+            return;
         case KeyAction::Kind::GameKey:
         case KeyAction::Kind::None:
             break;
