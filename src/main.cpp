@@ -2,6 +2,7 @@
 // headless under an input script. A build without either runs headless only.
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <fstream>
@@ -181,12 +182,21 @@ int run_program(const Options& options) {
     return signal != 0 ? 128 + signal : 0;
 }
 
-// One line on standard error; a window run started from the desktop, with no terminal
-// to see it, shows it in a message box too.
+// One line on standard error; a window run started from the desktop entry (whose
+// launcher sets KIB_DESKTOP=1), with no terminal to see it, shows it in a message box too.
+// Nothing else gets a box: it waits for a click, and scripts that run the program must
+// never wait on one.
+bool started_from_the_desktop() {
+    const char* desktop = std::getenv("KIB_DESKTOP");
+    return desktop != nullptr && std::string_view(desktop) == "1";
+}
+
 int fail(const std::string& line, int status, bool windowed) {
     std::cerr << line << "\n";
 #if defined(KIB_WITH_SDL)
-    if (windowed && !standard_error_is_a_terminal()) show_fatal_message(line);
+    if (windowed && started_from_the_desktop() && !standard_error_is_a_terminal()) {
+        show_fatal_message(line);
+    }
 #else
     (void)windowed;
 #endif
