@@ -7,7 +7,7 @@ set -euo pipefail
 
 runtime=(build-essential cmake pkg-config libsdl2-dev libpng-dev libtomlplusplus-dev)
 tests=(nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-       clang-format)
+       clang-format xvfb xdotool)
 case "${1:-}" in
   "") packages=("${runtime[@]}" "${tests[@]}") ;;
   --runtime-only) packages=("${runtime[@]}") ;;
