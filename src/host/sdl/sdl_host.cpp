@@ -279,7 +279,6 @@ struct SdlHost::Impl {
 
     // --- time ---
     void set_paused(bool pause);
-    bool may_run_ahead(const Machine& machine, CheckPoint where, Micros now) const;
     bool may_idle(Machine& machine, Micros now);
     void idle(Machine& machine, Micros now);
     void sleep_until(Machine& machine, Micros deadline);
@@ -330,6 +329,7 @@ struct SdlHost::Impl {
     bool stick_taken_over = false;  // the player's stick replaces the script's
     std::string screen;             // the screen the game last reported
     std::optional<CheckPoint> last_point;
+    Micros drawn_at = 0;  // the game's clock at the last waiting point: it draws at that time
 
     Pacing pacing;
     Micros started = wall_now();
@@ -369,7 +369,9 @@ SdlHost::Impl::~Impl() {
 // How long the game may run ahead of the wall clock while it draws nothing new: the
 // title's steps and the other counted pauses then cost a wake-up per change shown, not
 // one per millisecond. Its changes are still shown at their own time (the host sleeps
-// until then before it presents), and a key pressed meanwhile is taken at once.
+// until then before it presents), and a key pressed meanwhile is taken at once. Not in
+// play: a key read in a main tick is acted on in that tick, so ticks keep to the wall
+// clock.
 constexpr Micros run_ahead_us = 64'000;
 // Events are looked at this often at most while the game runs ahead.
 constexpr Micros pump_interval = 1'000;
@@ -390,10 +392,10 @@ void SdlHost::Impl::waiting_point(Machine& machine, CheckPoint where) {
         take_events(machine, now);
         timing.keys_left_in_buffer(machine.keyboard.size());
         now = wall_now();
-        // A change is shown once the game's clock has reached it on the wall, not before.
-        if (!pacing.started() || pacing.paused() || pacing.due_at(target) <= now) {
-            present_if_due(machine, now);
-        }
+        // What the game drew since the last waiting point it drew at that point's game
+        // time: it is shown once the wall clock has reached that, not before.
+        const Micros drawn_due = pacing.due_at(drawn_at);
+        if (!pacing.started() || pacing.paused() || drawn_due <= now) present_if_due(machine, now);
         remember_window_if_settled(now);
         if (pacing.paused()) {
             wait_for_events_until(machine, next_wake(machine, now));
@@ -406,16 +408,14 @@ void SdlHost::Impl::waiting_point(Machine& machine, CheckPoint where) {
         pacing.forgive_stall(now, target);
         const Micros due = pacing.due_at(target);
         if (due <= now) break;
-        if (may_run_ahead(machine, where, now) && due - now <= run_ahead_us) break;
-        sleep_until(machine, std::min(due, next_wake(machine, now)));
+        const bool change_waits = display.needs_present(frame_to_show(machine, now), now);
+        if (!change_waits && where != CheckPoint::TickEnd && due - now <= run_ahead_us) break;
+        Micros wake = std::min(due, next_wake(machine, now));
+        if (change_waits && drawn_due > now) wake = std::min(wake, drawn_due);
+        sleep_until(machine, wake);
     }
+    drawn_at = target;
     if (audio) audio->follow(pacing.virtual_at(wall_now()));
-}
-
-// Not in play: a key read in a main tick is acted on in that tick, so ticks keep to the
-// wall clock. Nor with a change waiting to be shown.
-bool SdlHost::Impl::may_run_ahead(const Machine& machine, CheckPoint where, Micros now) const {
-    return where != CheckPoint::TickEnd && !display.needs_present(frame_to_show(machine, now), now);
 }
 
 // The game can do nothing but wait for a key: nothing waits to be shown, no sound is
