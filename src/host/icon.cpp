@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -88,21 +89,39 @@ bool hero_covers(const Image& hero, const HeroPlace& place, int x, int y) {
     return hero.at(column / place.scale_x, row / place.scale_y) != 0;
 }
 
+std::array<std::uint8_t, 4> opaque(std::uint32_t rgb) {
+    return {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+            static_cast<std::uint8_t>(rgb), 255};
+}
+
+// The colour of the tile at a point that far outside it (negative inside).
+std::optional<std::uint32_t> tile_colour(double outside, const TileShape& tile) {
+    if (outside > 0) return std::nullopt;
+    return outside > -tile.edge ? foreground_rgb(edge_colour) : tile_rgb;
+}
+
 // One pixel of the tile: the colours of the points of it that the tile covers, averaged,
-// and how much of it they cover.
+// and how much of it they cover. No point of a pixel is more than a pixel from its
+// centre, so a pixel whose centre is further than that from the tile's outline and from
+// the edge's inner line is of one colour, and needs no sampling.
 std::array<std::uint8_t, 4> tile_pixel(int x, int y, const TileShape& tile) {
-    const std::uint32_t edge_rgb = foreground_rgb(edge_colour);
+    const double centre = outside_tile(x + 0.5, y + 0.5, tile);
+    if (std::abs(centre) > 1 && std::abs(centre + tile.edge) > 1) {
+        const std::optional<std::uint32_t> rgb = tile_colour(centre, tile);
+        return rgb ? opaque(*rgb) : std::array<std::uint8_t, 4>{0, 0, 0, 0};
+    }
     std::array<int, 3> sum{};
     int covered = 0;
     for (int sy = 0; sy < samples_across; ++sy) {
         for (int sx = 0; sx < samples_across; ++sx) {
-            const double d = outside_tile(x + (sx + 0.5) / samples_across,
-                                          y + (sy + 0.5) / samples_across, tile);
-            if (d > 0) continue;
-            const std::uint32_t rgb = d > -tile.edge ? edge_rgb : tile_rgb;
-            sum[0] += static_cast<int>(rgb >> 16 & 0xFF);
-            sum[1] += static_cast<int>(rgb >> 8 & 0xFF);
-            sum[2] += static_cast<int>(rgb & 0xFF);
+            const std::optional<std::uint32_t> rgb =
+                tile_colour(outside_tile(x + (sx + 0.5) / samples_across,
+                                         y + (sy + 0.5) / samples_across, tile),
+                            tile);
+            if (!rgb) continue;
+            sum[0] += static_cast<int>(*rgb >> 16 & 0xFF);
+            sum[1] += static_cast<int>(*rgb >> 8 & 0xFF);
+            sum[2] += static_cast<int>(*rgb & 0xFF);
             ++covered;
         }
     }
@@ -129,12 +148,8 @@ IconPicture icon_picture(int size) {
     auto out = icon.rgba.begin();
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            std::array<std::uint8_t, 4> pixel = tile_pixel(x, y, tile);
-            if (hero_covers(hero, place, x, y)) {
-                pixel = {static_cast<std::uint8_t>(hero_rgb >> 16),
-                         static_cast<std::uint8_t>(hero_rgb >> 8),
-                         static_cast<std::uint8_t>(hero_rgb), 255};
-            }
+            const std::array<std::uint8_t, 4> pixel =
+                hero_covers(hero, place, x, y) ? opaque(hero_rgb) : tile_pixel(x, y, tile);
             out = std::copy(pixel.begin(), pixel.end(), out);
         }
     }
