@@ -89,6 +89,8 @@ bool hero_covers(const Image& hero, const HeroPlace& place, int x, int y) {
     return hero.at(column / place.scale_x, row / place.scale_y) != 0;
 }
 
+constexpr std::array<std::uint8_t, 4> clear{0, 0, 0, 0};
+
 std::array<std::uint8_t, 4> opaque(std::uint32_t rgb) {
     return {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
             static_cast<std::uint8_t>(rgb), 255};
@@ -108,7 +110,7 @@ std::array<std::uint8_t, 4> tile_pixel(int x, int y, const TileShape& tile) {
     const double centre = outside_tile(x + 0.5, y + 0.5, tile);
     if (std::abs(centre) > 1 && std::abs(centre + tile.edge) > 1) {
         const std::optional<std::uint32_t> rgb = tile_colour(centre, tile);
-        return rgb ? opaque(*rgb) : std::array<std::uint8_t, 4>{0, 0, 0, 0};
+        return rgb ? opaque(*rgb) : clear;
     }
     std::array<int, 3> sum{};
     int covered = 0;
@@ -125,7 +127,7 @@ std::array<std::uint8_t, 4> tile_pixel(int x, int y, const TileShape& tile) {
             ++covered;
         }
     }
-    if (covered == 0) return {0, 0, 0, 0};
+    if (covered == 0) return clear;
     const auto mean = [&](int s) { return static_cast<std::uint8_t>((s + covered / 2) / covered); };
     const int all = samples_across * samples_across;
     return {mean(sum[0]), mean(sum[1]), mean(sum[2]),
