@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/cursor.hpp"
+#include "host/sdl/window_icon.hpp"
 
 namespace kib {
 
@@ -61,6 +62,7 @@ SdlDisplay::SdlDisplay(const SdlHostOptions& options)
     window_.reset(SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    size.width, size.height, flags));
     if (!window_) throw HostError(std::string("cannot open a window: ") + SDL_GetError());
+    set_window_icon(window_.get());
     const Size smallest = picture_size(1, aspect_);
     SDL_SetWindowMinimumSize(window_.get(), smallest.width, smallest.height);
 }
