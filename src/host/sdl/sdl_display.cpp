@@ -1,9 +1,11 @@
 // The SDL window: its size from the desktop, full screen, the frame built with the
-// cursor over it, and the scaled copy presented in the window surface.
+// cursor over it, and the changed parts of it scaled into the window surface and shown,
+// with the host's notice over them.
 #include "host/sdl/sdl_display.hpp"
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -18,6 +20,8 @@ constexpr const char* paused_title = "Moppler Kib (paused)";
 // Room left for the window's title bar and frame when the scale is chosen for the desktop.
 constexpr int window_frame_allowance = 64;
 constexpr std::uint32_t opaque = 0xFF000000;
+// How long a notice stays over the picture.
+constexpr Micros notice_length_us = 2'000'000;
 
 Size desktop_space() {
     SDL_Rect usable{};
@@ -26,7 +30,19 @@ Size desktop_space() {
     }
     SDL_DisplayMode mode{};
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) return {mode.w, mode.h - window_frame_allowance};
-    return picture_size(1, true);
+    return window_size(1, PictureMode::sharp);
+}
+
+// The scale the window opens at: the one asked for if the desktop has room for it, else
+// the largest that fits (saying so).
+int opening_scale(int asked, PictureMode mode) {
+    const int fits = fitting_scale(desktop_space(), mode);
+    if (asked <= 0) return fits;
+    if (asked > fits) {
+        std::fprintf(stderr, "kib: scale %d does not fit the desktop; using %d\n", asked, fits);
+        return fits;
+    }
+    return asked;
 }
 
 // Whether we may write 0xAARRGGBB pixels straight into the surface.
@@ -35,20 +51,20 @@ bool takes_xrgb(const SDL_Surface* surface) {
     return f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF;
 }
 
+SDL_Rect sdl_rect(const Rect& r, int dx = 0, int dy = 0) {
+    return {r.x + dx, r.y + dy, r.width, r.height};
+}
+
 }  // namespace
 
-// The sharp picture is shown as the integer one for now: its smooth down-scale to exact
-// 4:3 after the whole-number scale up is still the window host's to add.
-SdlDisplay::SdlDisplay(const SdlHostOptions& options)
-    : aspect_(options.picture != PictureMode::square) {
-    const int scale = options.scale > 0 ? options.scale : fitting_scale(desktop_space(), aspect_);
-    const Size size = picture_size(scale, aspect_);
+SdlDisplay::SdlDisplay(const SdlHostOptions& options) : mode_(options.picture) {
+    const Size size = window_size(opening_scale(options.scale, mode_), mode_);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_.reset(SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    size.width, size.height, flags));
     if (!window_) throw HostError(std::string("cannot open a window: ") + SDL_GetError());
-    const Size smallest = picture_size(1, aspect_);
+    const Size smallest = window_size(1, mode_);
     SDL_SetWindowMinimumSize(window_.get(), smallest.width, smallest.height);
 }
 
@@ -62,19 +78,60 @@ void SdlDisplay::set_paused_title(bool paused) {
     SDL_SetWindowTitle(window_.get(), paused ? paused_title : title);
 }
 
-void SdlDisplay::present(const Video& video, const ShownFrame& frame) {
+void SdlDisplay::show_notice(std::string text, Micros now) {
+    const std::uint64_t number = notice_ ? notice_->number + 1 : 1;
+    notice_ = Notice{std::move(text), now + notice_length_us, number};
+}
+
+std::uint64_t SdlDisplay::notice_wanted(Micros now) const {
+    return notice_ && now < notice_->until ? notice_->number : 0;
+}
+
+bool SdlDisplay::needs_present(const ShownFrame& frame, Micros now) const {
+    return layout_stale_ || !shown_ || !(*shown_ == frame) ||
+           notice_wanted(now) != notice_on_window_.number;
+}
+
+std::optional<Micros> SdlDisplay::next_deadline(Micros now) const {
+    const std::uint64_t wanted = notice_wanted(now);
+    if (wanted != notice_on_window_.number) return now;
+    if (wanted != 0) return notice_->until;
+    return std::nullopt;
+}
+
+void SdlDisplay::present(const Video& video, const ShownFrame& frame, Micros now) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
     if (!surface) return;  // nothing to draw on (a window being torn down)
-    const bool refitted = fit_to(surface);
+    bool whole = fit_to(surface);
     build_frame(video, frame);
-    scale_into(surface);
-    const SDL_Rect changed{picture_.x, picture_.y, picture_.width, picture_.height};
-    if (refitted) {
-        SDL_UpdateWindowSurface(window_.get());
-    } else if (picture_.width > 0 && picture_.height > 0) {
-        SDL_UpdateWindowSurfaceRects(window_.get(), &changed, 1);
-    }
     shown_ = frame;
+    if (picture_.empty()) return;
+    scaler_.set_sizes(frame_size_, {picture_.width, picture_.height});
+    const std::optional<Canvas> canvas = canvas_for(surface, whole);
+    if (!canvas) return;
+
+    std::vector<Rect> parts = parts_to_scale(whole);
+    // A notice that goes leaves the picture under it to be drawn again.
+    const std::uint64_t wanted = notice_wanted(now);
+    const bool notice_changed = wanted != notice_on_window_.number;
+    if (notice_changed && !notice_on_window_.box.empty()) parts.push_back(notice_on_window_.box);
+    for (const Rect& part : parts) scaler_.scale(frame_, canvas->corner, canvas->pitch, part);
+
+    NoticeOnWindow notice_now{wanted, wanted != 0 ? notice_on_window_.box : Rect{}};
+    if (wanted != 0) {
+        const NoticeLayout layout = notice_layout(notice_->text, {picture_.width, picture_.height});
+        const bool covered = std::any_of(parts.begin(), parts.end(),
+                                         [&](const Rect& p) { return overlaps(p, layout.box); });
+        if (notice_changed || covered) {
+            draw_notice(layout, canvas->corner, canvas->pitch);
+            parts.push_back(layout.box);
+            notice_now.box = layout.box;
+        }
+    }
+    notice_on_window_ = notice_now;
+    show_parts(surface, parts, whole);
+    shown_frame_.swap(frame_);
+    shown_frame_size_ = frame_size_;
 }
 
 bool SdlDisplay::fit_to(SDL_Surface* surface) {
@@ -83,15 +140,15 @@ bool SdlDisplay::fit_to(SDL_Surface* surface) {
     const Size output{surface->w, surface->h};
     if (!layout_stale_ && output == output_) return false;
     output_ = output;
-    picture_ = picture_rect(output, aspect_);
+    picture_ = picture_rect(output, mode_);
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     layout_stale_ = false;
     return true;
 }
 
 void SdlDisplay::build_frame(const Video& video, const ShownFrame& frame) {
-    frame_width_ = video.shown_width();
-    frame_.resize(static_cast<std::size_t>(frame_width_) * screen_height);
+    frame_size_ = {video.shown_width(), video.shown_height()};
+    frame_.resize(static_cast<std::size_t>(frame_size_.width) * frame_size_.height);
     if (video.mode() == ScreenMode::Graphics) {
         const int background = frame.dark_background ? 0 : video.background_colour();
         const std::array<std::uint32_t, 4> palette{
@@ -114,32 +171,63 @@ void SdlDisplay::draw_cursor(const Video& video) {
     const std::optional<CursorBox> box = cursor_box(video);
     if (!box) return;
     for (int y = box->top; y < box->top + cursor_rows; ++y) {
-        std::fill_n(frame_.begin() + static_cast<std::ptrdiff_t>(y) * frame_width_ + box->left,
+        std::fill_n(frame_.begin() + static_cast<std::ptrdiff_t>(y) * frame_size_.width + box->left,
                     cursor_cell_size, opaque | box->rgb);
     }
 }
 
-void SdlDisplay::scale_into(SDL_Surface* surface) {
-    if (picture_.width <= 0 || picture_.height <= 0) return;
-    scaler_.set_sizes({frame_width_, screen_height}, {picture_.width, picture_.height});
+// The parts of the picture (in its own pixels) that show pixels of the frame that changed
+// since the frame shown: all of it after a new layout or a change of screen mode.
+std::vector<Rect> SdlDisplay::parts_to_scale(bool whole) const {
+    if (whole || shown_frame_size_ != frame_size_) return {{0, 0, picture_.width, picture_.height}};
+    std::vector<Rect> parts;
+    for (const Rect& changed : changed_rects(shown_frame_, frame_, frame_size_)) {
+        const Rect part = scaler_.destination_of(changed);
+        if (!part.empty()) parts.push_back(part);
+    }
+    return parts;
+}
+
+// The picture's corner in the window surface, or in a 32-bit picture of its own when the
+// surface has another pixel format (`whole` set when that picture is new).
+std::optional<SdlDisplay::Canvas> SdlDisplay::canvas_for(SDL_Surface* surface, bool& whole) {
     if (takes_xrgb(surface)) {
-        if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return std::nullopt;
         auto* corner = static_cast<std::uint8_t*>(surface->pixels) +
                        static_cast<std::ptrdiff_t>(picture_.y) * surface->pitch +
                        static_cast<std::ptrdiff_t>(picture_.x) * 4;
-        scaler_.scale(frame_, reinterpret_cast<std::uint32_t*>(corner), surface->pitch);
-        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-        return;
+        return Canvas{reinterpret_cast<std::uint32_t*>(corner), surface->pitch};
     }
-    // Another pixel format: scale into a 32-bit picture and let SDL convert it.
     if (!staging_ || staging_->w != picture_.width || staging_->h != picture_.height) {
         staging_.reset(SDL_CreateRGBSurfaceWithFormat(0, picture_.width, picture_.height, 32,
                                                       SDL_PIXELFORMAT_RGB888));
-        if (!staging_) return;
+        if (!staging_) return std::nullopt;
+        whole = true;
     }
-    scaler_.scale(frame_, static_cast<std::uint32_t*>(staging_->pixels), staging_->pitch);
-    SDL_Rect where{picture_.x, picture_.y, picture_.width, picture_.height};
-    SDL_BlitSurface(staging_.get(), nullptr, surface, &where);
+    return Canvas{static_cast<std::uint32_t*>(staging_->pixels), staging_->pitch};
+}
+
+// Hands the drawn parts to the window: the whole surface after a new layout.
+void SdlDisplay::show_parts(SDL_Surface* surface, const std::vector<Rect>& parts, bool whole) {
+    if (!staging_ || takes_xrgb(surface)) {
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    } else {
+        // Converted into the window's pixel format by SDL, part by part.
+        for (const Rect& part : parts) {
+            SDL_Rect from = sdl_rect(part);
+            SDL_Rect to = sdl_rect(part, picture_.x, picture_.y);
+            SDL_BlitSurface(staging_.get(), &from, surface, &to);
+        }
+    }
+    if (whole) {
+        SDL_UpdateWindowSurface(window_.get());
+        return;
+    }
+    if (parts.empty()) return;
+    std::vector<SDL_Rect> rects;
+    rects.reserve(parts.size());
+    for (const Rect& part : parts) rects.push_back(sdl_rect(part, picture_.x, picture_.y));
+    SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(), static_cast<int>(rects.size()));
 }
 
 }  // namespace kib

@@ -1,5 +1,7 @@
-// The window that shows the machine's screen: scaled by whole numbers ourselves into
-// the window surface, centred on black, with the text cursor drawn over the copy shown.
+// The window that shows the machine's screen: scaled ourselves into the window surface in
+// the chosen picture mode, centred on black, with the text cursor drawn over the copy
+// shown and the host's notices over the picture; only what changed is scaled and handed
+// to the window again.
 #pragma once
 
 #include <SDL.h>
@@ -7,10 +9,12 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "host/scaling.hpp"
 #include "host/sdl/sdl_host.hpp"
+#include "platform/clock.hpp"
 #include "platform/video.hpp"
 
 namespace kib {
@@ -34,11 +38,16 @@ class SdlDisplay {
     // The window was resized, moved to another screen or uncovered.
     void output_changed() { layout_stale_ = true; }
 
-    // Whether presenting this frame would show something new.
-    bool needs_present(const ShownFrame& frame) const {
-        return layout_stale_ || !shown_ || !(*shown_ == frame);
-    }
-    void present(const Video& video, const ShownFrame& frame);
+    // Shows a notice over the picture for about 2 s from now (a newer one replaces it).
+    void show_notice(std::string text, Micros now);
+
+    // Whether presenting this frame at `now` (the wall clock) would show something new:
+    // the frame itself, or a notice that has come or gone.
+    bool needs_present(const ShownFrame& frame, Micros now) const;
+    // When the window next needs a present with the frame unchanged: at once for a notice
+    // not shown yet, else when the one shown expires; nothing without a notice.
+    std::optional<Micros> next_deadline(Micros now) const;
+    void present(const Video& video, const ShownFrame& frame, Micros now);
 
   private:
     struct WindowDeleter {
@@ -47,23 +56,45 @@ class SdlDisplay {
     struct SurfaceDeleter {
         void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
     };
+    struct Notice {
+        std::string text;
+        Micros until = 0;
+        std::uint64_t number = 0;  // counts the notices shown, from 1
+    };
+    // The notice as the window has it.
+    struct NoticeOnWindow {
+        std::uint64_t number = 0;  // 0: none
+        Rect box;                  // in the picture's pixels
+    };
+    // Where to draw the scaled picture: 32-bit pixels, (0, 0) at the picture's corner.
+    struct Canvas {
+        std::uint32_t* corner = nullptr;
+        int pitch = 0;
+    };
 
+    std::uint64_t notice_wanted(Micros now) const;
     void build_frame(const Video& video, const ShownFrame& frame);
     void draw_cursor(const Video& video);
     bool fit_to(SDL_Surface* surface);
-    void scale_into(SDL_Surface* surface);
+    std::vector<Rect> parts_to_scale(bool whole) const;
+    std::optional<Canvas> canvas_for(SDL_Surface* surface, bool& whole);
+    void show_parts(SDL_Surface* surface, const std::vector<Rect>& parts, bool whole);
 
-    bool aspect_;
+    PictureMode mode_;
     std::unique_ptr<SDL_Window, WindowDeleter> window_;
     std::unique_ptr<SDL_Surface, SurfaceDeleter> staging_;  // when the window is not 32-bit
-    NearestScaler scaler_;
+    PictureScaler scaler_;
     Rect picture_;
     Size output_;
     bool layout_stale_ = true;
     std::optional<ShownFrame> shown_;
-    int frame_width_ = screen_width;
-    std::vector<std::uint32_t> frame_;
+    Size frame_size_{screen_width, screen_height};
+    std::vector<std::uint32_t> frame_;        // the frame to show, at the screen's size
+    std::vector<std::uint32_t> shown_frame_;  // the frame the window shows
+    Size shown_frame_size_;
     std::vector<std::uint8_t> rgb_;
+    std::optional<Notice> notice_;
+    NoticeOnWindow notice_on_window_;
 };
 
 }  // namespace kib

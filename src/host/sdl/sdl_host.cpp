@@ -310,16 +310,20 @@ ShownFrame SdlHost::Impl::frame_to_show(const Machine& machine, Micros now) cons
 
 void SdlHost::Impl::present_if_due(const Machine& machine, Micros now) {
     const ShownFrame frame = frame_to_show(machine, now);
-    if (!display.needs_present(frame) || now - last_present < present_interval) return;
-    display.present(machine.video, frame);
+    if (!display.needs_present(frame, now) || now - last_present < present_interval) return;
+    display.present(machine.video, frame, now);
     last_present = now;
     timing.presented(wall_now());
 }
 
 Micros SdlHost::Impl::next_wake(const Machine& machine, Micros now) const {
     Micros wake = now + longest_sleep;
-    if (display.needs_present(frame_to_show(machine, now))) {
+    if (display.needs_present(frame_to_show(machine, now), now)) {
         wake = std::min(wake, last_present + present_interval);
+    }
+    // A notice to show or to take away.
+    if (const std::optional<Micros> deadline = display.next_deadline(now)) {
+        wake = std::min(wake, std::max(*deadline, last_present + present_interval));
     }
     if (machine.video.cursor_visible()) {
         const Micros into = (now - started) % cursor_blink;
