@@ -19,9 +19,9 @@ constexpr int corrected_height = 240;
 constexpr int row_gap = 4;
 constexpr int column_gap = 16;
 
-// A notice's letters are one window pixel a font pixel for each this many picture rows
-// (4 in a 1080-line picture, 3 at 720), at least 1.
-constexpr int notice_rows_per_glyph_scale = 240;
+// A notice's letters are scaled up by one whole number for each this many picture rows
+// (3 in a 1080-line picture, 2 at 720), at least 1.
+constexpr int notice_rows_per_glyph_scale = 360;
 // In font pixels: the room around the text in its box, between lines, and below the box.
 constexpr int notice_padding = 3;
 constexpr int notice_line_gap = 2;

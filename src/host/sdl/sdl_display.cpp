@@ -59,18 +59,40 @@ SDL_Rect sdl_rect(const Rect& r, int dx = 0, int dy = 0) {
 
 SdlDisplay::SdlDisplay(const SdlHostOptions& options) : mode_(options.picture) {
     const Size size = window_size(opening_scale(options.scale, mode_), mode_);
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_.reset(SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   size.width, size.height, flags));
+                                   size.width, size.height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) throw HostError(std::string("cannot open a window: ") + SDL_GetError());
     const Size smallest = window_size(1, mode_);
     SDL_SetWindowMinimumSize(window_.get(), smallest.width, smallest.height);
+    if (options.fullscreen) set_full_screen(true);
 }
 
 void SdlDisplay::toggle_full_screen() {
-    const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    set_full_screen((SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0);
+}
+
+// Full screen is asked of the window manager; with none, nobody would move or size the
+// window, and SDL would draw for the whole display into a window that kept its place and
+// size. So the window is first put over the whole display by us, and put back after.
+void SdlDisplay::set_full_screen(bool full) {
+    SDL_Window* window = window_.get();
+    if (full) {
+        SDL_GetWindowPosition(window, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window, &windowed_.width, &windowed_.height);
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &bounds) == 0) {
+            SDL_SetWindowPosition(window, bounds.x, bounds.y);
+            SDL_SetWindowSize(window, bounds.w, bounds.h);
+        }
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(window, 0);
+        if (!windowed_.empty()) {
+            SDL_SetWindowSize(window, windowed_.width, windowed_.height);
+            SDL_SetWindowPosition(window, windowed_.x, windowed_.y);
+        }
+    }
     layout_stale_ = true;
 }
 

@@ -72,6 +72,7 @@ class SdlDisplay {
         int pitch = 0;
     };
 
+    void set_full_screen(bool full);
     std::uint64_t notice_wanted(Micros now) const;
     void build_frame(const Video& video, const ShownFrame& frame);
     void draw_cursor(const Video& video);
@@ -84,6 +85,7 @@ class SdlDisplay {
     std::unique_ptr<SDL_Window, WindowDeleter> window_;
     std::unique_ptr<SDL_Surface, SurfaceDeleter> staging_;  // when the window is not 32-bit
     PictureScaler scaler_;
+    Rect windowed_;  // where the window was before full screen, in points
     Rect picture_;
     Size output_;
     bool layout_stale_ = true;
