@@ -22,10 +22,14 @@ constexpr int column_gap = 16;
 // A notice's letters are scaled up by one whole number for each this many picture rows
 // (3 in a 1080-line picture, 2 at 720), at least 1.
 constexpr int notice_rows_per_glyph_scale = 360;
-// In font pixels: the room around the text in its box, between lines, and below the box.
+// In font pixels: the room around the text in its box and between its lines, and the
+// least room beside the box.
 constexpr int notice_padding = 3;
 constexpr int notice_line_gap = 2;
 constexpr int notice_margin = 6;
+// The foot of the box stands this part of the picture's height above its bottom, clear of
+// the rooms' status line.
+constexpr int notice_clearance_parts = 12;
 constexpr int glyph_size = 8;
 constexpr std::uint32_t notice_box_rgb = 0xFF202020;
 constexpr std::uint32_t notice_border_rgb = 0xFF808080;
@@ -359,7 +363,8 @@ NoticeLayout notice_layout(std::string_view text, Size picture) {
         static_cast<int>(longest) * cell + 2 * notice_padding * scale,
         lines * cell + (lines - 1) * notice_line_gap * scale + 2 * notice_padding * scale};
     const Rect placed{(picture.width - box.width) / 2,
-                      picture.height - notice_margin * scale - box.height, box.width, box.height};
+                      picture.height - picture.height / notice_clearance_parts - box.height,
+                      box.width, box.height};
     notice.box = intersection(placed, {0, 0, picture.width, picture.height});
     return notice;
 }

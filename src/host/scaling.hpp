@@ -133,8 +133,8 @@ std::vector<Rect> changed_rects(std::span<const std::uint32_t> before,
                                 std::span<const std::uint32_t> after, Size size);
 
 // A host notice over the picture: the lines its text is wrapped into (at blanks where it
-// can, clipped to three lines), its box in the picture's pixels, near the bottom and
-// centred, and the whole-number scale of its 8x8 letters.
+// can, clipped to three lines), its box in the picture's pixels, centred across and
+// standing a little above the bottom, and the whole-number scale of its 8x8 letters.
 struct NoticeLayout {
     std::vector<std::string> lines;
     Rect box;

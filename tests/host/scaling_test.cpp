@@ -1,14 +1,16 @@
 // Fitting the picture into windows: window sizes, the picture's rectangle in each picture
-// mode, the integer mode's factors, the sharp maps and scaler, and the changed rectangles
-// of a frame.
+// mode, the integer mode's factors, the sharp maps and scaler, the changed rectangles
+// of a frame, and the notices drawn over the picture.
 #include "host/scaling.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "platform/font.hpp"
 #include "support/case_names.hpp"
 
 namespace kib {
@@ -372,6 +374,109 @@ TEST(RectArithmetic, IntersectionIsWhatBothCover) {
     EXPECT_EQ(intersection({0, 0, 10, 10}, {10, 0, 5, 5}), (Rect{}));
     EXPECT_TRUE(overlaps({0, 0, 10, 10}, {9, 9, 1, 1}));
     EXPECT_FALSE(overlaps({0, 0, 10, 10}, {0, 10, 10, 1}));
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : " ") + line;
+    return text;
+}
+
+bool inside(const Rect& inner, const Rect& outer) {
+    return intersection(inner, outer) == inner;
+}
+
+TEST(NoticeLayout, CentresAShortNoticeAboveTheStatusLine) {
+    const Size picture{1440, 1080};
+    const NoticeLayout notice = notice_layout("paused", picture);
+    EXPECT_EQ(notice.lines, (std::vector<std::string>{"paused"}));
+    EXPECT_EQ(notice.glyph_scale, 3);
+    const Rect& box = notice.box;
+    EXPECT_GE(box.width, 6 * 8 * 3);
+    EXPECT_GE(box.height, 8 * 3);
+    EXPECT_NEAR(box.x + box.width / 2, picture.width / 2, 1);
+    // Clear of the rooms' status line (the screen's bottom 16 rows of 200).
+    EXPECT_LE(box.bottom(), picture.height * 184 / 200);
+    EXPECT_GT(box.bottom(), picture.height * 3 / 4);
+}
+
+TEST(NoticeLayout, LettersGrowWithThePictureByWholeNumbers) {
+    EXPECT_EQ(notice_layout("x", {320, 240}).glyph_scale, 1);
+    EXPECT_EQ(notice_layout("x", {960, 720}).glyph_scale, 2);
+    EXPECT_EQ(notice_layout("x", {2560, 1920}).glyph_scale, 5);
+}
+
+TEST(NoticeLayout, WrapsLongTextAtBlanksWithinThePicture) {
+    const Size picture{320, 240};  // 36 letters a line at scale 1
+    const std::string text =
+        "cannot save the high-score table to /home/player/HS.DAT: read-only file system";
+    const NoticeLayout notice = notice_layout(text, picture);
+    ASSERT_GT(notice.lines.size(), 1u);
+    EXPECT_EQ(joined(notice.lines), text);
+    for (const std::string& line : notice.lines) {
+        EXPECT_LE(static_cast<int>(line.size()) * 8, notice.box.width) << line;
+        EXPECT_NE(line.front(), ' ');
+        EXPECT_NE(line.back(), ' ');
+    }
+    EXPECT_TRUE(inside(notice.box, {0, 0, picture.width, picture.height}));
+}
+
+TEST(NoticeLayout, CutsAWordLongerThanALineAndKeepsAtMostThreeLines) {
+    const Size picture{320, 240};
+    const NoticeLayout cut = notice_layout(std::string(50, 'x'), picture);
+    ASSERT_EQ(cut.lines.size(), 2u);
+    EXPECT_EQ(cut.lines[0].size() + cut.lines[1].size(), 50u);
+    const NoticeLayout many = notice_layout(std::string(500, 'y'), picture);
+    EXPECT_EQ(many.lines.size(), static_cast<std::size_t>(notice_lines));
+    EXPECT_TRUE(inside(many.box, {0, 0, picture.width, picture.height}));
+}
+
+TEST(NoticeLayout, IsEmptyForNoText) {
+    EXPECT_TRUE(notice_layout("", {1440, 1080}).box.empty());
+    EXPECT_TRUE(notice_layout("   ", {1440, 1080}).lines.empty());
+}
+
+TEST(NoticeLayout, StaysInsideAPictureTooSmallForIt) {
+    const Size picture{40, 30};
+    const NoticeLayout notice = notice_layout("volume 80", picture);
+    EXPECT_TRUE(inside(notice.box, {0, 0, picture.width, picture.height}));
+    EXPECT_FALSE(notice.box.empty());
+}
+
+TEST(DrawNotice, DrawsTheGlyphsLightOnADarkBoxAndNothingOutsideIt) {
+    const Size picture{960, 720};
+    constexpr std::uint32_t untouched = 0x12345678;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(picture.width * picture.height),
+                                      untouched);
+    const NoticeLayout notice = notice_layout("H", picture);
+    draw_notice(notice, pixels.data(), picture.width * static_cast<int>(sizeof(std::uint32_t)));
+    const auto at = [&](int x, int y) {
+        return pixels[static_cast<std::size_t>(y * picture.width + x)];
+    };
+    const Rect& box = notice.box;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const bool in_box = inside({x, y, 1, 1}, box);
+            ASSERT_EQ(at(x, y) == untouched, !in_box) << x << "," << y;
+        }
+    }
+    // The one letter's pixels, each a block of glyph_scale x glyph_scale, centred in the
+    // box: lit ones light, unlit ones as dark as the box.
+    const int scale = notice.glyph_scale;
+    const int left = box.x + (box.width - 8 * scale) / 2;
+    const int top = box.y + (box.height - 8 * scale) / 2;
+    const Glyph& shape = glyph('H');
+    const auto brightness = [](std::uint32_t rgb) { return (rgb >> 8) & 0xFF; };
+    for (int row = 0; row < 8; ++row) {
+        for (int column = 0; column < 8; ++column) {
+            const std::uint32_t rgb = at(left + column * scale + scale / 2, top + row * scale);
+            if (glyph_pixel(shape, row, column)) {
+                EXPECT_GE(brightness(rgb), 0xC0u) << row << "," << column;
+            } else {
+                EXPECT_LE(brightness(rgb), 0x40u) << row << "," << column;
+            }
+        }
+    }
 }
 
 }  // namespace
