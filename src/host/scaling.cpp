@@ -87,6 +87,21 @@ std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
     return (a & 0xFF000000) | (red_blue & 0xFF00FF) | (green & 0x00FF00);
 }
 
+// Two rows blended into a third, `weight` out of 256 the first's share: as blend() does it
+// pixel by pixel, here a byte at a time, which the compiler does many bytes at once.
+void blend_rows(const std::uint32_t* first, const std::uint32_t* second, int weight,
+                std::uint32_t* out, int width) {
+    const auto* a = reinterpret_cast<const std::uint8_t*>(first);
+    const auto* b = reinterpret_cast<const std::uint8_t*>(second);
+    auto* to = reinterpret_cast<std::uint8_t*>(out);
+    const auto w = static_cast<std::uint16_t>(weight);
+    const auto rest = static_cast<std::uint16_t>(whole_weight - weight);
+    const std::size_t bytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
+    for (std::size_t i = 0; i < bytes; ++i) {
+        to[i] = static_cast<std::uint8_t>((a[i] * w + b[i] * rest) >> 8);
+    }
+}
+
 // A share of `numerator / denominator` out of 256, rounded.
 int share(long long numerator, long long denominator) {
     return static_cast<int>((2 * whole_weight * numerator + denominator) / (2 * denominator));
@@ -280,12 +295,14 @@ const std::uint32_t* PictureScaler::scaled_row(std::span<const std::uint32_t> so
     ScaledRow& slot = scaled_[goes];
     slot.row = row;
     const std::uint32_t* in = source.data() + static_cast<std::size_t>(row) * source_.width;
-    for (int column = left; column < left + width; ++column) {
-        const Tap& tap = columns_[static_cast<std::size_t>(column)];
-        slot.pixels[static_cast<std::size_t>(column)] =
-            tap.copies()
-                ? in[tap.first]
-                : blend(in[tap.first], in[tap.first + 1], static_cast<std::uint32_t>(tap.weight));
+    const Tap* taps = columns_.data() + left;
+    std::uint32_t* out = slot.pixels.data() + left;
+    for (int x = 0; x < width; ++x) {
+        const Tap tap = taps[x];
+        const std::uint32_t pixel = in[tap.first];
+        out[x] = tap.copies()
+                     ? pixel
+                     : blend(pixel, in[tap.first + 1], static_cast<std::uint32_t>(tap.weight));
     }
     return slot.pixels.data() + left;
 }
@@ -310,8 +327,7 @@ void PictureScaler::scale(std::span<const std::uint32_t> source, std::uint32_t* 
             scaled_row(source, tap.first, tap.first + 1, area.x, area.width);
         const std::uint32_t* lower =
             scaled_row(source, tap.first + 1, tap.first, area.x, area.width);
-        const auto weight = static_cast<std::uint32_t>(tap.weight);
-        for (int x = 0; x < area.width; ++x) line[x] = blend(upper[x], lower[x], weight);
+        blend_rows(upper, lower, tap.weight, line, area.width);
     }
 }
 
