@@ -345,13 +345,19 @@ std::vector<Rect> changed_rects(std::span<const std::uint32_t> before,
             0;
     }
     std::vector<Rect> rects;
+    std::vector<bool> changed_column(width);
     for (const auto& [top, bottom] : runs_of(changed_row, row_gap)) {
-        std::vector<bool> changed_column(width);
+        std::fill(changed_column.begin(), changed_column.end(), false);
         for (int y = top; y <= bottom; ++y) {
             if (!changed_row[static_cast<std::size_t>(y)]) continue;
             const auto old_row = row_of(before, y);
             const auto new_row = row_of(after, y);
-            for (std::size_t x = 0; x < width; ++x) {
+            // From the first difference to the last: the row is known to have one.
+            std::size_t first = 0;
+            while (old_row[first] == new_row[first]) ++first;
+            std::size_t last = width - 1;
+            while (old_row[last] == new_row[last]) --last;
+            for (std::size_t x = first; x <= last; ++x) {
                 if (old_row[x] != new_row[x]) changed_column[x] = true;
             }
         }
