@@ -178,6 +178,44 @@ void fill(std::uint32_t* picture, int pitch, const Rect& area, std::uint32_t col
     }
 }
 
+// The changed rectangles of frames of any kind of pixel.
+template <typename Pixel>
+std::vector<Rect> changed_pixels(std::span<const Pixel> before, std::span<const Pixel> after,
+                                 Size size) {
+    const auto width = static_cast<std::size_t>(size.width);
+    const auto row_of = [&](std::span<const Pixel> frame, int y) {
+        return frame.subspan(static_cast<std::size_t>(y) * width, width);
+    };
+    std::vector<bool> changed_row(static_cast<std::size_t>(size.height));
+    for (int y = 0; y < size.height; ++y) {
+        const auto old_row = row_of(before, y);
+        changed_row[static_cast<std::size_t>(y)] =
+            std::memcmp(old_row.data(), row_of(after, y).data(), width * sizeof(Pixel)) != 0;
+    }
+    std::vector<Rect> rects;
+    std::vector<bool> changed_column(width);
+    for (const auto& [top, bottom] : runs_of(changed_row, row_gap)) {
+        std::fill(changed_column.begin(), changed_column.end(), false);
+        for (int y = top; y <= bottom; ++y) {
+            if (!changed_row[static_cast<std::size_t>(y)]) continue;
+            const auto old_row = row_of(before, y);
+            const auto new_row = row_of(after, y);
+            // From the first difference to the last: the row is known to have one.
+            std::size_t first = 0;
+            while (old_row[first] == new_row[first]) ++first;
+            std::size_t last = width - 1;
+            while (old_row[last] == new_row[last]) --last;
+            for (std::size_t x = first; x <= last; ++x) {
+                if (old_row[x] != new_row[x]) changed_column[x] = true;
+            }
+        }
+        for (const auto& [left, right] : runs_of(changed_column, column_gap)) {
+            rects.push_back({left, top, right - left + 1, bottom - top + 1});
+        }
+    }
+    return rects;
+}
+
 }  // namespace
 
 Rect intersection(const Rect& a, const Rect& b) {
@@ -333,39 +371,12 @@ void PictureScaler::scale(std::span<const std::uint32_t> source, std::uint32_t* 
 
 std::vector<Rect> changed_rects(std::span<const std::uint32_t> before,
                                 std::span<const std::uint32_t> after, Size size) {
-    const auto width = static_cast<std::size_t>(size.width);
-    const auto row_of = [&](std::span<const std::uint32_t> frame, int y) {
-        return frame.subspan(static_cast<std::size_t>(y) * width, width);
-    };
-    std::vector<bool> changed_row(static_cast<std::size_t>(size.height));
-    for (int y = 0; y < size.height; ++y) {
-        const auto old_row = row_of(before, y);
-        changed_row[static_cast<std::size_t>(y)] =
-            std::memcmp(old_row.data(), row_of(after, y).data(), width * sizeof(std::uint32_t)) !=
-            0;
-    }
-    std::vector<Rect> rects;
-    std::vector<bool> changed_column(width);
-    for (const auto& [top, bottom] : runs_of(changed_row, row_gap)) {
-        std::fill(changed_column.begin(), changed_column.end(), false);
-        for (int y = top; y <= bottom; ++y) {
-            if (!changed_row[static_cast<std::size_t>(y)]) continue;
-            const auto old_row = row_of(before, y);
-            const auto new_row = row_of(after, y);
-            // From the first difference to the last: the row is known to have one.
-            std::size_t first = 0;
-            while (old_row[first] == new_row[first]) ++first;
-            std::size_t last = width - 1;
-            while (old_row[last] == new_row[last]) --last;
-            for (std::size_t x = first; x <= last; ++x) {
-                if (old_row[x] != new_row[x]) changed_column[x] = true;
-            }
-        }
-        for (const auto& [left, right] : runs_of(changed_column, column_gap)) {
-            rects.push_back({left, top, right - left + 1, bottom - top + 1});
-        }
-    }
-    return rects;
+    return changed_pixels(before, after, size);
+}
+
+std::vector<Rect> changed_rects(std::span<const std::uint8_t> before,
+                                std::span<const std::uint8_t> after, Size size) {
+    return changed_pixels(before, after, size);
 }
 
 NoticeLayout notice_layout(std::string_view text, Size picture) {

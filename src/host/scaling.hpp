@@ -128,9 +128,12 @@ class PictureScaler {
 // The rectangles of a frame (width x height pixels, row by row) whose pixels differ from
 // the frame before: runs of changed rows, each split across where its changed columns
 // leave a wide gap. Nearby runs are taken together, since each rectangle costs a little
-// of its own. Nothing when the frames are equal.
+// of its own. Nothing when the frames are equal. Pixels of 32 bits, or the graphics
+// screen's bytes.
 std::vector<Rect> changed_rects(std::span<const std::uint32_t> before,
                                 std::span<const std::uint32_t> after, Size size);
+std::vector<Rect> changed_rects(std::span<const std::uint8_t> before,
+                                std::span<const std::uint8_t> after, Size size);
 
 // A host notice over the picture: the lines its text is wrapped into (at blanks where it
 // can, clipped to three lines), its box in the picture's pixels, centred across and

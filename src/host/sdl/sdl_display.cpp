@@ -125,18 +125,27 @@ void SdlDisplay::present(const Video& video, const ShownFrame& frame, Micros now
     SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
     if (!surface) return;  // nothing to draw on (a window being torn down)
     bool whole = fit_to(surface);
-    build_frame(video, frame);
+    const std::vector<Rect> changed = update_frame(video, frame, whole);
     shown_ = frame;
     if (picture_.empty()) return;
-    scaler_.set_sizes(frame_size_, {picture_.width, picture_.height});
+    scaler_.set_sizes(look_.size, {picture_.width, picture_.height});
     const std::optional<Canvas> canvas = canvas_for(surface, whole);
-    if (!canvas) return;
+    if (!canvas) {
+        layout_stale_ = true;  // all of it again next time
+        return;
+    }
 
-    std::vector<Rect> parts = parts_to_scale(whole);
+    std::vector<Rect> parts;
+    if (whole) {
+        parts.push_back({0, 0, picture_.width, picture_.height});
+    } else {
+        for (const Rect& part : changed) parts.push_back(scaler_.destination_of(part));
+    }
     // A notice that goes leaves the picture under it to be drawn again.
     const std::uint64_t wanted = notice_wanted(now);
     const bool notice_changed = wanted != notice_on_window_.number;
     if (notice_changed && !notice_on_window_.box.empty()) parts.push_back(notice_on_window_.box);
+    std::erase_if(parts, [](const Rect& part) { return part.empty(); });
     for (const Rect& part : parts) scaler_.scale(frame_, canvas->corner, canvas->pitch, part);
 
     NoticeOnWindow notice_now{wanted, wanted != 0 ? notice_on_window_.box : Rect{}};
@@ -152,8 +161,6 @@ void SdlDisplay::present(const Video& video, const ShownFrame& frame, Micros now
     }
     notice_on_window_ = notice_now;
     show_parts(surface, parts, whole);
-    shown_frame_.swap(frame_);
-    shown_frame_size_ = frame_size_;
 }
 
 bool SdlDisplay::fit_to(SDL_Surface* surface) {
@@ -168,46 +175,85 @@ bool SdlDisplay::fit_to(SDL_Surface* surface) {
     return true;
 }
 
-void SdlDisplay::build_frame(const Video& video, const ShownFrame& frame) {
-    frame_size_ = {video.shown_width(), video.shown_height()};
-    frame_.resize(static_cast<std::size_t>(frame_size_.width) * frame_size_.height);
-    if (video.mode() == ScreenMode::Graphics) {
+SdlDisplay::Look SdlDisplay::look_of(const Video& video, const ShownFrame& frame) {
+    Look look{video.mode(), {video.shown_width(), video.shown_height()}, {}};
+    if (look.mode == ScreenMode::Graphics) {
         const int background = frame.dark_background ? 0 : video.background_colour();
-        const std::array<std::uint32_t, 4> palette{
-            opaque | background_rgb(background), opaque | foreground_rgb(1),
-            opaque | foreground_rgb(2), opaque | foreground_rgb(3)};
-        const auto& pixels = video.pixels();
-        std::transform(pixels.begin(), pixels.end(), frame_.begin(),
-                       [&](std::uint8_t colour) { return palette[colour & 3]; });
-    } else {
+        look.palette = {opaque | background_rgb(background), opaque | foreground_rgb(1),
+                        opaque | foreground_rgb(2), opaque | foreground_rgb(3)};
+    }
+    return look;
+}
+
+// Brings the frame up to the screen as it is now, with the cursor over it, and returns
+// the rectangles of it that changed: all of it when `whole` or when the screen's mode or
+// colours changed.
+std::vector<Rect> SdlDisplay::update_frame(const Video& video, const ShownFrame& frame,
+                                           bool& whole) {
+    const Look look = look_of(video, frame);
+    whole = whole || !(look == look_);
+    look_ = look;
+    const std::optional<CursorBox> cursor = frame.cursor ? cursor_box(video) : std::nullopt;
+    const Rect all{0, 0, look.size.width, look.size.height};
+    const auto pixel_count = static_cast<std::size_t>(look.size.width) * look.size.height;
+    std::vector<Rect> changed;
+    if (look.mode == ScreenMode::Text) {
+        // The text screen is drawn whole (it is seldom shown) and compared pixel by pixel.
         video.render_rgb(rgb_);
-        for (std::size_t i = 0; i < frame_.size(); ++i) {
-            frame_[i] = opaque | static_cast<std::uint32_t>(rgb_[3 * i]) << 16 |
-                        static_cast<std::uint32_t>(rgb_[3 * i + 1]) << 8 | rgb_[3 * i + 2];
+        next_frame_.resize(pixel_count);
+        for (std::size_t i = 0; i < pixel_count; ++i) {
+            next_frame_[i] = opaque | static_cast<std::uint32_t>(rgb_[3 * i]) << 16 |
+                             static_cast<std::uint32_t>(rgb_[3 * i + 1]) << 8 | rgb_[3 * i + 2];
         }
+        if (cursor) draw_cursor(next_frame_, *cursor);
+        if (!whole && frame_.size() == pixel_count)
+            changed = changed_rects(frame_, next_frame_, look.size);
+        frame_.swap(next_frame_);
+    } else {
+        // The graphics screen's bytes are compared with those shown, and only the
+        // rectangles that changed are coloured in again.
+        const std::span<const std::uint8_t> pixels = video.pixels();
+        frame_.resize(pixel_count);
+        shown_pixels_.resize(pixel_count);
+        if (whole) {
+            changed.push_back(all);
+        } else {
+            changed = changed_rects(shown_pixels_, pixels, look.size);
+            if (cursor != cursor_) {
+                if (cursor_) changed.push_back(cursor_rect(*cursor_));
+                if (cursor) changed.push_back(cursor_rect(*cursor));
+            }
+        }
+        for (const Rect& part : changed) colour_in(pixels, part);
+        if (cursor) draw_cursor(frame_, *cursor);
     }
-    if (frame.cursor) draw_cursor(video);
+    cursor_ = cursor;
+    if (whole) return {all};
+    return changed;
 }
 
-void SdlDisplay::draw_cursor(const Video& video) {
-    const std::optional<CursorBox> box = cursor_box(video);
-    if (!box) return;
-    for (int y = box->top; y < box->top + cursor_rows; ++y) {
-        std::fill_n(frame_.begin() + static_cast<std::ptrdiff_t>(y) * frame_size_.width + box->left,
-                    cursor_cell_size, opaque | box->rgb);
+void SdlDisplay::colour_in(std::span<const std::uint8_t> pixels, const Rect& part) {
+    const int width = look_.size.width;
+    for (int y = part.y; y < part.bottom(); ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * width;
+        for (int x = part.x; x < part.right(); ++x) {
+            frame_[row + x] = look_.palette[pixels[row + x] & 3];
+        }
+        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(row + part.x), part.width,
+                    shown_pixels_.begin() + static_cast<std::ptrdiff_t>(row + part.x));
     }
 }
 
-// The parts of the picture (in its own pixels) that show pixels of the frame that changed
-// since the frame shown: all of it after a new layout or a change of screen mode.
-std::vector<Rect> SdlDisplay::parts_to_scale(bool whole) const {
-    if (whole || shown_frame_size_ != frame_size_) return {{0, 0, picture_.width, picture_.height}};
-    std::vector<Rect> parts;
-    for (const Rect& changed : changed_rects(shown_frame_, frame_, frame_size_)) {
-        const Rect part = scaler_.destination_of(changed);
-        if (!part.empty()) parts.push_back(part);
+Rect SdlDisplay::cursor_rect(const CursorBox& box) {
+    return {box.left, box.top, cursor_cell_size, cursor_rows};
+}
+
+void SdlDisplay::draw_cursor(std::vector<std::uint32_t>& frame, const CursorBox& box) const {
+    const Rect where = cursor_rect(box);
+    for (int y = where.y; y < where.bottom(); ++y) {
+        std::fill_n(frame.begin() + static_cast<std::ptrdiff_t>(y) * look_.size.width + where.x,
+                    where.width, opaque | box.rgb);
     }
-    return parts;
 }
 
 // The picture's corner in the window surface, or in a 32-bit picture of its own when the
