@@ -369,6 +369,16 @@ TEST(ChangedRects, BoundTheChangesRunByRunAndSplitAcrossWideGaps) {
               (std::vector<Rect>{{39, 19, 1, 1}}));
 }
 
+TEST(ChangedRects, TakeTheGraphicsScreensBytesAlike) {
+    std::vector<std::uint8_t> before(40 * 20, 0);
+    std::vector<std::uint8_t> after = before;
+    after[3 * 40 + 2] = 3;
+    after[4 * 40 + 32] = 1;
+    EXPECT_EQ(changed_rects(before, after, {40, 20}),
+              (std::vector<Rect>{{2, 3, 1, 2}, {32, 3, 1, 2}}));
+    EXPECT_TRUE(changed_rects(before, before, {40, 20}).empty());
+}
+
 TEST(RectArithmetic, IntersectionIsWhatBothCover) {
     EXPECT_EQ(intersection({0, 0, 10, 10}, {5, 6, 10, 10}), (Rect{5, 6, 5, 4}));
     EXPECT_EQ(intersection({0, 0, 10, 10}, {10, 0, 5, 5}), (Rect{}));
