@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -321,11 +322,11 @@ TEST_P(PartialRedraw, OfTheChangedRectanglesEqualsScalingTheWholeFrame) {
         std::vector<std::uint32_t> whole(shown.size());
         scaler.scale(after, whole.data(), pitch,
                      {0, 0, destination_size.width, destination_size.height});
-        for (int y = 0; y < destination_size.height; ++y) {
-            for (int x = 0; x < destination_size.width; ++x) {
-                const auto at = static_cast<std::size_t>(y * pitch_pixels + x);
-                ASSERT_EQ(shown[at], whole[at]) << "round " << round << " at " << x << "," << y;
-            }
+        if (shown != whole) {
+            const auto at = static_cast<std::size_t>(
+                std::mismatch(shown.begin(), shown.end(), whole.begin()).first - shown.begin());
+            FAIL() << "round " << round << ": stale at " << at % pitch_pixels << ","
+                   << at / pitch_pixels;
         }
         before = after;
     }
