@@ -257,7 +257,6 @@ SdlHost::Impl::Impl(const SdlHostOptions& host_options)
     if (options.speed <= 0) options.speed = 1;
     if (!options.mute) audio = SdlAudio::open(options.speed, speaker_gain(options.volume));
     SDL_StartTextInput();
-    if (const char* t = SDL_getenv("KIB_TRY_NOTICE")) display.show_notice(t, wall_now());  // TEMP
 }
 
 SdlHost::Impl::~Impl() {
@@ -399,7 +398,6 @@ void SdlHost::Impl::key_down(Machine& machine, const SDL_KeyboardEvent& event) {
             return;
         case KeyAction::Kind::Screenshot:
             if (once) take_screenshot(machine.video);
-            if (once) display.show_notice("screenshot saved: kib-0001.png", wall_now());  // TEMP
             return;
         case KeyAction::Kind::TogglePause:
             if (once) set_paused(!pacing.paused());
