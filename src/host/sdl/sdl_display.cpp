@@ -1,9 +1,11 @@
 // The SDL window: its size from the desktop, full screen, the frame built with the
-// cursor over it, and the scaled copy presented in the window surface.
+// cursor over it, and the changed parts of it scaled into the window surface and shown,
+// with the host's notice over them.
 #include "host/sdl/sdl_display.hpp"
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -19,6 +21,8 @@ constexpr const char* paused_title = "Moppler Kib (paused)";
 // Room left for the window's title bar and frame when the scale is chosen for the desktop.
 constexpr int window_frame_allowance = 64;
 constexpr std::uint32_t opaque = 0xFF000000;
+// How long a notice stays over the picture.
+constexpr Micros notice_length_us = 2'000'000;
 
 Size desktop_space() {
     SDL_Rect usable{};
@@ -27,7 +31,19 @@ Size desktop_space() {
     }
     SDL_DisplayMode mode{};
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) return {mode.w, mode.h - window_frame_allowance};
-    return picture_size(1, true);
+    return window_size(1, PictureMode::sharp);
+}
+
+// The scale the window opens at: the one asked for if the desktop has room for it, else
+// the largest that fits (saying so).
+int opening_scale(int asked, PictureMode mode) {
+    const int fits = fitting_scale(desktop_space(), mode);
+    if (asked <= 0) return fits;
+    if (asked > fits) {
+        std::fprintf(stderr, "kib: scale %d does not fit the desktop; using %d\n", asked, fits);
+        return fits;
+    }
+    return asked;
 }
 
 // Whether we may write 0xAARRGGBB pixels straight into the surface.
@@ -36,40 +52,60 @@ bool takes_xrgb(const SDL_Surface* surface) {
     return f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF;
 }
 
+SDL_Rect sdl_rect(const Rect& r, int dx = 0, int dy = 0) {
+    return {r.x + dx, r.y + dy, r.width, r.height};
+}
+
 }  // namespace
 
-// The window's size: the scale asked for, else the size the last run left (within the
-// desktop), else the largest scale that fits.
-Size SdlDisplay::window_size(const SdlHostOptions& options) const {
-    if (options.scale > 0) return picture_size(options.scale, aspect_);
-    const Size space = desktop_space();
-    if (options.window.width && options.window.height) {
+// The window opens at the scale asked for (if the desktop has room for it), else at
+// the size the last run left it (within the desktop), else at the largest scale that fits.
+Size SdlDisplay::opening_size(const SdlHostOptions& options) const {
+    if (options.scale <= 0 && options.window.width && options.window.height) {
+        const Size space = desktop_space();
         return {std::min(*options.window.width, space.width),
                 std::min(*options.window.height, space.height + window_frame_allowance)};
     }
-    return picture_size(fitting_scale(space, aspect_), aspect_);
+    return window_size(opening_scale(options.scale, mode_), mode_);
 }
 
-// The sharp picture is shown as the integer one for now: its smooth down-scale to exact
-// 4:3 after the whole-number scale up is still the window host's to add.
-SdlDisplay::SdlDisplay(const SdlHostOptions& options)
-    : aspect_(options.picture != PictureMode::square) {
-    const Size size = window_size(options);
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen || options.window.fullscreen.value_or(false)) {
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    }
+SdlDisplay::SdlDisplay(const SdlHostOptions& options) : mode_(options.picture) {
+    const Size size = opening_size(options);
     window_.reset(SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   size.width, size.height, flags));
+                                   size.width, size.height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) throw HostError(std::string("cannot open a window: ") + SDL_GetError());
     set_window_icon(window_.get());
-    const Size smallest = picture_size(1, aspect_);
+    const Size smallest = window_size(1, mode_);
     SDL_SetWindowMinimumSize(window_.get(), smallest.width, smallest.height);
+    if (options.fullscreen || options.window.fullscreen.value_or(false)) set_full_screen(true);
 }
 
 void SdlDisplay::toggle_full_screen() {
-    const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    set_full_screen((SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0);
+}
+
+// Full screen is asked of the window manager; with none, nobody would move or size the
+// window, and SDL would draw for the whole display into a window that kept its place and
+// size. So the window is first put over the whole display by us, and put back after.
+void SdlDisplay::set_full_screen(bool full) {
+    SDL_Window* window = window_.get();
+    if (full) {
+        SDL_GetWindowPosition(window, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window, &windowed_.width, &windowed_.height);
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &bounds) == 0) {
+            SDL_SetWindowPosition(window, bounds.x, bounds.y);
+            SDL_SetWindowSize(window, bounds.w, bounds.h);
+        }
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(window, 0);
+        if (!windowed_.empty()) {
+            SDL_SetWindowSize(window, windowed_.width, windowed_.height);
+            SDL_SetWindowPosition(window, windowed_.x, windowed_.y);
+        }
+    }
     layout_stale_ = true;
 }
 
@@ -97,29 +133,66 @@ WindowSettings SdlDisplay::window_settings() const {
 }
 
 void SdlDisplay::show_notice(std::string text, Micros now) {
-    (void)now;
-    notice_ = std::move(text);
+    const std::uint64_t number = notice_ ? notice_->number + 1 : 1;
+    notice_ = Notice{std::move(text), now + notice_length_us, number};
+}
+
+std::uint64_t SdlDisplay::notice_wanted(Micros now) const {
+    return notice_ && now < notice_->until ? notice_->number : 0;
+}
+
+bool SdlDisplay::needs_present(const ShownFrame& frame, Micros now) const {
+    return layout_stale_ || !shown_ || !(*shown_ == frame) ||
+           notice_wanted(now) != notice_on_window_.number;
 }
 
 std::optional<Micros> SdlDisplay::next_deadline(Micros now) const {
-    (void)now;
+    const std::uint64_t wanted = notice_wanted(now);
+    if (wanted != notice_on_window_.number) return now;
+    if (wanted != 0) return notice_->until;
     return std::nullopt;
 }
 
 void SdlDisplay::present(const Video& video, const ShownFrame& frame, Micros now) {
-    (void)now;
     SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
     if (!surface) return;  // nothing to draw on (a window being torn down)
-    const bool refitted = fit_to(surface);
-    build_frame(video, frame);
-    scale_into(surface);
-    const SDL_Rect changed{picture_.x, picture_.y, picture_.width, picture_.height};
-    if (refitted) {
-        SDL_UpdateWindowSurface(window_.get());
-    } else if (picture_.width > 0 && picture_.height > 0) {
-        SDL_UpdateWindowSurfaceRects(window_.get(), &changed, 1);
-    }
+    bool whole = fit_to(surface);
+    const std::vector<Rect> changed = update_frame(video, frame, whole);
     shown_ = frame;
+    if (picture_.empty()) return;
+    scaler_.set_sizes(look_.size, {picture_.width, picture_.height});
+    const std::optional<Canvas> canvas = canvas_for(surface, whole);
+    if (!canvas) {
+        layout_stale_ = true;  // all of it again next time
+        return;
+    }
+
+    std::vector<Rect> parts;
+    if (whole) {
+        parts.push_back({0, 0, picture_.width, picture_.height});
+    } else {
+        for (const Rect& part : changed) parts.push_back(scaler_.destination_of(part));
+    }
+    // A notice that goes leaves the picture under it to be drawn again.
+    const std::uint64_t wanted = notice_wanted(now);
+    const bool notice_changed = wanted != notice_on_window_.number;
+    if (notice_changed && !notice_on_window_.box.empty()) parts.push_back(notice_on_window_.box);
+    std::erase_if(parts, [](const Rect& part) { return part.empty(); });
+    for (const Rect& part : parts) scaler_.scale(frame_, canvas->corner, canvas->pitch, part);
+
+    NoticeOnWindow notice_now{wanted, wanted != 0 ? notice_on_window_.box : Rect{}};
+    if (wanted != 0) {
+        const NoticeLayout layout = notice_layout(notice_->text, {picture_.width, picture_.height});
+        const bool covered = std::any_of(parts.begin(), parts.end(),
+                                         [&](const Rect& p) { return overlaps(p, layout.box); });
+        if (notice_changed || covered) {
+            draw_notice(layout, canvas->corner, canvas->pitch);
+            parts.push_back(layout.box);
+            notice_now.box = layout.box;
+        }
+    }
+    notice_on_window_ = notice_now;
+    show_parts(surface, parts, whole);
 }
 
 bool SdlDisplay::fit_to(SDL_Surface* surface) {
@@ -128,63 +201,133 @@ bool SdlDisplay::fit_to(SDL_Surface* surface) {
     const Size output{surface->w, surface->h};
     if (!layout_stale_ && output == output_) return false;
     output_ = output;
-    picture_ = picture_rect(output, aspect_);
+    picture_ = picture_rect(output, mode_);
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     layout_stale_ = false;
     return true;
 }
 
-void SdlDisplay::build_frame(const Video& video, const ShownFrame& frame) {
-    frame_width_ = video.shown_width();
-    frame_.resize(static_cast<std::size_t>(frame_width_) * screen_height);
-    if (video.mode() == ScreenMode::Graphics) {
+SdlDisplay::Look SdlDisplay::look_of(const Video& video, const ShownFrame& frame) {
+    Look look{video.mode(), {video.shown_width(), video.shown_height()}, {}};
+    if (look.mode == ScreenMode::Graphics) {
         const int background = frame.dark_background ? 0 : video.background_colour();
-        const std::array<std::uint32_t, 4> palette{
-            opaque | background_rgb(background), opaque | foreground_rgb(1),
-            opaque | foreground_rgb(2), opaque | foreground_rgb(3)};
-        const auto& pixels = video.pixels();
-        std::transform(pixels.begin(), pixels.end(), frame_.begin(),
-                       [&](std::uint8_t colour) { return palette[colour & 3]; });
-    } else {
+        look.palette = {opaque | background_rgb(background), opaque | foreground_rgb(1),
+                        opaque | foreground_rgb(2), opaque | foreground_rgb(3)};
+    }
+    return look;
+}
+
+// Brings the frame up to the screen as it is now, with the cursor over it, and returns
+// the rectangles of it that changed: all of it when `whole` or when the screen's mode or
+// colours changed.
+std::vector<Rect> SdlDisplay::update_frame(const Video& video, const ShownFrame& frame,
+                                           bool& whole) {
+    const Look look = look_of(video, frame);
+    whole = whole || !(look == look_);
+    look_ = look;
+    const std::optional<CursorBox> cursor = frame.cursor ? cursor_box(video) : std::nullopt;
+    const Rect all{0, 0, look.size.width, look.size.height};
+    const auto pixel_count = static_cast<std::size_t>(look.size.width) * look.size.height;
+    std::vector<Rect> changed;
+    if (look.mode == ScreenMode::Text) {
+        // The text screen is drawn whole (it is seldom shown) and compared pixel by pixel.
         video.render_rgb(rgb_);
-        for (std::size_t i = 0; i < frame_.size(); ++i) {
-            frame_[i] = opaque | static_cast<std::uint32_t>(rgb_[3 * i]) << 16 |
-                        static_cast<std::uint32_t>(rgb_[3 * i + 1]) << 8 | rgb_[3 * i + 2];
+        next_frame_.resize(pixel_count);
+        for (std::size_t i = 0; i < pixel_count; ++i) {
+            next_frame_[i] = opaque | static_cast<std::uint32_t>(rgb_[3 * i]) << 16 |
+                             static_cast<std::uint32_t>(rgb_[3 * i + 1]) << 8 | rgb_[3 * i + 2];
         }
+        if (cursor) draw_cursor(next_frame_, *cursor);
+        if (!whole && frame_.size() == pixel_count)
+            changed = changed_rects(frame_, next_frame_, look.size);
+        frame_.swap(next_frame_);
+    } else {
+        // The graphics screen's bytes are compared with those shown, and only the
+        // rectangles that changed are coloured in again.
+        const std::span<const std::uint8_t> pixels = video.pixels();
+        frame_.resize(pixel_count);
+        shown_pixels_.resize(pixel_count);
+        if (whole) {
+            changed.push_back(all);
+        } else {
+            changed = changed_rects(shown_pixels_, pixels, look.size);
+            if (cursor != cursor_) {
+                if (cursor_) changed.push_back(cursor_rect(*cursor_));
+                if (cursor) changed.push_back(cursor_rect(*cursor));
+            }
+        }
+        for (const Rect& part : changed) colour_in(pixels, part);
+        if (cursor) draw_cursor(frame_, *cursor);
     }
-    if (frame.cursor) draw_cursor(video);
+    cursor_ = cursor;
+    if (whole) return {all};
+    return changed;
 }
 
-void SdlDisplay::draw_cursor(const Video& video) {
-    const std::optional<CursorBox> box = cursor_box(video);
-    if (!box) return;
-    for (int y = box->top; y < box->top + cursor_rows; ++y) {
-        std::fill_n(frame_.begin() + static_cast<std::ptrdiff_t>(y) * frame_width_ + box->left,
-                    cursor_cell_size, opaque | box->rgb);
+void SdlDisplay::colour_in(std::span<const std::uint8_t> pixels, const Rect& part) {
+    const int width = look_.size.width;
+    for (int y = part.y; y < part.bottom(); ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * width;
+        for (int x = part.x; x < part.right(); ++x) {
+            frame_[row + x] = look_.palette[pixels[row + x] & 3];
+        }
+        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(row + part.x), part.width,
+                    shown_pixels_.begin() + static_cast<std::ptrdiff_t>(row + part.x));
     }
 }
 
-void SdlDisplay::scale_into(SDL_Surface* surface) {
-    if (picture_.width <= 0 || picture_.height <= 0) return;
-    scaler_.set_sizes({frame_width_, screen_height}, {picture_.width, picture_.height});
+Rect SdlDisplay::cursor_rect(const CursorBox& box) {
+    return {box.left, box.top, cursor_cell_size, cursor_rows};
+}
+
+void SdlDisplay::draw_cursor(std::vector<std::uint32_t>& frame, const CursorBox& box) const {
+    const Rect where = cursor_rect(box);
+    for (int y = where.y; y < where.bottom(); ++y) {
+        std::fill_n(frame.begin() + static_cast<std::ptrdiff_t>(y) * look_.size.width + where.x,
+                    where.width, opaque | box.rgb);
+    }
+}
+
+// The picture's corner in the window surface, or in a 32-bit picture of its own when the
+// surface has another pixel format (`whole` set when that picture is new).
+std::optional<SdlDisplay::Canvas> SdlDisplay::canvas_for(SDL_Surface* surface, bool& whole) {
     if (takes_xrgb(surface)) {
-        if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return std::nullopt;
         auto* corner = static_cast<std::uint8_t*>(surface->pixels) +
                        static_cast<std::ptrdiff_t>(picture_.y) * surface->pitch +
                        static_cast<std::ptrdiff_t>(picture_.x) * 4;
-        scaler_.scale(frame_, reinterpret_cast<std::uint32_t*>(corner), surface->pitch);
-        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-        return;
+        return Canvas{reinterpret_cast<std::uint32_t*>(corner), surface->pitch};
     }
-    // Another pixel format: scale into a 32-bit picture and let SDL convert it.
     if (!staging_ || staging_->w != picture_.width || staging_->h != picture_.height) {
         staging_.reset(SDL_CreateRGBSurfaceWithFormat(0, picture_.width, picture_.height, 32,
                                                       SDL_PIXELFORMAT_RGB888));
-        if (!staging_) return;
+        if (!staging_) return std::nullopt;
+        whole = true;
     }
-    scaler_.scale(frame_, static_cast<std::uint32_t*>(staging_->pixels), staging_->pitch);
-    SDL_Rect where{picture_.x, picture_.y, picture_.width, picture_.height};
-    SDL_BlitSurface(staging_.get(), nullptr, surface, &where);
+    return Canvas{static_cast<std::uint32_t*>(staging_->pixels), staging_->pitch};
+}
+
+// Hands the drawn parts to the window: the whole surface after a new layout.
+void SdlDisplay::show_parts(SDL_Surface* surface, const std::vector<Rect>& parts, bool whole) {
+    if (!staging_ || takes_xrgb(surface)) {
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    } else {
+        // Converted into the window's pixel format by SDL, part by part.
+        for (const Rect& part : parts) {
+            SDL_Rect from = sdl_rect(part);
+            SDL_Rect to = sdl_rect(part, picture_.x, picture_.y);
+            SDL_BlitSurface(staging_.get(), &from, surface, &to);
+        }
+    }
+    if (whole) {
+        SDL_UpdateWindowSurface(window_.get());
+        return;
+    }
+    if (parts.empty()) return;
+    std::vector<SDL_Rect> rects;
+    rects.reserve(parts.size());
+    for (const Rect& part : parts) rects.push_back(sdl_rect(part, picture_.x, picture_.y));
+    SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(), static_cast<int>(rects.size()));
 }
 
 }  // namespace kib

@@ -1,17 +1,23 @@
-// The window that shows the machine's screen: scaled by whole numbers ourselves into
-// the window surface, centred on black, with the text cursor drawn over the copy shown.
+// The window that shows the machine's screen: scaled ourselves into the window surface in
+// the chosen picture mode, centred on black, with the text cursor drawn over the copy
+// shown and the host's notices over the picture; only what changed is scaled and handed
+// to the window again.
 #pragma once
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "host/cursor.hpp"
 #include "host/scaling.hpp"
 #include "host/sdl/sdl_host.hpp"
+#include "platform/clock.hpp"
 #include "platform/video.hpp"
 
 namespace kib {
@@ -41,14 +47,13 @@ class SdlDisplay {
 
     // Shows a notice over the picture for about 2 s from now (a newer one replaces it).
     void show_notice(std::string text, Micros now);
-    // When the picture changes by itself (a notice ends), if it does.
-    std::optional<Micros> next_deadline(Micros now) const;
 
-    // Whether presenting this frame would show something new.
-    bool needs_present(const ShownFrame& frame, Micros now) const {
-        (void)now;
-        return layout_stale_ || !shown_ || !(*shown_ == frame);
-    }
+    // Whether presenting this frame at `now` (the wall clock) would show something new:
+    // the frame itself, or a notice that has come or gone.
+    bool needs_present(const ShownFrame& frame, Micros now) const;
+    // When the window next needs a present with the frame unchanged: at once for a notice
+    // not shown yet, else when the one shown expires; nothing without a notice.
+    std::optional<Micros> next_deadline(Micros now) const;
     void present(const Video& video, const ShownFrame& frame, Micros now);
 
   private:
@@ -58,25 +63,59 @@ class SdlDisplay {
     struct SurfaceDeleter {
         void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
     };
+    struct Notice {
+        std::string text;
+        Micros until = 0;
+        std::uint64_t number = 0;  // counts the notices shown, from 1
+    };
+    // The notice as the window has it.
+    struct NoticeOnWindow {
+        std::uint64_t number = 0;  // 0: none
+        Rect box;                  // in the picture's pixels
+    };
+    // Where to draw the scaled picture: 32-bit pixels, (0, 0) at the picture's corner.
+    struct Canvas {
+        std::uint32_t* corner = nullptr;
+        int pitch = 0;
+    };
 
-    Size window_size(const SdlHostOptions& options) const;
-    void build_frame(const Video& video, const ShownFrame& frame);
-    void draw_cursor(const Video& video);
+    Size opening_size(const SdlHostOptions& options) const;
+    void set_full_screen(bool full);
+    // What the frame shows besides the screen's pixels: a change of it redraws all.
+    struct Look {
+        ScreenMode mode = ScreenMode::Text;
+        Size size;
+        std::array<std::uint32_t, 4> palette{};  // graphics mode's colours 0 to 3
+        bool operator==(const Look&) const = default;
+    };
+
+    std::uint64_t notice_wanted(Micros now) const;
     bool fit_to(SDL_Surface* surface);
-    void scale_into(SDL_Surface* surface);
+    static Look look_of(const Video& video, const ShownFrame& frame);
+    std::vector<Rect> update_frame(const Video& video, const ShownFrame& frame, bool& whole);
+    void colour_in(std::span<const std::uint8_t> pixels, const Rect& part);
+    static Rect cursor_rect(const CursorBox& box);
+    void draw_cursor(std::vector<std::uint32_t>& frame, const CursorBox& box) const;
+    std::optional<Canvas> canvas_for(SDL_Surface* surface, bool& whole);
+    void show_parts(SDL_Surface* surface, const std::vector<Rect>& parts, bool whole);
 
-    bool aspect_;
+    PictureMode mode_;
     std::unique_ptr<SDL_Window, WindowDeleter> window_;
     std::unique_ptr<SDL_Surface, SurfaceDeleter> staging_;  // when the window is not 32-bit
-    NearestScaler scaler_;
+    PictureScaler scaler_;
+    Rect windowed_;  // where the window was before full screen, in points
     Rect picture_;
     Size output_;
     bool layout_stale_ = true;
     std::optional<ShownFrame> shown_;
-    int frame_width_ = screen_width;
-    std::vector<std::uint32_t> frame_;
+    Look look_;
+    std::optional<CursorBox> cursor_;         // the cursor in the frame
+    std::vector<std::uint32_t> frame_;        // the frame shown, at the screen's size
+    std::vector<std::uint32_t> next_frame_;   // the text screen drawn anew
+    std::vector<std::uint8_t> shown_pixels_;  // the graphics screen's bytes in the frame
     std::vector<std::uint8_t> rgb_;
-    std::string notice_;
+    std::optional<Notice> notice_;
+    NoticeOnWindow notice_on_window_;
 };
 
 }  // namespace kib

@@ -491,8 +491,9 @@ Micros SdlHost::Impl::next_wake(const Machine& machine, Micros now) const {
     if (present_allowed > now && display.needs_present(frame_to_show(machine, now), now)) {
         wake = std::min(wake, present_allowed);
     }
-    if (const std::optional<Micros> deadline = display.next_deadline(now)) {
-        wake = std::min(wake, *deadline);
+    // A notice to take away; one still to show waits with the other changes.
+    if (const std::optional<Micros> deadline = display.next_deadline(now); deadline > now) {
+        wake = std::min(wake, std::max(*deadline, present_allowed));
     }
     if (machine.video.cursor_visible()) {
         const Micros into = (now - started) % cursor_blink;
