@@ -3,9 +3,12 @@
 #include "platform/video.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 
 #include "platform/fault.hpp"
 #include "platform/font.hpp"
@@ -32,18 +35,15 @@ bool on_screen(int x, int y) {
 
 // The checks shared by the line and box calls.
 void check_drawing(std::string_view name, int x1, int y1, int x2, int y2, int colour) {
-    if (!is_colour(colour)) {
-        fault(call_text(name, {x1, y1, x2, y2, colour}), "colour must be 0 to 3");
-    }
+    if (!is_colour(colour)) call_fault(name, {x1, y1, x2, y2, colour}, "colour must be 0 to 3");
     if (!is_coordinate(x1) || !is_coordinate(y1) || !is_coordinate(x2) || !is_coordinate(y2)) {
-        fault(call_text(name, {x1, y1, x2, y2, colour}), "coordinate out of range");
+        call_fault(name, {x1, y1, x2, y2, colour}, "coordinate out of range");
     }
 }
 
-// Drawing needs the graphics mode. The call's text is only made for the fault.
+// Drawing needs the graphics mode.
 void check_graphics(ScreenMode mode, std::string_view name, std::initializer_list<int> args) {
-    if (mode != ScreenMode::Graphics)
-        fault(call_text(name, args), "the screen is not in graphics mode");
+    if (mode != ScreenMode::Graphics) call_fault(name, args, "the screen is not in graphics mode");
 }
 
 // Every pixel of the Bresenham line from (x1, y1) to (x2, y2), both ends included, the
@@ -89,33 +89,106 @@ Span clipped(int a, int b, int size) {
     return {std::max(std::min(a, b), 0), std::min(std::max(a, b), size - 1)};
 }
 
-// The image's size is read once: the screen is bytes, and a write through a byte pointer
-// could otherwise change it as far as the compiler knows. The sprites of play are seven
-// pixels wide; that width gets rows the compiler can unroll.
-template <int fixed_width, typename Combine>
-void put_rows_of(std::uint8_t* screen, int x, int y, const Image& image, Combine&& combine) {
-    const int width = fixed_width > 0 ? fixed_width : image.width;
-    const int height = image.height;
-    const std::uint8_t* source = image.pixels.data();
-    std::uint8_t* target = screen + y * screen_width + x;
-    for (int row = 0; row < height; ++row) {
-        for (int column = 0; column < width; ++column) {
-            target[column] = combine(target[column], source[column]);
+// Images are put a machine word of the screen at a time. The screen's rows are whole
+// aligned words of eight pixels, and a row of an image covers parts of one word or more:
+// each of those words is combined with the image's pixels that fall into it, its other
+// pixels kept. A sprite erased and drawn again a pixel on touches the same words both
+// times, so the second put's loads take their values straight from the first put's stores.
+// The pixels of a word lie in its bytes from the lowest up, as on the PC.
+static_assert(std::endian::native == std::endian::little);
+using Word = std::uint64_t;
+constexpr int word_pixels = sizeof(Word);
+
+// The first n pixels (1 to 8) from p in the low bytes of a word, the others 0. Loaded in
+// pieces of 4, 2 and 1 so that nothing past the last of them is read.
+Word load_pixels(const std::uint8_t* p, int n) {
+    if (n >= word_pixels) {
+        Word all;
+        std::memcpy(&all, p, sizeof all);
+        return all;
+    }
+    Word pixels = 0;
+    int done = 0;
+    if (n & 4) {
+        std::uint32_t piece;
+        std::memcpy(&piece, p, sizeof piece);
+        pixels = piece;
+        done = 4;
+    }
+    if (n & 2) {
+        std::uint16_t piece;
+        std::memcpy(&piece, p + done, sizeof piece);
+        pixels |= Word{piece} << (8 * done);
+        done += 2;
+    }
+    if (n & 1) pixels |= Word{p[done]} << (8 * done);
+    return pixels;
+}
+
+// The low n bytes of a word (1 to 8) all ones.
+Word low_bytes(int n) {
+    return n >= word_pixels ? ~Word{0} : (Word{1} << (8 * n)) - 1;
+}
+
+// One aligned word of the screen: the pixels where the mask is set get the action's rule
+// applied with the image's pixels, the others stay.
+template <typename Combine>
+void combine_word(std::uint8_t* target, Word pixels, Word mask, Combine& combine) {
+    Word screen;
+    std::memcpy(&screen, target, sizeof screen);
+    screen = (screen & ~mask) | (combine(screen, pixels) & mask);
+    std::memcpy(target, &screen, sizeof screen);
+}
+
+// One row of an image at column x of a screen row: eight of its pixels at a time, split
+// over the two words they straddle unless x is on a word's start.
+template <typename Combine>
+void combine_row(std::uint8_t* screen_row, int x, const std::uint8_t* source, int width,
+                 Combine& combine) {
+    std::uint8_t* word = screen_row + (x / word_pixels) * word_pixels;
+    const int shift = 8 * (x % word_pixels);
+    for (int column = 0; column < width; column += word_pixels, word += word_pixels) {
+        const int n = std::min(word_pixels, width - column);
+        const Word pixels = load_pixels(source + column, n);
+        const Word mask = low_bytes(n);
+        combine_word(word, pixels << shift, mask << shift, combine);
+        if (shift != 0 && (mask >> (64 - shift)) != 0) {
+            combine_word(word + word_pixels, pixels >> (64 - shift), mask >> (64 - shift), combine);
         }
-        source += width;
-        target += screen_width;
     }
 }
 
-constexpr int sprite_width = 7;
-
+// Every row of the image at (x, y). The sprites of play are seven pixels wide: that width
+// is known when compiling, so their rows need no loop.
 template <typename Combine>
-void put_rows(std::uint8_t* screen, int x, int y, const Image& image, Combine&& combine) {
+void put_rows(std::uint8_t* screen, int x, int y, const Image& image, Combine combine) {
+    constexpr int sprite_width = 7;
+    const auto rows = [&](auto width) {
+        const std::uint8_t* source = image.pixels.data();
+        std::uint8_t* screen_row = screen + y * screen_width;
+        for (int row = 0; row < image.height; ++row) {
+            combine_row(screen_row, x, source, width, combine);
+            source += width;
+            screen_row += screen_width;
+        }
+    };
     if (image.width == sprite_width) {
-        put_rows_of<sprite_width>(screen, x, y, image, combine);
+        rows(std::integral_constant<int, sprite_width>{});
     } else {
-        put_rows_of<0>(screen, x, y, image, combine);
+        rows(image.width);
     }
+}
+
+// PRESET's image inverted: 3 - i for each pixel, which for the pixels 0 to 3 is 3 XOR i.
+Word inverted(Word pixels) {
+    constexpr Word threes = 0x0303030303030303;
+    return threes ^ pixels;
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void image_does_not_fit(int x, int y, const Image& image) {
+    call_fault("put_image", {x, y},
+               "image " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+                   " does not fit on the screen");
 }
 
 void store_rgb(std::uint8_t* out, std::uint32_t rgb) {
@@ -128,6 +201,9 @@ void store_rgb(std::uint8_t* out, std::uint32_t rgb) {
 
 namespace video_internals {
 
+namespace {
+
+// "draw_line(1, 2, 3, 4, 5)".
 std::string call_text(std::string_view name, std::initializer_list<int> args) {
     std::string text(name);
     text += '(';
@@ -140,12 +216,15 @@ std::string call_text(std::string_view name, std::initializer_list<int> args) {
     return text + ')';
 }
 
-std::string quoted_call(std::string_view name, std::string_view argument) {
-    return std::string(name) + "(\"" + std::string(argument) + "\")";
+}  // namespace
+
+void call_fault(std::string_view name, std::initializer_list<int> args, std::string_view what) {
+    throw MachineFault(call_text(name, args) + ": " + std::string(what));
 }
 
-[[noreturn]] void fault(const std::string& call, std::string_view what) {
-    throw MachineFault(call + ": " + std::string(what));
+void quoted_call_fault(std::string_view name, std::string_view argument, std::string_view what) {
+    throw MachineFault(std::string(name) + "(\"" + std::string(argument) +
+                       "\"): " + std::string(what));
 }
 
 // A line in one colour. Level and upright lines, the most common by far (platforms, beams,
@@ -169,12 +248,12 @@ void paint_line(std::uint8_t* screen, int x1, int y1, int x2, int y2, std::uint8
 }  // namespace video_internals
 
 std::uint32_t background_rgb(int colour) {
-    if (colour < 0 || colour > 15) fault(call_text("background_rgb", {colour}), "no such colour");
+    if (colour < 0 || colour > 15) call_fault("background_rgb", {colour}, "no such colour");
     return standard_colours[colour];
 }
 
 std::uint32_t foreground_rgb(int colour) {
-    if (colour < 1 || colour > 3) fault(call_text("foreground_rgb", {colour}), "no such colour");
+    if (colour < 1 || colour > 3) call_fault("foreground_rgb", {colour}, "no such colour");
     return foreground_colours[colour];
 }
 
@@ -196,7 +275,7 @@ void Video::set_screen_mode(ScreenMode mode, int active_page, int visible_page) 
         const std::string call =
             std::string("set_screen_mode(") + (mode == ScreenMode::Graphics ? "graphics" : "text") +
             ", " + std::to_string(active_page) + ", " + std::to_string(visible_page) + ")";
-        fault(call, "no such page in this mode");
+        throw MachineFault(call + ": no such page in this mode");
     }
     const bool entering = mode != mode_;
     if (mode == ScreenMode::Graphics) {
@@ -218,7 +297,7 @@ void Video::set_screen_mode(ScreenMode mode, int active_page, int visible_page) 
 
 void Video::set_background_colour(int colour) {
     if (colour < 0 || colour > 15) {
-        fault(call_text("set_background_colour", {colour}), "colour must be 0 to 15");
+        call_fault("set_background_colour", {colour}, "colour must be 0 to 15");
     }
     if (colour == background_) return;
     background_ = colour;
@@ -249,9 +328,9 @@ void Video::plot(int x, int y, int colour) {
 
 void Video::set_pixel(int x, int y, int colour) {
     check_graphics(mode_, "set_pixel", {x, y, colour});
-    if (!is_colour(colour)) fault(call_text("set_pixel", {x, y, colour}), "colour must be 0 to 3");
+    if (!is_colour(colour)) call_fault("set_pixel", {x, y, colour}, "colour must be 0 to 3");
     if (!is_coordinate(x) || !is_coordinate(y)) {
-        fault(call_text("set_pixel", {x, y, colour}), "coordinate out of range");
+        call_fault("set_pixel", {x, y, colour}, "coordinate out of range");
     }
     plot(x, y, colour);
     cursor_x_ = x;
@@ -315,7 +394,7 @@ void Video::fill_box(int x1, int y1, int x2, int y2, int colour) {
 Image Video::capture_image(int x1, int y1, int x2, int y2) const {
     check_graphics(mode_, "capture_image", {x1, y1, x2, y2});
     if (!on_screen(x1, y1) || !on_screen(x2, y2)) {
-        fault(call_text("capture_image", {x1, y1, x2, y2}), "the rectangle is not on the screen");
+        call_fault("capture_image", {x1, y1, x2, y2}, "the rectangle is not on the screen");
     }
     const int left = std::min(x1, x2);
     const int top = std::min(y1, y2);
@@ -335,29 +414,27 @@ void Video::put_image(int x, int y, const Image& image, PutAction action) {
     const bool well_formed = image.width > 0 && image.height > 0 &&
                              image.pixels.size() == static_cast<std::size_t>(image.width) *
                                                         static_cast<std::size_t>(image.height);
-    if (!well_formed) fault(call_text("put_image", {x, y}), "the image holds no picture");
+    if (!well_formed) call_fault("put_image", {x, y}, "the image holds no picture");
     // DEPARTURE(machine-faults): an image that does not fit on the screen is a MachineFault.
     if (x < 0 || y < 0 || x > screen_width - image.width || y > screen_height - image.height) {
-        fault(call_text("put_image", {x, y}), "image " + std::to_string(image.width) + "x" +
-                                                  std::to_string(image.height) +
-                                                  " does not fit on the screen");
+        image_does_not_fit(x, y, image);
     }
     std::uint8_t* screen = graphics_.data();
     switch (action) {
         case PutAction::Xor:
-            put_rows(screen, x, y, image, [](std::uint8_t s, std::uint8_t i) { return s ^ i; });
+            put_rows(screen, x, y, image, [](Word s, Word i) { return s ^ i; });
             break;
         case PutAction::Pset:
-            put_rows(screen, x, y, image, [](std::uint8_t, std::uint8_t i) { return i; });
+            put_rows(screen, x, y, image, [](Word, Word i) { return i; });
             break;
         case PutAction::Preset:
-            put_rows(screen, x, y, image, [](std::uint8_t, std::uint8_t i) { return 3 - i; });
+            put_rows(screen, x, y, image, [](Word, Word i) { return inverted(i); });
             break;
         case PutAction::Or:
-            put_rows(screen, x, y, image, [](std::uint8_t s, std::uint8_t i) { return s | i; });
+            put_rows(screen, x, y, image, [](Word s, Word i) { return s | i; });
             break;
         case PutAction::And:
-            put_rows(screen, x, y, image, [](std::uint8_t s, std::uint8_t i) { return s & i; });
+            put_rows(screen, x, y, image, [](Word s, Word i) { return s & i; });
             break;
     }
     changed_visible();
@@ -367,9 +444,9 @@ void Video::set_text_position(std::optional<int> row, std::optional<int> column,
                               std::optional<Cursor> cursor) {
     const int rows = mode_ == ScreenMode::Graphics ? graphics_rows : text_rows;
     if ((row && (*row < 1 || *row > rows)) || (column && (*column < 1 || *column > columns()))) {
-        fault(call_text("set_text_position",
-                        {row.value_or(cursor_row_), column.value_or(cursor_column_)}),
-              "no such text cell");
+        call_fault("set_text_position",
+                   {row.value_or(cursor_row_), column.value_or(cursor_column_)},
+                   "no such text cell");
     }
     const bool was_shown = cursor_visible_;
     if (row) cursor_row_ = *row;
