@@ -99,30 +99,10 @@ static_assert(std::endian::native == std::endian::little);
 using Word = std::uint64_t;
 constexpr int word_pixels = sizeof(Word);
 
-// The first n pixels (1 to 8) from p in the low bytes of a word, the others 0. Loaded in
-// pieces of 4, 2 and 1 so that nothing past the last of them is read.
-Word load_pixels(const std::uint8_t* p, int n) {
-    if (n >= word_pixels) {
-        Word all;
-        std::memcpy(&all, p, sizeof all);
-        return all;
-    }
-    Word pixels = 0;
-    int done = 0;
-    if (n & 4) {
-        std::uint32_t piece;
-        std::memcpy(&piece, p, sizeof piece);
-        pixels = piece;
-        done = 4;
-    }
-    if (n & 2) {
-        std::uint16_t piece;
-        std::memcpy(&piece, p + done, sizeof piece);
-        pixels |= Word{piece} << (8 * done);
-        done += 2;
-    }
-    if (n & 1) pixels |= Word{p[done]} << (8 * done);
-    return pixels;
+Word load_word(const std::uint8_t* p) {
+    Word word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
 }
 
 // The low n bytes of a word (1 to 8) all ones.
@@ -130,44 +110,65 @@ Word low_bytes(int n) {
     return n >= word_pixels ? ~Word{0} : (Word{1} << (8 * n)) - 1;
 }
 
+// An image's pixels as words: the n pixels (1 to 8) from p in a word's low bytes. The bytes
+// above them may hold any value, for the put leaves them out; so a row is one load of the
+// eight bytes from p where the image has them, or of the eight that end with the row's
+// last pixel, and only an image of fewer than eight pixels is read byte by byte.
+class ImagePixels {
+  public:
+    explicit ImagePixels(const Image& image)
+        : first_(image.pixels.data()), end_(first_ + image.pixels.size()) {}
+
+    Word load(const std::uint8_t* p, int n) const {
+        if (end_ - p >= word_pixels) return load_word(p);
+        if (p + n - first_ >= word_pixels) {
+            return load_word(p + n - word_pixels) >> (8 * (word_pixels - n));
+        }
+        Word pixels = 0;
+        for (int i = 0; i < n; ++i) pixels |= Word{p[i]} << (8 * i);
+        return pixels;
+    }
+
+  private:
+    const std::uint8_t* first_;
+    const std::uint8_t* end_;
+};
+
 // One aligned word of the screen: the pixels where the mask is set get the action's rule
 // applied with the image's pixels, the others stay.
 template <typename Combine>
 void combine_word(std::uint8_t* target, Word pixels, Word mask, Combine& combine) {
-    Word screen;
-    std::memcpy(&screen, target, sizeof screen);
+    Word screen = load_word(target);
     screen = (screen & ~mask) | (combine(screen, pixels) & mask);
     std::memcpy(target, &screen, sizeof screen);
 }
 
-// One row of an image at column x of a screen row: eight of its pixels at a time, split
-// over the two words they straddle unless x is on a word's start.
-template <typename Combine>
-void combine_row(std::uint8_t* screen_row, int x, const std::uint8_t* source, int width,
-                 Combine& combine) {
-    std::uint8_t* word = screen_row + (x / word_pixels) * word_pixels;
-    const int shift = 8 * (x % word_pixels);
-    for (int column = 0; column < width; column += word_pixels, word += word_pixels) {
-        const int n = std::min(word_pixels, width - column);
-        const Word pixels = load_pixels(source + column, n);
-        const Word mask = low_bytes(n);
-        combine_word(word, pixels << shift, mask << shift, combine);
-        if (shift != 0 && (mask >> (64 - shift)) != 0) {
-            combine_word(word + word_pixels, pixels >> (64 - shift), mask >> (64 - shift), combine);
-        }
-    }
-}
-
-// Every row of the image at (x, y). The sprites of play are seven pixels wide: that width
-// is known when compiling, so their rows need no loop.
+// Every row of the image at (x, y), eight of its pixels at a time, each eight split over
+// the two words of the screen they straddle unless x is on a word's start. The image's
+// size is read once: the screen is bytes, and a store through a byte pointer could change
+// it as far as the compiler knows. The sprites of play are seven pixels wide: that width
+// is known when compiling, so their rows need no inner loop.
 template <typename Combine>
 void put_rows(std::uint8_t* screen, int x, int y, const Image& image, Combine combine) {
     constexpr int sprite_width = 7;
+    const ImagePixels pixels(image);
+    const int height = image.height;
+    const int shift = 8 * (x % word_pixels);
     const auto rows = [&](auto width) {
         const std::uint8_t* source = image.pixels.data();
-        std::uint8_t* screen_row = screen + y * screen_width;
-        for (int row = 0; row < image.height; ++row) {
-            combine_row(screen_row, x, source, width, combine);
+        std::uint8_t* screen_row = screen + y * screen_width + (x / word_pixels) * word_pixels;
+        for (int row = 0; row < height; ++row) {
+            std::uint8_t* word = screen_row;
+            for (int column = 0; column < width; column += word_pixels, word += word_pixels) {
+                const int n = std::min(word_pixels, width - column);
+                const Word eight = pixels.load(source + column, n);
+                const Word mask = low_bytes(n);
+                combine_word(word, eight << shift, mask << shift, combine);
+                if (shift != 0 && (mask >> (64 - shift)) != 0) {
+                    combine_word(word + word_pixels, eight >> (64 - shift), mask >> (64 - shift),
+                                 combine);
+                }
+            }
             source += width;
             screen_row += screen_width;
         }
