@@ -89,12 +89,10 @@ Span clipped(int a, int b, int size) {
     return {std::max(std::min(a, b), 0), std::min(std::max(a, b), size - 1)};
 }
 
-// Images are put a machine word of the screen at a time. The screen's rows are whole
-// aligned words of eight pixels, and a row of an image covers parts of one word or more:
-// each of those words is combined with the image's pixels that fall into it, its other
-// pixels kept. A sprite erased and drawn again a pixel on touches the same words both
-// times, so the second put's loads take their values straight from the first put's stores.
-// The pixels of a word lie in its bytes from the lowest up, as on the PC.
+// Images are put a machine word of the screen at a time: a row of an image is combined
+// with the screen eight pixels at a time, each word masked to the image's pixels in it, the
+// screen's other pixels in the word kept as they were. The pixels of a word lie in its bytes
+// from the lowest up, as on the PC.
 static_assert(std::endian::native == std::endian::little);
 using Word = std::uint64_t;
 constexpr int word_pixels = sizeof(Word);
@@ -110,10 +108,19 @@ Word low_bytes(int n) {
     return n >= word_pixels ? ~Word{0} : (Word{1} << (8 * n)) - 1;
 }
 
-// An image's pixels as words: the n pixels (1 to 8) from p in a word's low bytes. The bytes
-// above them may hold any value, for the put leaves them out; so a row is one load of the
-// eight bytes from p where the image has them, or of the eight that end with the row's
-// last pixel, and only an image of fewer than eight pixels is read byte by byte.
+// One word of the screen at target: the pixels where the mask is set get the action's
+// rule applied with the image's pixels, the others stay.
+template <typename Combine>
+void combine_word(std::uint8_t* target, Word pixels, Word mask, Combine& combine) {
+    Word screen = load_word(target);
+    screen = (screen & ~mask) | (combine(screen, pixels) & mask);
+    std::memcpy(target, &screen, sizeof screen);
+}
+
+// The n pixels (1 to 8) from p in a word's low bytes. The bytes above them may hold any
+// value, for the mask leaves them out: so a row is one load of the eight bytes from p where
+// the image has them, or of the eight that end with the row's last pixel, and only an image
+// of fewer than eight pixels is read byte by byte.
 class ImagePixels {
   public:
     explicit ImagePixels(const Image& image)
@@ -134,43 +141,41 @@ class ImagePixels {
     const std::uint8_t* end_;
 };
 
-// One aligned word of the screen: the pixels where the mask is set get the action's rule
-// applied with the image's pixels, the others stay.
-template <typename Combine>
-void combine_word(std::uint8_t* target, Word pixels, Word mask, Combine& combine) {
-    Word screen = load_word(target);
-    screen = (screen & ~mask) | (combine(screen, pixels) & mask);
-    std::memcpy(target, &screen, sizeof screen);
-}
-
-// Every row of the image at (x, y), eight of its pixels at a time, each eight split over
-// the two words of the screen they straddle unless x is on a word's start. The image's
-// size is read once: the screen is bytes, and a store through a byte pointer could change
-// it as far as the compiler knows. The sprites of play are seven pixels wide: that width
-// is known when compiling, so their rows need no inner loop.
+// Every row of the image at (x, y). A row is whole words of eight pixels from x on; what is
+// left of it, when it is wider than a word, is put as the word that ends with its last
+// pixel, masked to the pixels not yet put. A row narrower than a word is one word from x
+// on, or at the end of the screen the word that ends with the screen's last pixel. The
+// image's size is read once: the screen is bytes, and a store through a byte pointer could
+// change it as far as the compiler knows. The sprites of play are seven pixels wide: that
+// width is known when compiling, so their rows are one word each with no loop.
 template <typename Combine>
 void put_rows(std::uint8_t* screen, int x, int y, const Image& image, Combine combine) {
     constexpr int sprite_width = 7;
     const ImagePixels pixels(image);
     const int height = image.height;
-    const int shift = 8 * (x % word_pixels);
     const auto rows = [&](auto width) {
+        const int whole_words = width / word_pixels;
+        const int left = width % word_pixels;
+        const int back =
+            width < word_pixels ? std::max(0, x + word_pixels - screen_width) : word_pixels - left;
+        const int last = width < word_pixels ? -back : width - word_pixels;
+        const Word last_mask =
+            width < word_pixels ? low_bytes(width) << (8 * back) : ~low_bytes(word_pixels - left);
         const std::uint8_t* source = image.pixels.data();
-        std::uint8_t* screen_row = screen + y * screen_width + (x / word_pixels) * word_pixels;
+        std::uint8_t* target = screen + y * screen_width + x;
         for (int row = 0; row < height; ++row) {
-            std::uint8_t* word = screen_row;
-            for (int column = 0; column < width; column += word_pixels, word += word_pixels) {
-                const int n = std::min(word_pixels, width - column);
-                const Word eight = pixels.load(source + column, n);
-                const Word mask = low_bytes(n);
-                combine_word(word, eight << shift, mask << shift, combine);
-                if (shift != 0 && (mask >> (64 - shift)) != 0) {
-                    combine_word(word + word_pixels, eight >> (64 - shift), mask >> (64 - shift),
-                                 combine);
-                }
+            for (int word = 0; word < whole_words; ++word) {
+                const int column = word * word_pixels;
+                combine_word(target + column, load_word(source + column), ~Word{0}, combine);
+            }
+            if (left != 0) {
+                const Word last_pixels = width < word_pixels
+                                             ? pixels.load(source, width) << (8 * back)
+                                             : load_word(source + last);
+                combine_word(target + last, last_pixels, last_mask, combine);
             }
             source += width;
-            screen_row += screen_width;
+            target += screen_width;
         }
     };
     if (image.width == sprite_width) {
