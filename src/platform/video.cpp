@@ -117,41 +117,30 @@ void combine_word(std::uint8_t* target, Word pixels, Word mask, Combine& combine
     std::memcpy(target, &screen, sizeof screen);
 }
 
-// The n pixels (1 to 8) from p in a word's low bytes. The bytes above them may hold any
-// value, for the mask leaves them out: so a row is one load of the eight bytes from p where
-// the image has them, or of the eight that end with the row's last pixel, and only an image
-// of fewer than eight pixels is read byte by byte.
-class ImagePixels {
-  public:
-    explicit ImagePixels(const Image& image)
-        : first_(image.pixels.data()), end_(first_ + image.pixels.size()) {}
-
-    Word load(const std::uint8_t* p, int n) const {
-        if (end_ - p >= word_pixels) return load_word(p);
-        if (p + n - first_ >= word_pixels) {
-            return load_word(p + n - word_pixels) >> (8 * (word_pixels - n));
-        }
-        Word pixels = 0;
-        for (int i = 0; i < n; ++i) pixels |= Word{p[i]} << (8 * i);
-        return pixels;
+// The n pixels (1 to 7) of a row at p whose image holds fewer than eight bytes from p on:
+// the eight bytes that end with the row's last pixel, moved down to the word's low bytes,
+// or byte by byte in an image of fewer than eight pixels.
+Word load_short_row(const Image& image, const std::uint8_t* p, int n) {
+    if (p + n - image.pixels.data() >= word_pixels) {
+        return load_word(p + n - word_pixels) >> (8 * (word_pixels - n));
     }
-
-  private:
-    const std::uint8_t* first_;
-    const std::uint8_t* end_;
-};
+    Word pixels = 0;
+    for (int i = 0; i < n; ++i) pixels |= Word{p[i]} << (8 * i);
+    return pixels;
+}
 
 // Every row of the image at (x, y). A row is whole words of eight pixels from x on; what is
 // left of it, when it is wider than a word, is put as the word that ends with its last
 // pixel, masked to the pixels not yet put. A row narrower than a word is one word from x
-// on, or at the end of the screen the word that ends with the screen's last pixel. The
+// on, or at the end of the screen the word that ends with the screen's last pixel; its
+// pixels are the eight bytes from the row's start, those past the row left out by the
+// mask, but for the last rows, which have fewer than eight bytes of the image left. The
 // image's size is read once: the screen is bytes, and a store through a byte pointer could
 // change it as far as the compiler knows. The sprites of play are seven pixels wide: that
 // width is known when compiling, so their rows are one word each with no loop.
 template <typename Combine>
 void put_rows(std::uint8_t* screen, int x, int y, const Image& image, Combine combine) {
     constexpr int sprite_width = 7;
-    const ImagePixels pixels(image);
     const int height = image.height;
     const auto rows = [&](auto width) {
         const int whole_words = width / word_pixels;
@@ -161,6 +150,8 @@ void put_rows(std::uint8_t* screen, int x, int y, const Image& image, Combine co
         const int last = width < word_pixels ? -back : width - word_pixels;
         const Word last_mask =
             width < word_pixels ? low_bytes(width) << (8 * back) : ~low_bytes(word_pixels - left);
+        const int short_rows =
+            width < word_pixels ? std::min(height, (word_pixels - 1) / width) : 0;
         const std::uint8_t* source = image.pixels.data();
         std::uint8_t* target = screen + y * screen_width + x;
         for (int row = 0; row < height; ++row) {
@@ -169,9 +160,10 @@ void put_rows(std::uint8_t* screen, int x, int y, const Image& image, Combine co
                 combine_word(target + column, load_word(source + column), ~Word{0}, combine);
             }
             if (left != 0) {
-                const Word last_pixels = width < word_pixels
-                                             ? pixels.load(source, width) << (8 * back)
-                                             : load_word(source + last);
+                const Word last_pixels = width >= word_pixels ? load_word(source + last)
+                                         : row < height - short_rows
+                                             ? load_word(source) << (8 * back)
+                                             : load_short_row(image, source, width) << (8 * back);
                 combine_word(target + last, last_pixels, last_mask, combine);
             }
             source += width;
