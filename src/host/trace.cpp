@@ -239,9 +239,7 @@ std::string state_json(const GameState& state, TraceTime at, std::string_view sc
 }
 
 TraceWriter::TraceWriter(std::ostream& out, std::string file_name)
-    : out_(out), file_name_(std::move(file_name)) {
-    block_.resize(trace_block_ticks * tick_fields_room);
-}
+    : out_(out), file_name_(std::move(file_name)) {}
 
 TraceWriter::~TraceWriter() {
     try {
@@ -251,6 +249,8 @@ TraceWriter::~TraceWriter() {
     }
 }
 
+// The block grows to what its longest run of lines needs, with room for one more line,
+// and stays that size.
 char* TraceWriter::room_for(std::size_t bytes) {
     if (block_.size() - used_ < bytes) block_.resize(used_ + bytes);
     return block_.data() + used_;
