@@ -3,9 +3,11 @@
 #include "host/trace.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -65,7 +67,9 @@ char* write_json_string(char* out, std::string_view text) {
 // compiler knows, so writing through out_ itself would reload it after every byte.
 class JsonLine {
   public:
-    explicit JsonLine(char* out) : out_(out) {}
+    // Numbers go through the remembered texts of the last line when there are some.
+    explicit JsonLine(char* out, RememberedNumbers* numbers = nullptr)
+        : out_(out), numbers_(numbers) {}
     char* end() const { return out_; }
 
     JsonLine& begin_object(std::string_view key = {}) { return open(key, '{'); }
@@ -74,7 +78,9 @@ class JsonLine {
     JsonLine& end_array() { return close(']'); }
 
     JsonLine& number(std::string_view key, float value) {
-        out_ = write_number_text(name(key), value);
+        char* out = name(key);
+        out_ = numbers_ != nullptr ? numbers_->write(out, next_number_++, value)
+                                   : write_number_text(out, value);
         return *this;
     }
     JsonLine& whole(std::string_view key, std::uint64_t value) {
@@ -128,6 +134,8 @@ class JsonLine {
 
     char* out_;
     bool first_ = true;
+    RememberedNumbers* numbers_;
+    std::size_t next_number_ = 0;  // the place of the next number in the line
 };
 
 // The text that write puts into a JsonLine given room bytes.
@@ -238,6 +246,22 @@ std::string state_json(const GameState& state, TraceTime at, std::string_view sc
     });
 }
 
+char* RememberedNumbers::write(char* out, std::size_t place, float value) {
+    if (place >= places) return write_number_text(out, value);
+    Remembered& last = remembered_[place];
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    if (last.size != 0 && last.bits == bits) {
+        std::memcpy(out, last.text.data(), longest);  // within the room out has
+        return out + last.size;
+    }
+    char* const end = write_number_text(out, value);
+    const auto size = static_cast<std::size_t>(end - out);
+    last.size = size <= longest ? static_cast<std::uint8_t>(size) : 0;
+    last.bits = bits;
+    std::memcpy(last.text.data(), out, std::min(size, longest));
+    return end;
+}
+
 TraceWriter::TraceWriter(std::ostream& out, std::string file_name)
     : out_(out), file_name_(std::move(file_name)) {}
 
@@ -262,7 +286,7 @@ void TraceWriter::end_line(char* end) {
 }
 
 void TraceWriter::tick(const GameState& state, TraceTime at) {
-    JsonLine line(room_for(tick_fields_room + 1));
+    JsonLine line(room_for(tick_fields_room + 1), &numbers_);
     tick_fields(line, state, at);
     line.end_object();
     end_line(line.end());

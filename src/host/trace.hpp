@@ -3,6 +3,7 @@
 // the same order, so traces of two runs can be compared line by line.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
@@ -32,6 +33,26 @@ std::string screen_line(const ScreenChange& change, TraceTime at);
 // The fields of a tick line, then the screen, typed code, sound flag, control mode and
 // the high-score table.
 std::string state_json(const GameState& state, TraceTime at, std::string_view screen);
+
+// The texts of the numbers of the last tick line, each by its place in the line. Most
+// numbers of a tick line are those of the line before; one that is the same, bit for bit,
+// takes its text from here instead of being formatted again.
+class RememberedNumbers {
+  public:
+    // Writes value at out as write_number_text does (out has room for longest_number_text
+    // characters) and returns the end of it.
+    char* write(char* out, std::size_t place, float value);
+
+  private:
+    static constexpr std::size_t places = 32;
+    static constexpr std::size_t longest = 16;  // longer texts are not kept
+    struct Remembered {
+        std::uint32_t bits = 0;
+        std::uint8_t size = 0;  // 0: nothing kept
+        std::array<char, longest> text{};
+    };
+    std::array<Remembered, places> remembered_{};
+};
 
 // The trace of a run as it goes. Lines are formatted into one buffer, used again and again,
 // that goes out as one write a block at a time: after every trace_block_ticks tick lines,
@@ -63,6 +84,7 @@ class TraceWriter {
     std::vector<char> block_;
     std::size_t used_ = 0;
     int ticks_in_block_ = 0;
+    RememberedNumbers numbers_;
 };
 
 }  // namespace kib

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/recorder.hpp"
 #include "platform/fault.hpp"
@@ -197,6 +198,32 @@ TEST(TraceWriter, WritesABlockOfTicksAtATimeAndEveryScreenLineAtOnce) {
     lines += tick_line(s, at(tick)) + '\n';
     writer.flush();
     EXPECT_EQ(out.str(), lines) << "flushed";
+}
+
+// The writer takes the text of a number that is the same as at its place in the line
+// before: every line is still the one tick_line writes, as numbers change, grow, shrink,
+// change sign, or have texts too long to keep.
+TEST(TraceWriter, WritesEachTickLineAsTickLineDoesWhileNumbersChange) {
+    std::vector<GameState> states(6, sample_state());
+    states[1].hero_x = 26;
+    states[2].hero_x = 1234.5f;
+    states[2].score = -0.0f;
+    states[3].hero_x = 7;
+    states[3].robot_y[2] = std::numeric_limits<float>::denorm_min();
+    states[4].robot_y[2] = std::numeric_limits<float>::denorm_min();
+    states[4].oxygen_counter = std::numeric_limits<float>::quiet_NaN();
+    states[5].mover_x = {-86, 0.1f, 1e19f};
+    std::ostringstream out;
+    std::string lines;
+    {
+        TraceWriter writer(out, "trace.jsonl");
+        for (std::uint64_t tick = 0; tick < 2 * states.size(); ++tick) {
+            const GameState& s = states[tick % states.size()];
+            writer.tick(s, {tick, 0});
+            lines += tick_line(s, {tick, 0}) + '\n';
+        }
+    }
+    EXPECT_EQ(out.str(), lines);
 }
 
 TEST(TraceWriter, WritesItsLastLinesWhenARunEndsOnAnError) {
