@@ -3,7 +3,6 @@
 #include "host/trace.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -249,7 +248,8 @@ std::string state_json(const GameState& state, TraceTime at, std::string_view sc
 char* RememberedNumbers::write(char* out, std::size_t place, float value) {
     if (place >= places) return write_number_text(out, value);
     Remembered& last = remembered_[place];
-    const auto bits = std::bit_cast<std::uint32_t>(value);
+    std::uint32_t bits;  // (the browser build's library has no std::bit_cast)
+    std::memcpy(&bits, &value, sizeof bits);
     if (last.size != 0 && last.bits == bits) {
         std::memcpy(out, last.text.data(), longest);  // within the room out has
         return out + last.size;
