@@ -3,6 +3,7 @@
 // Right and Left in turn every 100 ticks until his oxygen runs out; game after game,
 // played from start-up to the end as `kib --headless --play` plays a script.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -41,7 +42,12 @@ std::string walking_game_script() {
 // The trace goes where `--trace /dev/null` sends it, through the same stream and writer.
 void play_walking_games(benchmark::State& state, bool with_trace) {
     const auto events = parse_script(walking_game_script(), "walking-game.kib");
-    const auto hiscores = std::filesystem::temp_directory_path() / "kib-bench-walking-HS.DAT";
+    // A folder of its own for the table: start-up looks through the table's folder for
+    // stale temporary files, and a shared one holds whatever else is running there.
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("kib-bench-walking-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto hiscores = folder / "HS.DAT";
     std::ofstream trace;
     if (with_trace) trace.open("/dev/null", std::ios::binary | std::ios::trunc);
     std::uint64_t ticks = 0;
@@ -64,7 +70,7 @@ void play_walking_games(benchmark::State& state, bool with_trace) {
     state.SetItemsProcessed(static_cast<std::int64_t>(ticks));
     state.counters["ticks_per_second"] =
         benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
-    std::filesystem::remove(hiscores);
+    std::filesystem::remove_all(folder);
 }
 
 void walking_game_headless(benchmark::State& state) {

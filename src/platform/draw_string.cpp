@@ -1,6 +1,5 @@
 // The draw-command language: moves of the draw cursor that paint lines as they go, and
 // the colour they paint in.
-#include <cctype>
 #include <string>
 
 #include "platform/video.hpp"
@@ -14,6 +13,16 @@ namespace {
 
 constexpr int count_limit = 32767;  // the largest count of a draw command
 
+// Commands are letters of either case; the program runs in the "C" locale, where these are
+// what std::toupper and std::isdigit see, without a call into the library for each one.
+char upper_case(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 }  // namespace
 
 void Video::run_draw_string(std::string_view commands) {
@@ -22,13 +31,12 @@ void Video::run_draw_string(std::string_view commands) {
     };
     if (mode_ != ScreenMode::Graphics) fault("the screen is not in graphics mode");
     for (std::size_t i = 0; i < commands.size();) {
-        const char command =
-            static_cast<char>(std::toupper(static_cast<unsigned char>(commands[i++])));
+        const char command = upper_case(commands[i++]);
         if (command == ';' || command == ' ') continue;
         int count = 1;
-        if (i < commands.size() && std::isdigit(static_cast<unsigned char>(commands[i]))) {
+        if (i < commands.size() && is_digit(commands[i])) {
             count = 0;
-            while (i < commands.size() && std::isdigit(static_cast<unsigned char>(commands[i]))) {
+            while (i < commands.size() && is_digit(commands[i])) {
                 count = count * 10 + (commands[i++] - '0');
                 if (count > count_limit) fault("count too large");
             }

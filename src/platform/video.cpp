@@ -189,6 +189,18 @@ Word inverted(Word pixels) {
                    " does not fit on the screen");
 }
 
+// Each glyph row's eight pixels as one word, by the row's bits: white (3) where a bit is
+// set, the leftmost pixel (bit 7) in the lowest byte.
+constexpr std::array<Word, 256> glyph_rows = [] {
+    std::array<Word, 256> rows{};
+    for (unsigned bits = 0; bits < rows.size(); ++bits) {
+        for (int column = 0; column < 8; ++column) {
+            if ((bits & (0x80U >> column)) != 0) rows[bits] |= Word{3} << (8 * column);
+        }
+    }
+    return rows;
+}();
+
 void store_rgb(std::uint8_t* out, std::uint32_t rgb) {
     out[0] = static_cast<std::uint8_t>(rgb >> 16);
     out[1] = static_cast<std::uint8_t>(rgb >> 8);
@@ -466,10 +478,8 @@ void Video::put_character(std::uint8_t code) {
         const int left = 8 * (cursor_column_ - 1);
         const int top = 8 * (cursor_row_ - 1);
         for (int row = 0; row < 8; ++row) {
-            auto* pixel = graphics_.data() + (top + row) * screen_width + left;
-            for (int column = 0; column < 8; ++column) {
-                pixel[column] = glyph_pixel(shape, row, column) ? 3 : 0;
-            }
+            std::memcpy(graphics_.data() + (top + row) * screen_width + left,
+                        &glyph_rows[shape[row]], sizeof(Word));
         }
     } else {
         text_[active_page_][(cursor_row_ - 1) * text_columns + cursor_column_ - 1] = code;
