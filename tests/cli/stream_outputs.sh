@@ -59,7 +59,7 @@ rm -f HS.DAT trace.jsonl
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$kib" --mute --speed 64 --play walk.kib \
   --hiscores HS.DAT --trace trace.jsonl 2> /dev/null &
 pid=$!
-sleep 1.5
+sleep 1
 kill -s KILL "$pid"
 wait "$pid" 2> /dev/null
 [ "$(grep -c '"screen"' trace.jsonl)" -ge 5 ] || fail "a killed game: the screen lines before play are missing"
@@ -67,8 +67,9 @@ wait "$pid" 2> /dev/null
 grep -qvE '^\{.*\}$' trace.jsonl && fail "a killed game: a line is not whole: $(grep -vE '^\{.*\}$' trace.jsonl | head -n 1)"
 ticks_after_screen=$(tac trace.jsonl | grep -m 1 -n '"screen"' | cut -d: -f1)
 ticks_after_screen=$((ticks_after_screen - 1))
-[ "$ticks_after_screen" -gt 0 ] && [ $((ticks_after_screen % 64)) -eq 0 ] \
+[ $((ticks_after_screen % 64)) -eq 0 ] \
   || fail "a killed game: $ticks_after_screen tick lines after the last screen line, not whole blocks of 64"
+[ "$(grep -c '^{"tick":' trace.jsonl)" -ge 64 ] || fail "a killed game: no block of ticks was written"
 
 [ "$failures" -eq 0 ] && echo "trace and recording outputs: all cases pass"
 [ "$failures" -eq 0 ]
