@@ -2,9 +2,11 @@
 // room 1 played to its last key, run from start-up to its end as `kib --headless --play`
 // runs it, without and with the trace being written.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
+#include <string>
 
 #include "app/game.hpp"
 #include "host/runner.hpp"
@@ -19,7 +21,12 @@ const std::filesystem::path replay =
 
 void play_replay(benchmark::State& state, bool with_trace) {
     const auto events = load_script(replay);
-    const auto hiscores = std::filesystem::temp_directory_path() / "kib-bench-HS.DAT";
+    // A folder of its own for the table: start-up looks through the table's folder for
+    // stale temporary files, and a shared one holds whatever else is running there.
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("kib-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto hiscores = folder / "HS.DAT";
     std::uint64_t ticks = 0;
     for (auto _ : state) {
         Machine machine;
@@ -37,7 +44,7 @@ void play_replay(benchmark::State& state, bool with_trace) {
     }
     state.counters["main_ticks_per_second"] =
         benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
-    std::filesystem::remove(hiscores);
+    std::filesystem::remove_all(folder);
 }
 
 void scripted_game_headless(benchmark::State& state) {

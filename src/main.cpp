@@ -127,7 +127,7 @@ int run_program(const Options& options) {
     auto trace = open_output(options.trace);
     auto record = open_output(options.record);
     std::optional<Recorder> recorder;
-    if (record) recorder.emplace(*record);
+    if (record) recorder.emplace(*record, options.record->string());
 
     Machine machine;
     Game game(machine);
@@ -138,6 +138,7 @@ int run_program(const Options& options) {
     setup.headless = options.headless;
     if (options.play) setup.script_file = options.play->string();
     setup.trace = trace ? &*trace : nullptr;
+    if (options.trace) setup.trace_file = options.trace->string();
     setup.recorder = recorder ? &*recorder : nullptr;
     bool has_script = !script.empty();
     setup.script = std::move(script);

@@ -34,6 +34,7 @@ int signal_that_ended_the_run() {
 Runner::Runner(Game& game, RunnerSetup setup)
     : game_(game), setup_(std::move(setup)), player_(std::move(setup_.script), setup_.recorder) {
     if (setup_.headless) player_.end_when_stuck(setup_.script_file);
+    if (setup_.trace) trace_.emplace(*setup_.trace, setup_.trace_file);
     game_.m.set_host(this);
 }
 
@@ -67,7 +68,7 @@ void Runner::run() {
             stuck_ = e.what();
         }
     }
-    if (setup_.trace) setup_.trace->flush();
+    if (trace_) trace_->flush();
 }
 
 void Runner::report_exit() {
@@ -113,7 +114,7 @@ void Runner::empty_poll(Machine& machine) {
 
 void Runner::screen_changed(Machine& machine, const ScreenChange& change) {
     if (change.screen == "exit") exit_reported_ = true;
-    if (setup_.trace) *setup_.trace << screen_line(change, now()) << '\n';
+    if (trace_) trace_->screen(change, now());
     player_.screen_changed(machine, change);
     tell_if_script_done();
     if (setup_.screen_shown) setup_.screen_shown(change.screen);
@@ -121,7 +122,7 @@ void Runner::screen_changed(Machine& machine, const ScreenChange& change) {
 
 void Runner::tick_ended(Machine& machine) {
     (void)machine;
-    if (setup_.trace) *setup_.trace << tick_line(game_.s, now()) << '\n';
+    if (trace_) trace_->tick(game_.s, now());
 }
 
 void Runner::trouble(Machine& machine, const std::string& what) {

@@ -30,8 +30,9 @@ struct RunnerSetup {
     // End at the first empty poll once the script is done, and when its next event can
     // no longer come (see ScriptPlayer::end_when_stuck).
     bool headless = false;
-    std::ostream* trace = nullptr;  // one JSON line per main tick and per screen change
-    Recorder* recorder = nullptr;   // told of every input event
+    std::ostream* trace = nullptr;         // one JSON line per main tick and per screen change
+    std::string trace_file = "the trace";  // its name, for the message of a failed write
+    Recorder* recorder = nullptr;          // told of every input event
     // The window host's waiting point (sleep, take the player's input, present), told
     // what kind of waiting point it is.
     std::function<void(Machine&, CheckPoint)> waiting_point;
@@ -88,6 +89,7 @@ class Runner : public Host {
     bool end_at_next_check_ = false;
     bool told_trouble_ = false;
     std::string final_screen_;  // the screen shown when the run ended
+    std::optional<TraceWriter> trace_;
     std::optional<std::string> stuck_;
 };
 

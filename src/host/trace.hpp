@@ -3,9 +3,13 @@
 // the same order, so traces of two runs can be compared line by line.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/game_state.hpp"
 #include "platform/clock.hpp"
@@ -29,5 +33,58 @@ std::string screen_line(const ScreenChange& change, TraceTime at);
 // The fields of a tick line, then the screen, typed code, sound flag, control mode and
 // the high-score table.
 std::string state_json(const GameState& state, TraceTime at, std::string_view screen);
+
+// The texts of the numbers of the last tick line, each by its place in the line. Most
+// numbers of a tick line are those of the line before; one that is the same, bit for bit,
+// takes its text from here instead of being formatted again.
+class RememberedNumbers {
+  public:
+    // Writes value at out as write_number_text does (out has room for longest_number_text
+    // characters) and returns the end of it.
+    char* write(char* out, std::size_t place, float value);
+
+  private:
+    static constexpr std::size_t places = 32;
+    static constexpr std::size_t longest = 16;  // longer texts are not kept
+    struct Remembered {
+        std::uint32_t bits = 0;
+        std::uint8_t size = 0;  // 0: nothing kept
+        std::array<char, longest> text{};
+    };
+    std::array<Remembered, places> remembered_{};
+};
+
+// The trace of a run as it goes. Lines are formatted into one buffer, used again and again,
+// that goes out as one write a block at a time: after every trace_block_ticks tick lines,
+// with every screen line and at the end. So a run that is killed keeps every line but
+// those of its last block, at most 64 ticks (about two seconds of play), and a write
+// that fails throws FileError at once, naming the file.
+class TraceWriter {
+  public:
+    static constexpr int trace_block_ticks = 64;
+
+    TraceWriter(std::ostream& out, std::string file_name);
+    // Writes out what the block holds; a failure then is not reported (the run is ending
+    // on an error already, or after flush).
+    ~TraceWriter();
+    TraceWriter(const TraceWriter&) = delete;
+    TraceWriter& operator=(const TraceWriter&) = delete;
+
+    void tick(const GameState& state, TraceTime at);
+    void screen(const ScreenChange& change, TraceTime at);
+    // Writes out the lines of the block so far.
+    void flush();
+
+  private:
+    char* room_for(std::size_t bytes);
+    void end_line(char* end);
+
+    std::ostream& out_;
+    std::string file_name_;
+    std::vector<char> block_;
+    std::size_t used_ = 0;
+    int ticks_in_block_ = 0;
+    RememberedNumbers numbers_;
+};
 
 }  // namespace kib

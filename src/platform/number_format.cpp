@@ -67,8 +67,8 @@ std::string format_using(std::string_view format, const std::vector<FormatValue>
     std::size_t next_value = 0;
     auto take_value = [&](std::size_t position) -> const FormatValue& {
         if (next_value >= values.size()) {
-            fault(quoted_call("print_formatted", format),
-                  "no value for the field at position " + std::to_string(position + 1));
+            quoted_call_fault("print_formatted", format,
+                              "no value for the field at position " + std::to_string(position + 1));
         }
         return values[next_value++];
     };
@@ -78,14 +78,14 @@ std::string format_using(std::string_view format, const std::vector<FormatValue>
             while (i + width < format.size() && format[i + width] == '#') ++width;
             const FormatValue& value = take_value(i);
             if (!value.number)
-                fault(quoted_call("print_formatted", format), "text for a number field");
+                quoted_call_fault("print_formatted", format, "text for a number field");
             out += numeric_field(*value.number, width);
             i += width;
         } else if (std::size_t width = format[i] == '\\' ? text_field_width(format, i) : 0;
                    width != 0) {
             const FormatValue& value = take_value(i);
             if (value.number)
-                fault(quoted_call("print_formatted", format), "a number for a text field");
+                quoted_call_fault("print_formatted", format, "a number for a text field");
             out += text_field(value.text, width);
             i += width;
         } else {
@@ -93,7 +93,7 @@ std::string format_using(std::string_view format, const std::vector<FormatValue>
         }
     }
     if (next_value != values.size()) {
-        fault(quoted_call("print_formatted", format), "more values than fields");
+        quoted_call_fault("print_formatted", format, "more values than fields");
     }
     return out;
 }

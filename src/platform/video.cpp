@@ -3,9 +3,12 @@
 #include "platform/video.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 
 #include "platform/fault.hpp"
 #include "platform/font.hpp"
@@ -32,18 +35,15 @@ bool on_screen(int x, int y) {
 
 // The checks shared by the line and box calls.
 void check_drawing(std::string_view name, int x1, int y1, int x2, int y2, int colour) {
-    if (!is_colour(colour)) {
-        fault(call_text(name, {x1, y1, x2, y2, colour}), "colour must be 0 to 3");
-    }
+    if (!is_colour(colour)) call_fault(name, {x1, y1, x2, y2, colour}, "colour must be 0 to 3");
     if (!is_coordinate(x1) || !is_coordinate(y1) || !is_coordinate(x2) || !is_coordinate(y2)) {
-        fault(call_text(name, {x1, y1, x2, y2, colour}), "coordinate out of range");
+        call_fault(name, {x1, y1, x2, y2, colour}, "coordinate out of range");
     }
 }
 
-// Drawing needs the graphics mode. The call's text is only made for the fault.
+// Drawing needs the graphics mode.
 void check_graphics(ScreenMode mode, std::string_view name, std::initializer_list<int> args) {
-    if (mode != ScreenMode::Graphics)
-        fault(call_text(name, args), "the screen is not in graphics mode");
+    if (mode != ScreenMode::Graphics) call_fault(name, args, "the screen is not in graphics mode");
 }
 
 // Every pixel of the Bresenham line from (x1, y1) to (x2, y2), both ends included, the
@@ -89,34 +89,117 @@ Span clipped(int a, int b, int size) {
     return {std::max(std::min(a, b), 0), std::min(std::max(a, b), size - 1)};
 }
 
-// The image's size is read once: the screen is bytes, and a write through a byte pointer
-// could otherwise change it as far as the compiler knows. The sprites of play are seven
-// pixels wide; that width gets rows the compiler can unroll.
-template <int fixed_width, typename Combine>
-void put_rows_of(std::uint8_t* screen, int x, int y, const Image& image, Combine&& combine) {
-    const int width = fixed_width > 0 ? fixed_width : image.width;
-    const int height = image.height;
-    const std::uint8_t* source = image.pixels.data();
-    std::uint8_t* target = screen + y * screen_width + x;
-    for (int row = 0; row < height; ++row) {
-        for (int column = 0; column < width; ++column) {
-            target[column] = combine(target[column], source[column]);
-        }
-        source += width;
-        target += screen_width;
-    }
+// Images are put a machine word of the screen at a time: a row of an image is combined
+// with the screen eight pixels at a time, each word masked to the image's pixels in it, the
+// screen's other pixels in the word kept as they were. The pixels of a word lie in its bytes
+// from the lowest up, as on the PC.
+static_assert(std::endian::native == std::endian::little);
+using Word = std::uint64_t;
+constexpr int word_pixels = sizeof(Word);
+
+Word load_word(const std::uint8_t* p) {
+    Word word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
 }
 
-constexpr int sprite_width = 7;
+// The low n bytes of a word (1 to 8) all ones.
+Word low_bytes(int n) {
+    return n >= word_pixels ? ~Word{0} : (Word{1} << (8 * n)) - 1;
+}
 
+// One word of the screen at target: the pixels where the mask is set get the action's
+// rule applied with the image's pixels, the others stay.
 template <typename Combine>
-void put_rows(std::uint8_t* screen, int x, int y, const Image& image, Combine&& combine) {
+void combine_word(std::uint8_t* target, Word pixels, Word mask, Combine& combine) {
+    Word screen = load_word(target);
+    screen = (screen & ~mask) | (combine(screen, pixels) & mask);
+    std::memcpy(target, &screen, sizeof screen);
+}
+
+// The n pixels (1 to 7) of a row at p whose image holds fewer than eight bytes from p on:
+// the eight bytes that end with the row's last pixel, moved down to the word's low bytes,
+// or byte by byte in an image of fewer than eight pixels.
+Word load_short_row(const Image& image, const std::uint8_t* p, int n) {
+    if (p + n - image.pixels.data() >= word_pixels) {
+        return load_word(p + n - word_pixels) >> (8 * (word_pixels - n));
+    }
+    Word pixels = 0;
+    for (int i = 0; i < n; ++i) pixels |= Word{p[i]} << (8 * i);
+    return pixels;
+}
+
+// Every row of the image at (x, y). A row is whole words of eight pixels from x on; what is
+// left of it, when it is wider than a word, is put as the word that ends with its last
+// pixel, masked to the pixels not yet put. A row narrower than a word is one word from x
+// on, or at the end of the screen the word that ends with the screen's last pixel; its
+// pixels are the eight bytes from the row's start, those past the row left out by the
+// mask, but for the last rows, which have fewer than eight bytes of the image left. The
+// image's size is read once: the screen is bytes, and a store through a byte pointer could
+// change it as far as the compiler knows. The sprites of play are seven pixels wide: that
+// width is known when compiling, so their rows are one word each with no loop.
+template <typename Combine>
+void put_rows(std::uint8_t* screen, int x, int y, const Image& image, Combine combine) {
+    constexpr int sprite_width = 7;
+    const int height = image.height;
+    const auto rows = [&](auto width) {
+        const int whole_words = width / word_pixels;
+        const int left = width % word_pixels;
+        const int back =
+            width < word_pixels ? std::max(0, x + word_pixels - screen_width) : word_pixels - left;
+        const int last = width < word_pixels ? -back : width - word_pixels;
+        const Word last_mask =
+            width < word_pixels ? low_bytes(width) << (8 * back) : ~low_bytes(word_pixels - left);
+        const int short_rows =
+            width < word_pixels ? std::min(height, (word_pixels - 1) / width) : 0;
+        const std::uint8_t* source = image.pixels.data();
+        std::uint8_t* target = screen + y * screen_width + x;
+        for (int row = 0; row < height; ++row) {
+            for (int word = 0; word < whole_words; ++word) {
+                const int column = word * word_pixels;
+                combine_word(target + column, load_word(source + column), ~Word{0}, combine);
+            }
+            if (left != 0) {
+                const Word last_pixels = width >= word_pixels ? load_word(source + last)
+                                         : row < height - short_rows
+                                             ? load_word(source) << (8 * back)
+                                             : load_short_row(image, source, width) << (8 * back);
+                combine_word(target + last, last_pixels, last_mask, combine);
+            }
+            source += width;
+            target += screen_width;
+        }
+    };
     if (image.width == sprite_width) {
-        put_rows_of<sprite_width>(screen, x, y, image, combine);
+        rows(std::integral_constant<int, sprite_width>{});
     } else {
-        put_rows_of<0>(screen, x, y, image, combine);
+        rows(image.width);
     }
 }
+
+// PRESET's image inverted: 3 - i for each pixel, which for the pixels 0 to 3 is 3 XOR i.
+Word inverted(Word pixels) {
+    constexpr Word threes = 0x0303030303030303;
+    return threes ^ pixels;
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void image_does_not_fit(int x, int y, const Image& image) {
+    call_fault("put_image", {x, y},
+               "image " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+                   " does not fit on the screen");
+}
+
+// Each glyph row's eight pixels as one word, by the row's bits: white (3) where a bit is
+// set, the leftmost pixel (bit 7) in the lowest byte.
+constexpr std::array<Word, 256> glyph_rows = [] {
+    std::array<Word, 256> rows{};
+    for (unsigned bits = 0; bits < rows.size(); ++bits) {
+        for (int column = 0; column < 8; ++column) {
+            if ((bits & (0x80U >> column)) != 0) rows[bits] |= Word{3} << (8 * column);
+        }
+    }
+    return rows;
+}();
 
 void store_rgb(std::uint8_t* out, std::uint32_t rgb) {
     out[0] = static_cast<std::uint8_t>(rgb >> 16);
@@ -128,6 +211,9 @@ void store_rgb(std::uint8_t* out, std::uint32_t rgb) {
 
 namespace video_internals {
 
+namespace {
+
+// "draw_line(1, 2, 3, 4, 5)".
 std::string call_text(std::string_view name, std::initializer_list<int> args) {
     std::string text(name);
     text += '(';
@@ -140,12 +226,15 @@ std::string call_text(std::string_view name, std::initializer_list<int> args) {
     return text + ')';
 }
 
-std::string quoted_call(std::string_view name, std::string_view argument) {
-    return std::string(name) + "(\"" + std::string(argument) + "\")";
+}  // namespace
+
+void call_fault(std::string_view name, std::initializer_list<int> args, std::string_view what) {
+    throw MachineFault(call_text(name, args) + ": " + std::string(what));
 }
 
-[[noreturn]] void fault(const std::string& call, std::string_view what) {
-    throw MachineFault(call + ": " + std::string(what));
+void quoted_call_fault(std::string_view name, std::string_view argument, std::string_view what) {
+    throw MachineFault(std::string(name) + "(\"" + std::string(argument) +
+                       "\"): " + std::string(what));
 }
 
 // A line in one colour. Level and upright lines, the most common by far (platforms, beams,
@@ -169,12 +258,12 @@ void paint_line(std::uint8_t* screen, int x1, int y1, int x2, int y2, std::uint8
 }  // namespace video_internals
 
 std::uint32_t background_rgb(int colour) {
-    if (colour < 0 || colour > 15) fault(call_text("background_rgb", {colour}), "no such colour");
+    if (colour < 0 || colour > 15) call_fault("background_rgb", {colour}, "no such colour");
     return standard_colours[colour];
 }
 
 std::uint32_t foreground_rgb(int colour) {
-    if (colour < 1 || colour > 3) fault(call_text("foreground_rgb", {colour}), "no such colour");
+    if (colour < 1 || colour > 3) call_fault("foreground_rgb", {colour}, "no such colour");
     return foreground_colours[colour];
 }
 
@@ -196,7 +285,7 @@ void Video::set_screen_mode(ScreenMode mode, int active_page, int visible_page) 
         const std::string call =
             std::string("set_screen_mode(") + (mode == ScreenMode::Graphics ? "graphics" : "text") +
             ", " + std::to_string(active_page) + ", " + std::to_string(visible_page) + ")";
-        fault(call, "no such page in this mode");
+        throw MachineFault(call + ": no such page in this mode");
     }
     const bool entering = mode != mode_;
     if (mode == ScreenMode::Graphics) {
@@ -218,7 +307,7 @@ void Video::set_screen_mode(ScreenMode mode, int active_page, int visible_page) 
 
 void Video::set_background_colour(int colour) {
     if (colour < 0 || colour > 15) {
-        fault(call_text("set_background_colour", {colour}), "colour must be 0 to 15");
+        call_fault("set_background_colour", {colour}, "colour must be 0 to 15");
     }
     if (colour == background_) return;
     background_ = colour;
@@ -249,9 +338,9 @@ void Video::plot(int x, int y, int colour) {
 
 void Video::set_pixel(int x, int y, int colour) {
     check_graphics(mode_, "set_pixel", {x, y, colour});
-    if (!is_colour(colour)) fault(call_text("set_pixel", {x, y, colour}), "colour must be 0 to 3");
+    if (!is_colour(colour)) call_fault("set_pixel", {x, y, colour}, "colour must be 0 to 3");
     if (!is_coordinate(x) || !is_coordinate(y)) {
-        fault(call_text("set_pixel", {x, y, colour}), "coordinate out of range");
+        call_fault("set_pixel", {x, y, colour}, "coordinate out of range");
     }
     plot(x, y, colour);
     cursor_x_ = x;
@@ -315,7 +404,7 @@ void Video::fill_box(int x1, int y1, int x2, int y2, int colour) {
 Image Video::capture_image(int x1, int y1, int x2, int y2) const {
     check_graphics(mode_, "capture_image", {x1, y1, x2, y2});
     if (!on_screen(x1, y1) || !on_screen(x2, y2)) {
-        fault(call_text("capture_image", {x1, y1, x2, y2}), "the rectangle is not on the screen");
+        call_fault("capture_image", {x1, y1, x2, y2}, "the rectangle is not on the screen");
     }
     const int left = std::min(x1, x2);
     const int top = std::min(y1, y2);
@@ -335,29 +424,27 @@ void Video::put_image(int x, int y, const Image& image, PutAction action) {
     const bool well_formed = image.width > 0 && image.height > 0 &&
                              image.pixels.size() == static_cast<std::size_t>(image.width) *
                                                         static_cast<std::size_t>(image.height);
-    if (!well_formed) fault(call_text("put_image", {x, y}), "the image holds no picture");
+    if (!well_formed) call_fault("put_image", {x, y}, "the image holds no picture");
     // DEPARTURE(machine-faults): an image that does not fit on the screen is a MachineFault.
     if (x < 0 || y < 0 || x > screen_width - image.width || y > screen_height - image.height) {
-        fault(call_text("put_image", {x, y}), "image " + std::to_string(image.width) + "x" +
-                                                  std::to_string(image.height) +
-                                                  " does not fit on the screen");
+        image_does_not_fit(x, y, image);
     }
     std::uint8_t* screen = graphics_.data();
     switch (action) {
         case PutAction::Xor:
-            put_rows(screen, x, y, image, [](std::uint8_t s, std::uint8_t i) { return s ^ i; });
+            put_rows(screen, x, y, image, [](Word s, Word i) { return s ^ i; });
             break;
         case PutAction::Pset:
-            put_rows(screen, x, y, image, [](std::uint8_t, std::uint8_t i) { return i; });
+            put_rows(screen, x, y, image, [](Word, Word i) { return i; });
             break;
         case PutAction::Preset:
-            put_rows(screen, x, y, image, [](std::uint8_t, std::uint8_t i) { return 3 - i; });
+            put_rows(screen, x, y, image, [](Word, Word i) { return inverted(i); });
             break;
         case PutAction::Or:
-            put_rows(screen, x, y, image, [](std::uint8_t s, std::uint8_t i) { return s | i; });
+            put_rows(screen, x, y, image, [](Word s, Word i) { return s | i; });
             break;
         case PutAction::And:
-            put_rows(screen, x, y, image, [](std::uint8_t s, std::uint8_t i) { return s & i; });
+            put_rows(screen, x, y, image, [](Word s, Word i) { return s & i; });
             break;
     }
     changed_visible();
@@ -367,9 +454,9 @@ void Video::set_text_position(std::optional<int> row, std::optional<int> column,
                               std::optional<Cursor> cursor) {
     const int rows = mode_ == ScreenMode::Graphics ? graphics_rows : text_rows;
     if ((row && (*row < 1 || *row > rows)) || (column && (*column < 1 || *column > columns()))) {
-        fault(call_text("set_text_position",
-                        {row.value_or(cursor_row_), column.value_or(cursor_column_)}),
-              "no such text cell");
+        call_fault("set_text_position",
+                   {row.value_or(cursor_row_), column.value_or(cursor_column_)},
+                   "no such text cell");
     }
     const bool was_shown = cursor_visible_;
     if (row) cursor_row_ = *row;
@@ -391,10 +478,8 @@ void Video::put_character(std::uint8_t code) {
         const int left = 8 * (cursor_column_ - 1);
         const int top = 8 * (cursor_row_ - 1);
         for (int row = 0; row < 8; ++row) {
-            auto* pixel = graphics_.data() + (top + row) * screen_width + left;
-            for (int column = 0; column < 8; ++column) {
-                pixel[column] = glyph_pixel(shape, row, column) ? 3 : 0;
-            }
+            std::memcpy(graphics_.data() + (top + row) * screen_width + left,
+                        &glyph_rows[shape[row]], sizeof(Word));
         }
     } else {
         text_[active_page_][(cursor_row_ - 1) * text_columns + cursor_column_ - 1] = code;

@@ -132,7 +132,8 @@ class Video {
     int visible_page_ = 0;
     int background_ = 0;
     bool hold_background_black_ = false;
-    std::array<std::uint8_t, screen_width * screen_height> graphics_{};
+    // Aligned for the drawing calls that work a machine word of pixels at a time.
+    alignas(8) std::array<std::uint8_t, screen_width * screen_height> graphics_{};
     std::array<std::array<std::uint8_t, text_columns * text_rows>, text_pages> text_{};
     int cursor_x_ = 0;  // draw cursor
     int cursor_y_ = 0;

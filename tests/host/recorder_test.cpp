@@ -8,8 +8,10 @@
 #include <string>
 
 #include "host/script.hpp"
+#include "platform/fault.hpp"
 #include "platform/keyboard.hpp"
 #include "support/case_names.hpp"
+#include "support/failing_stream.hpp"
 
 namespace kib {
 namespace {
@@ -92,6 +94,21 @@ TEST(Recorder, MarksTheEndOfARunThatWasEnded) {
     recorder.input(5'000, key("a"));
     recorder.ended(6'500);
     EXPECT_EQ(out.str(), "t=5 key a\nt=6.5 quit\n");
+}
+
+// Every event goes out as it is taken: on a full disk the first one that cannot be
+// written is a FileError naming the recording.
+TEST(Recorder, AFailedWriteIsAFileErrorAtTheEventThatFailed) {
+    testing::FailingStream almost_full(10);
+    Recorder recorder(almost_full, "game.kib");
+    recorder.input(5'000, key("a"));
+    try {
+        recorder.input(6'000, key("b"));
+        FAIL() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()), "cannot write game.kib: the write failed");
+    }
+    EXPECT_EQ(almost_full.taken(), "t=5 key a\n");
 }
 
 }  // namespace

@@ -5,11 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/recorder.hpp"
+#include "platform/fault.hpp"
+#include "support/failing_stream.hpp"
 
 namespace kib {
 namespace {
@@ -33,13 +39,18 @@ TEST(TraceNumbers, AreIntegersWhenWholeAndExactOtherwise) {
         {0.1f, "0.1"},  // the shortest text that reads back as the same float
         {33.3f, "33.3"},
         {0.00001f, "0.00001"},
+        {-9.19e18f, "-9190000209684332544"},        // whole, below 2^63: an integer
+        {1e19f, "9999999980506447872"},             // whole beyond 2^63: still every digit
+        {std::numeric_limits<float>::denorm_min(),  // the longest fixed text there is
+         "0.000000000000000000000000000000000000000000001"},
         {std::numeric_limits<float>::quiet_NaN(), "null"},
         {std::numeric_limits<float>::infinity(), "null"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(number_text(c.value), c.text) << c.value;
         if (std::isfinite(c.value)) {
-            EXPECT_EQ(std::stof(number_text(c.value)), c.value);
+            EXPECT_EQ(std::strtof(number_text(c.value).c_str(), nullptr),
+                      c.value);  // denormals too
         }
     }
 }
@@ -152,6 +163,100 @@ TEST(StateFile, AddsTheScreenTheOptionsAndTheTableAfterTheTickFields) {
               "{\"name\":\"P2\",\"score\":4000},{\"name\":\"P3\",\"score\":3000},"
               "{\"name\":\"P4\",\"score\":2000},{\"name\":\"P5\",\"score\":1000}]}");
     EXPECT_EQ(nlohmann::json::parse(json).at("hiscores").size(), 5u);
+}
+
+// The trace goes out a block at a time, each line as tick_line and screen_line make it:
+// the first lines of a block wait for its last, a screen line goes out at once with the
+// lines before it, and flush writes what is left.
+TEST(TraceWriter, WritesABlockOfTicksAtATimeAndEveryScreenLineAtOnce) {
+    const GameState s = sample_state();
+    const auto at = [](std::uint64_t tick) {
+        return TraceTime{tick, static_cast<Micros>(tick) * 33'333};
+    };
+    std::ostringstream out;
+    TraceWriter writer(out, "trace.jsonl");
+    std::string lines;
+    std::uint64_t tick = 1;
+    for (; tick < TraceWriter::trace_block_ticks; ++tick) {
+        writer.tick(s, at(tick));
+        lines += tick_line(s, at(tick)) + '\n';
+    }
+    EXPECT_EQ(out.str(), "") << "a block that is not full";
+    writer.tick(s, at(tick));
+    lines += tick_line(s, at(tick)) + '\n';
+    EXPECT_EQ(out.str(), lines) << "a full block";
+
+    writer.tick(s, at(++tick));
+    lines += tick_line(s, at(tick)) + '\n';
+    EXPECT_EQ(out.str().size(), lines.size() - tick_line(s, at(tick)).size() - 1);
+    const ScreenChange death{"death", "cause", "oxygen", false};
+    writer.screen(death, at(tick));
+    lines += screen_line(death, at(tick)) + '\n';
+    EXPECT_EQ(out.str(), lines) << "a screen line";
+
+    writer.tick(s, at(++tick));
+    lines += tick_line(s, at(tick)) + '\n';
+    writer.flush();
+    EXPECT_EQ(out.str(), lines) << "flushed";
+}
+
+// The writer takes the text of a number that is the same as at its place in the line
+// before: every line is still the one tick_line writes, as numbers change, grow, shrink,
+// change sign, or have texts too long to keep.
+TEST(TraceWriter, WritesEachTickLineAsTickLineDoesWhileNumbersChange) {
+    std::vector<GameState> states(6, sample_state());
+    states[1].hero_x = 26;
+    states[2].hero_x = 1234.5f;
+    states[2].score = -0.0f;
+    states[3].hero_x = 7;
+    states[3].robot_y[2] = std::numeric_limits<float>::denorm_min();
+    states[4].robot_y[2] = std::numeric_limits<float>::denorm_min();
+    states[4].oxygen_counter = std::numeric_limits<float>::quiet_NaN();
+    states[5].mover_x = {-86, 0.1f, 1e19f};
+    std::ostringstream out;
+    std::string lines;
+    {
+        TraceWriter writer(out, "trace.jsonl");
+        for (std::uint64_t tick = 0; tick < 2 * states.size(); ++tick) {
+            const GameState& s = states[tick % states.size()];
+            writer.tick(s, {tick, 0});
+            lines += tick_line(s, {tick, 0}) + '\n';
+        }
+    }
+    EXPECT_EQ(out.str(), lines);
+}
+
+TEST(TraceWriter, WritesItsLastLinesWhenARunEndsOnAnError) {
+    std::ostringstream out;
+    {
+        TraceWriter writer(out, "trace.jsonl");
+        writer.tick(sample_state(), {1, 0});
+    }
+    EXPECT_EQ(out.str(), tick_line(sample_state(), {1, 0}) + '\n');
+}
+
+// A full disk: the write that fails throws at once, naming the file: at the first screen
+// line, or at the end of the first block of ticks.
+TEST(TraceWriter, AFailedWriteIsAFileErrorNamingTheFileWhenItHappens) {
+    const auto expect_file_error = [](auto&& write, const char* what) {
+        try {
+            write();
+            ADD_FAILURE() << what << ": no error";
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()), "cannot write trace.jsonl: the write failed") << what;
+        }
+    };
+    testing::FailingStream full;
+    TraceWriter at_screen(full, "trace.jsonl");
+    expect_file_error([&] { at_screen.screen({"instructions"}, {0, 0}); }, "a screen line");
+
+    testing::FailingStream almost_full(100);
+    TraceWriter at_block(almost_full, "trace.jsonl");
+    for (std::uint64_t tick = 1; tick < TraceWriter::trace_block_ticks; ++tick) {
+        at_block.tick(sample_state(), {tick, 0});
+    }
+    expect_file_error([&] { at_block.tick(sample_state(), {64, 0}); }, "a block of ticks");
+    EXPECT_EQ(almost_full.taken().size(), 100u);
 }
 
 }  // namespace

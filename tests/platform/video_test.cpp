@@ -336,6 +336,58 @@ TEST(Images, EachPutActionCombinesScreenAndImage) {
     }
 }
 
+// Puts go a machine word of eight pixels at a time. Every action, at every column offset
+// within a word, for widths from one pixel to more than two words, at the screen's left
+// and right edges: each pixel of the image's rectangle follows the action's rule for that
+// one pixel, and every pixel outside the rectangle is left as it was.
+TEST(Images, EveryPutActionAtEveryOffsetChangesItsRectangleOnly) {
+    struct Action {
+        PutAction action;
+        const char* name;
+        int (*rule)(int screen, int image);
+    };
+    const Action actions[] = {
+        {PutAction::Xor, "xor", [](int s, int i) { return s ^ i; }},
+        {PutAction::Pset, "pset", [](int, int i) { return i; }},
+        {PutAction::Preset, "preset", [](int, int i) { return 3 - i; }},
+        {PutAction::Or, "or", [](int s, int i) { return s | i; }},
+        {PutAction::And, "and", [](int s, int i) { return s & i; }},
+    };
+    // A screen where no two neighbouring pixels agree, in all four colours.
+    Video scenery = graphics_screen();
+    for (int y = 0; y < screen_height; ++y) {
+        for (int x = 0; x < screen_width; ++x) scenery.set_pixel(x, y, (x + 2 * y + x / 5) % 4);
+    }
+    const int height = 3;
+    for (int width : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 23}) {
+        Image image{width, height, {}};
+        for (int p = 0; p < width * height; ++p) image.pixels.push_back((p * 7 + width) % 4);
+        std::vector<int> columns = {0, screen_width - width};
+        for (int x = 80; x < 88; ++x) columns.push_back(x);
+        for (int x = screen_width - width - 8; x < screen_width - width; ++x) {
+            if (x >= 0) columns.push_back(x);
+        }
+        for (const Action& a : actions) {
+            for (int x : columns) {
+                for (int y : {0, 97, screen_height - height}) {
+                    Video video = scenery;
+                    video.put_image(x, y, image, a.action);
+                    auto expected = scenery.pixels();
+                    for (int row = 0; row < height; ++row) {
+                        for (int column = 0; column < width; ++column) {
+                            auto& pixel = expected[(y + row) * screen_width + x + column];
+                            pixel = static_cast<std::uint8_t>(a.rule(pixel, image.at(column, row)));
+                        }
+                    }
+                    EXPECT_TRUE(video.pixels() == expected)
+                        << a.name << " of a " << width << "x" << height << " image at (" << x
+                        << ", " << y << ")";
+                }
+            }
+        }
+    }
+}
+
 TEST(Images, XorTwiceRestoresTheScreenOverScenery) {
     Video video = graphics_screen();
     video.draw_line(0, 50, 319, 50);
