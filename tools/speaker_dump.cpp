@@ -85,7 +85,7 @@ std::vector<SoundCall> run_game(const std::filesystem::path& script) {
 
 class Render {
   public:
-    explicit Render(int volume) : speaker_(sample_rate) { speaker_.set_gain(speaker_gain(volume)); }
+    explicit Render(int volume) : speaker_(sample_rate, speaker_gain(volume)) {}
     void until(double virtual_time) {
         const double missing =
             (virtual_time - speaker_.playhead()) * sample_rate / micros_per_second;
