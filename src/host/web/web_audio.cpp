@@ -55,7 +55,6 @@ double WebAudio::lag() const {
 void WebAudio::start(double virtual_now) {
     started_ = true;
     speaker_.set_playhead(virtual_now - lag());
-    speaker_.set_trim(1);
 }
 
 void WebAudio::follow(double virtual_now) {
