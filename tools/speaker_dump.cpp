@@ -1,14 +1,18 @@
 // kib_speaker_dump: the speaker's sound of a scripted headless run, as a WAV file and as
-// numbers: its peak level, how often one note goes straight into the next, and how many
-// of those changes cut the half-cycle sounding then short.
+// numbers: its peak level, how often one note goes straight into the next and how many
+// of those changes cut the half-cycle sounding then short, the stretches of sound, and
+// how the playhead kept to the game's clock.
 //
-//   kib_speaker_dump SCRIPT OUT.wav [--volume N]
+//   kib_speaker_dump SCRIPT OUT.wav [--volume N] [--device-rate F]
 //
 // The game runs headless from SCRIPT (an input script as for kib --play; one of two
-// lines, "now key Space" and "t=12000 quit", plays the title tune). Every note and
-// silence its sound queue sends reaches the speaker when the game's clock passes the
-// moment it was sent, as in the window host, with the playhead that far behind the
-// game's clock; the speaker runs on the sample clock exactly.
+// lines, "now key Space" and "t=12000 quit", plays the title tune). Its sound is played
+// on a simulated device as the window host plays it: every note and silence the sound
+// queue sends reaches the speaker once the game's clock passes the moment it was sent,
+// and before each buffer the playhead is steered to run the host's lag behind the game's
+// clock. The device takes its samples F times as fast as the game's clock runs (1 by
+// default; 1.05 is a device whose clock runs 5 % fast). The WAV file is mono 16-bit PCM
+// at the device's own rate.
 #include <unistd.h>
 
 #include <cmath>
@@ -41,6 +45,11 @@ constexpr double micros_per_second = 1e6;
 constexpr double lag_us = 30'000;
 // After the last note, the filters ring out.
 constexpr double ring_out_us = 200'000;
+// The stretches of sound: louder than this, quiet for no longer than this.
+constexpr float stretch_level = 0.01f;
+constexpr double longest_quiet_ms = 1;
+// The figures of the steering count from then on, once it has learnt the device's clock.
+constexpr double settled_s = 2;
 
 // What the sound queue sent, and the game's clock when it did.
 struct SoundCall {
@@ -83,19 +92,73 @@ std::vector<SoundCall> run_game(const std::filesystem::path& script) {
     return log.calls;
 }
 
-class Render {
+// The window host's sound device, simulated: buffers of samples taken device_rate times
+// as fast as the game's clock runs (1.05: a device 5 % fast), each after the notes and
+// silences the game has sent by then, and after the playhead has been steered to the
+// game's clock less the host's lag, as the window host's callback does.
+class Device {
   public:
-    explicit Render(int volume) : speaker_(sample_rate, speaker_gain(volume)) {}
-    void until(double virtual_time) {
-        const double missing =
-            (virtual_time - speaker_.playhead()) * sample_rate / micros_per_second;
-        if (missing <= 0) return;
-        const std::size_t from = samples.size();
-        samples.resize(from + static_cast<std::size_t>(std::ceil(missing)));
-        speaker_.render(std::span<float>(samples).subspan(from));
+    Device(int volume, double device_rate)
+        : speaker_(sample_rate, speaker_gain(volume)),
+          buffer_wall_us_(buffer_samples * micros_per_second / (sample_rate * device_rate)) {
+        speaker_.set_playhead(-lag_us);
     }
+
+    // Plays buffers until the game's clock reaches wall; the calls it sent before go to
+    // the speaker as their times come.
+    void play_until(double wall, const std::vector<SoundCall>& calls) {
+        while (wall_ < wall) {
+            while (next_call_ < calls.size() &&
+                   static_cast<double>(calls[next_call_].sent_at) <= wall_) {
+                take(calls[next_call_++]);
+            }
+            speaker_.follow(wall_ - lag_us);
+            const double off = speaker_.playhead() - (wall_ - lag_us);
+            largest_off_us = std::max(largest_off_us, std::abs(off));
+            if (wall_ > settled_s * micros_per_second) {
+                largest_settled_off_us = std::max(largest_settled_off_us, std::abs(off));
+            }
+            marks_.push_back({samples.size(), speaker_.playhead()});
+            const std::size_t from = samples.size();
+            samples.resize(from + buffer_samples);
+            speaker_.render(std::span<float>(samples).subspan(from));
+            const double moved = (speaker_.playhead() - marks_.back().playhead) /
+                                 (buffer_samples * micros_per_second / sample_rate);
+            if (std::abs(moved - 1) > Speaker::trim_limit + 1e-9) ++jumps;
+            wall_ += buffer_wall_us_;
+        }
+    }
+
+    // Where the playhead passed virtual time at, in samples.
+    double sample_at(double at) const {
+        auto after = std::upper_bound(marks_.begin(), marks_.end(), at,
+                                      [](double t, const Mark& m) { return t < m.playhead; });
+        if (after == marks_.begin() || after == marks_.end()) return -1;
+        const Mark& before = *(after - 1);
+        const double share = (at - before.playhead) / (after->playhead - before.playhead);
+        return static_cast<double>(before.sample) +
+               share * static_cast<double>(after->sample - before.sample);
+    }
+
+    double trim() const { return speaker_.trim(); }
+
+    std::vector<float> samples;
+    // How far the playhead was from its place, and once the steering had learnt the
+    // device's clock.
+    double largest_off_us = 0;
+    double largest_settled_off_us = 0;
+    int jumps = 0;  // buffers over which the playhead moved faster or slower
+                    // than the steering's limit lets it
+
+  private:
+    static constexpr std::size_t buffer_samples = 512;
+
+    struct Mark {
+        std::size_t sample;
+        double playhead;
+    };
+
     void take(const SoundCall& call) {
-        until(static_cast<double>(call.sent_at) - lag_us);
         if (call.silence) {
             speaker_.silence(call.at);
         } else {
@@ -103,10 +166,11 @@ class Render {
         }
     }
 
-    std::vector<float> samples;
-
-  private:
     Speaker speaker_;
+    double buffer_wall_us_;
+    double wall_ = 0;
+    std::size_t next_call_ = 0;
+    std::vector<Mark> marks_;
 };
 
 bool audible(const Note& note) {
@@ -114,14 +178,15 @@ bool audible(const Note& note) {
 }
 
 // The notes that follow the one before at once, its sound ending where theirs starts,
-// with no silence between.
-std::vector<sound_measure::NoteChange> legato_changes(const std::vector<SoundCall>& calls) {
+// with no silence between; placed among the device's samples.
+std::vector<sound_measure::NoteChange> legato_changes(const std::vector<SoundCall>& calls,
+                                                      const Device& device) {
     std::vector<sound_measure::NoteChange> changes;
     const SoundCall* before = nullptr;
     for (const SoundCall& call : calls) {
         if (!call.silence && audible(call.note) && before != nullptr &&
             before->at + before->note.sound == call.at) {
-            changes.push_back({static_cast<double>(call.at) * sample_rate / micros_per_second,
+            changes.push_back({device.sample_at(static_cast<double>(call.at)),
                                before->note.frequency, call.note.frequency});
         }
         before = call.silence || !audible(call.note) ? nullptr : &call;
@@ -163,49 +228,72 @@ void write_wav(const std::filesystem::path& path, const std::vector<float>& samp
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-int dump(const std::filesystem::path& script, const std::filesystem::path& wav, int volume) {
+int dump(const std::filesystem::path& script, const std::filesystem::path& wav, int volume,
+         double device_rate) {
     const std::vector<SoundCall> calls = run_game(script);
-    Render render(volume);
     double last_end = 0;
     int notes = 0;
     for (const SoundCall& call : calls) {
-        render.take(call);
         if (call.silence) continue;
         ++notes;
         last_end = std::max(last_end, static_cast<double>(call.at + call.note.length()));
     }
-    render.until(last_end + ring_out_us);
-    write_wav(wav, render.samples);
+    Device device(volume, device_rate);
+    device.play_until(last_end + lag_us + ring_out_us, calls);
+    write_wav(wav, device.samples);
 
-    const auto changes = legato_changes(calls);
-    const auto found = sound_measure::check_note_changes(render.samples, changes, sample_rate);
-    std::printf("%s: %.2f s at %d Hz, volume %d\n", wav.c_str(),
-                static_cast<double>(render.samples.size()) / sample_rate, sample_rate, volume);
-    std::printf("peak: %.1f dBFS\n", sound_measure::peak_dbfs(render.samples));
+    const auto changes = legato_changes(calls, device);
+    const auto found = sound_measure::check_note_changes(device.samples, changes, sample_rate);
+    const double heard_per_sample_ms = 1000.0 / (sample_rate * device_rate);
+    const auto stretches = sound_measure::sound_stretches(device.samples, stretch_level,
+                                                          longest_quiet_ms / heard_per_sample_ms);
+    std::size_t longest = 0;
+    for (const auto& stretch : stretches) longest = std::max(longest, stretch.end - stretch.start);
+
+    std::printf("%s: %.2f s at %d Hz, volume %d, a device %g times as fast as the game\n",
+                wav.c_str(), static_cast<double>(device.samples.size()) / sample_rate, sample_rate,
+                volume, device_rate);
+    std::printf("peak: %.1f dBFS\n", sound_measure::peak_dbfs(device.samples));
     std::printf("notes and rests sent: %d\n", notes);
     std::printf("note changes (a note straight into the next): %d\n", found.changes);
     std::printf("half-cycles cut short at a note change: %d\n", found.cut_short);
     std::printf("half-cycles run together across a note change: %d\n", found.run_together);
+    std::printf("stretches of sound (quiet under %g ms at most): %zu, the longest %.1f ms\n",
+                longest_quiet_ms, stretches.size(),
+                static_cast<double>(longest) * heard_per_sample_ms);
+    std::printf("playhead off its place: at most %.2f ms, after the first %g s %.2f ms\n",
+                device.largest_off_us / 1000, settled_s, device.largest_settled_off_us / 1000);
+    std::printf("buffers where the playhead jumped: %d; trim at the end: %.4f\n", device.jumps,
+                device.trim());
     return 0;
 }
 
 int main_with_messages(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     int volume = default_volume;
+    double device_rate = 1;
     std::vector<std::string_view> files;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--volume" && i + 1 < args.size()) {
-            volume = std::stoi(std::string(args[++i]));
-        } else {
-            files.push_back(args[i]);
+    try {
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            if (args[i] == "--volume" && i + 1 < args.size()) {
+                volume = std::stoi(std::string(args[++i]));
+            } else if (args[i] == "--device-rate" && i + 1 < args.size()) {
+                device_rate = std::stod(std::string(args[++i]));
+            } else {
+                files.push_back(args[i]);
+            }
         }
+    } catch (const std::exception&) {
+        files.clear();
     }
-    if (files.size() != 2 || !volume_rule.allows(volume)) {
-        std::cerr << "usage: kib_speaker_dump SCRIPT OUT.wav [--volume 0-100]\n";
+    if (files.size() != 2 || !volume_rule.allows(volume) || !(device_rate >= 0.5) ||
+        !(device_rate <= 2)) {
+        std::cerr << "usage: kib_speaker_dump SCRIPT OUT.wav [--volume 0-100] "
+                     "[--device-rate 0.5-2]\n";
         return 2;
     }
     try {
-        return dump(files[0], files[1], volume);
+        return dump(files[0], files[1], volume, device_rate);
     } catch (const std::exception& e) {
         std::cerr << "kib_speaker_dump: " << e.what() << "\n";
         return 1;

@@ -381,34 +381,21 @@ DeviceRun play_on_device(Speaker& speaker, double clock_share, double seconds) {
     return run;
 }
 
-// The stretches where the sound is on: loud enough, and not quieter for longer than
-// quiet_us; in wall microseconds as the device plays them.
+// The stretches where the sound is on, in wall microseconds as the device plays them: a
+// note, unless a quiet of more than 1 ms broke it.
 struct Burst {
     double start;
     double end;
 };
 
-constexpr double quiet_us = 1'000;
-constexpr float burst_level = 0.02f;
-
 std::vector<Burst> bursts(const DeviceRun& run) {
+    constexpr double longest_quiet_us = 1'000;
     std::vector<Burst> found;
-    const double quiet_samples = quiet_us / run.heard_per_sample_us;
-    std::size_t last_loud = 0;
-    bool in_burst = false;
-    for (std::size_t i = 0; i < run.samples.size(); ++i) {
-        if (std::abs(run.samples[i]) < burst_level) {
-            if (in_burst && static_cast<double>(i - last_loud) > quiet_samples) {
-                found.back().end = static_cast<double>(last_loud + 1) * run.heard_per_sample_us;
-                in_burst = false;
-            }
-            continue;
-        }
-        if (!in_burst) found.push_back({static_cast<double>(i) * run.heard_per_sample_us, 0});
-        in_burst = true;
-        last_loud = i;
+    for (const auto& stretch : sound_measure::sound_stretches(
+             run.samples, 0.02f, longest_quiet_us / run.heard_per_sample_us)) {
+        found.push_back({static_cast<double>(stretch.start) * run.heard_per_sample_us,
+                         static_cast<double>(stretch.end) * run.heard_per_sample_us});
     }
-    if (in_burst) found.back().end = static_cast<double>(last_loud + 1) * run.heard_per_sample_us;
     return found;
 }
 

@@ -1,6 +1,7 @@
 // The speaker's sound measured as it is heard, for the speaker's tests and
-// tools/speaker_dump: the peak level, and the half-cycles of the wave read from its zero
-// crossings, to tell whether a change from one note to the next cut a half-cycle short.
+// tools/speaker_dump: the peak level, the stretches of sound between the quiet ones, and
+// the half-cycles of the wave read from its zero crossings, to tell whether a change from
+// one note to the next cut a half-cycle short.
 #pragma once
 
 #include <algorithm>
@@ -35,6 +36,34 @@ inline std::vector<double> zero_crossings(std::span<const float> samples) {
         last_value = value;
     }
     return crossings;
+}
+
+// A stretch of sound: from its first sample louder than a level to the sample after its
+// last, quieter in between for no more than a number of samples at a time.
+struct Stretch {
+    std::size_t start;
+    std::size_t end;
+};
+
+inline std::vector<Stretch> sound_stretches(std::span<const float> samples, float level,
+                                            double longest_quiet) {
+    std::vector<Stretch> found;
+    std::size_t last_loud = 0;
+    bool in_stretch = false;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (std::abs(samples[i]) < level) {
+            if (in_stretch && static_cast<double>(i - last_loud) > longest_quiet) {
+                found.back().end = last_loud + 1;
+                in_stretch = false;
+            }
+            continue;
+        }
+        if (!in_stretch) found.push_back({i, 0});
+        in_stretch = true;
+        last_loud = i;
+    }
+    if (in_stretch) found.back().end = last_loud + 1;
+    return found;
 }
 
 // One note followed at once by the next (legato): at a sample position, from a
