@@ -112,8 +112,13 @@ class Device {
                    static_cast<double>(calls[next_call_].sent_at) <= wall_) {
                 take(calls[next_call_++]);
             }
-            speaker_.follow(wall_ - lag_us);
-            const double off = speaker_.playhead() - (wall_ - lag_us);
+            // How far off the playhead is as the buffer is asked for, and whether the
+            // steering had to jump.
+            const double target = wall_ - lag_us;
+            const double before = speaker_.playhead();
+            const double off = before - target;
+            speaker_.follow(target);
+            if (speaker_.playhead() != before) ++jumps;
             largest_off_us = std::max(largest_off_us, std::abs(off));
             if (wall_ > settled_s * micros_per_second) {
                 largest_settled_off_us = std::max(largest_settled_off_us, std::abs(off));
@@ -122,9 +127,6 @@ class Device {
             const std::size_t from = samples.size();
             samples.resize(from + buffer_samples);
             speaker_.render(std::span<float>(samples).subspan(from));
-            const double moved = (speaker_.playhead() - marks_.back().playhead) /
-                                 (buffer_samples * micros_per_second / sample_rate);
-            if (std::abs(moved - 1) > Speaker::trim_limit + 1e-9) ++jumps;
             wall_ += buffer_wall_us_;
         }
     }
@@ -147,8 +149,7 @@ class Device {
     // device's clock.
     double largest_off_us = 0;
     double largest_settled_off_us = 0;
-    int jumps = 0;  // buffers over which the playhead moved faster or slower
-                    // than the steering's limit lets it
+    int jumps = 0;  // buffers before which the steering moved the playhead at once
 
   private:
     static constexpr std::size_t buffer_samples = 512;
