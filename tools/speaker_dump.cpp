@@ -1,7 +1,8 @@
 // kib_speaker_dump: the speaker's sound of a scripted headless run, as a WAV file and as
-// numbers: its peak level, how often one note goes straight into the next and how many
-// of those changes cut the half-cycle sounding then short, the stretches of sound, and
-// how the playhead kept to the game's clock.
+// numbers: its peak level; how often one note goes straight into the next, and whether
+// the half-cycle of the speaker line sounding at each such change was cut short, ran on
+// into the next note or was switched off by a rest; the stretches of sound; and how the
+// playhead kept to the game's clock.
 //
 //   kib_speaker_dump SCRIPT OUT.wav [--volume N] [--device-rate F]
 //
@@ -126,7 +127,9 @@ class Device {
             marks_.push_back({samples.size(), speaker_.playhead()});
             const std::size_t from = samples.size();
             samples.resize(from + buffer_samples);
-            speaker_.render(std::span<float>(samples).subspan(from));
+            line.resize(from + buffer_samples);
+            speaker_.render(std::span<float>(samples).subspan(from),
+                            std::span<float>(line).subspan(from));
             wall_ += buffer_wall_us_;
         }
     }
@@ -145,6 +148,7 @@ class Device {
     double trim() const { return speaker_.trim(); }
 
     std::vector<float> samples;
+    std::vector<float> line;  // the speaker line, before the filters
     // How far the playhead was from its place, and once the steering had learnt the
     // device's clock.
     double largest_off_us = 0;
@@ -179,20 +183,34 @@ bool audible(const Note& note) {
 }
 
 // The notes that follow the one before at once, its sound ending where theirs starts,
-// with no silence between; placed among the device's samples.
+// with no silence between, among those that sounded: as in the speaker, a note replaces
+// what was to start from its start on, and a silence drops what was to start after it.
+// Placed among the device's samples.
 std::vector<sound_measure::NoteChange> legato_changes(const std::vector<SoundCall>& calls,
                                                       const Device& device) {
-    std::vector<sound_measure::NoteChange> changes;
+    struct Change {
+        Micros at;
+        float from_hz;
+        float to_hz;
+    };
+    std::vector<Change> changes;
     const SoundCall* before = nullptr;
     for (const SoundCall& call : calls) {
+        const auto dropped = [&call](const Change& c) {
+            return call.silence ? c.at > call.at : c.at >= call.at;
+        };
+        std::erase_if(changes, dropped);
         if (!call.silence && audible(call.note) && before != nullptr &&
             before->at + before->note.sound == call.at) {
-            changes.push_back({device.sample_at(static_cast<double>(call.at)),
-                               before->note.frequency, call.note.frequency});
+            changes.push_back({call.at, before->note.frequency, call.note.frequency});
         }
         before = call.silence || !audible(call.note) ? nullptr : &call;
     }
-    return changes;
+    std::vector<sound_measure::NoteChange> placed;
+    for (const Change& c : changes) {
+        placed.push_back({device.sample_at(static_cast<double>(c.at)), c.from_hz, c.to_hz});
+    }
+    return placed;
 }
 
 void put_u16(std::ostream& out, std::uint16_t value) {
@@ -244,7 +262,7 @@ int dump(const std::filesystem::path& script, const std::filesystem::path& wav, 
     write_wav(wav, device.samples);
 
     const auto changes = legato_changes(calls, device);
-    const auto found = sound_measure::check_note_changes(device.samples, changes, sample_rate);
+    const auto found = sound_measure::check_note_changes(device.line, changes, sample_rate);
     const double heard_per_sample_ms = 1000.0 / (sample_rate * device_rate);
     const auto stretches = sound_measure::sound_stretches(device.samples, stretch_level,
                                                           longest_quiet_ms / heard_per_sample_ms);
@@ -259,6 +277,7 @@ int dump(const std::filesystem::path& script, const std::filesystem::path& wav, 
     std::printf("note changes (a note straight into the next): %d\n", found.changes);
     std::printf("half-cycles cut short at a note change: %d\n", found.cut_short);
     std::printf("half-cycles run together across a note change: %d\n", found.run_together);
+    std::printf("half-cycles at a note change that a rest switched off: %d\n", found.ended_by_rest);
     std::printf("stretches of sound (quiet under %g ms at most): %zu, the longest %.1f ms\n",
                 longest_quiet_ms, stretches.size(),
                 static_cast<double>(longest) * heard_per_sample_ms);

@@ -154,19 +154,19 @@ double Speaker::line_average(double step) {
     return area / step;
 }
 
-double Speaker::next_sample() {
-    double input = 0;
-    if (!frozen_) {
-        input = line_average(micros_per_second / sample_rate_ * speed_ * trim_);
-        ++rendered_since_follow_;
-    }
-    return filters_.pass(input);
+// The line over the next sample: quiet and standing still while frozen.
+double Speaker::next_line() {
+    if (frozen_) return 0;
+    ++rendered_since_follow_;
+    return line_average(micros_per_second / sample_rate_ * speed_ * trim_);
 }
 
-void Speaker::render(std::span<float> out) {
-    for (float& sample : out) {
+void Speaker::render(std::span<float> out, std::span<float> line) {
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const double input = next_line();
+        if (i < line.size()) line[i] = static_cast<float>(input / line_level_);
         gain_ += std::clamp(target_gain_ - gain_, -gain_step_, gain_step_);
-        sample = static_cast<float>(gain_ * next_sample());
+        out[i] = static_cast<float>(gain_ * filters_.pass(input));
     }
 }
 

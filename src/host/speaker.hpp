@@ -60,8 +60,10 @@ class Speaker {
     // While frozen the playhead stands still and the speaker is quiet.
     void set_frozen(bool frozen) { frozen_ = frozen; }
 
-    // Fills the buffer with the next samples (mono, -1..1).
-    void render(std::span<float> out);
+    // Fills the buffer with the next samples (mono, -1..1). For measurements, line (as
+    // long, or left empty) gets the speaker line that each sample averages, before the
+    // filters and the gain: 1 high, -1 low, 0 off.
+    void render(std::span<float> out, std::span<float> line = {});
 
     // The speaker's cone and the output stage: a gentle high-pass, then a low-pass.
     struct Filters {
@@ -80,7 +82,7 @@ class Speaker {
         double half_period;  // in samples
     };
 
-    double next_sample();
+    double next_line();
     double line_average(double step);
     const Tone* tone_at(double at);
     void begin_wave(const Tone& tone);

@@ -159,7 +159,16 @@ TEST(Speaker, AFootstepIsOnePulseOfItsOwnLength) {
     // goes high and is switched off when the note ends, without finishing the half-wave.
     Speaker speaker(rate);
     speaker.note(0, tone(40, 5'500));
-    const auto samples = render_ms(speaker, 60);
+    std::vector<float> samples(samples_for(60));
+    std::vector<float> line(samples.size());
+    speaker.render(samples, line);
+    const auto waves = sound_measure::half_waves(line);
+    ASSERT_EQ(waves.size(), 1u);
+    EXPECT_EQ(waves[0].level, 1);
+    EXPECT_TRUE(waves[0].from_off);
+    EXPECT_TRUE(waves[0].to_off);
+    EXPECT_NEAR(waves[0].length() * micros_per_sample, 5'500, 0.1);
+    // As heard: a click up at once, down as the line is switched off, then quiet.
     EXPECT_GT(peak_between(samples, 0, 0.2), 0.85 * line_level);
     const auto crossings = sound_measure::zero_crossings(samples);
     ASSERT_FALSE(crossings.empty());
@@ -258,14 +267,17 @@ TEST_P(SpeakerLegato, ANoteFollowingAnotherTakesOverAtTheEndOfTheHalfWave) {
             changes.push_back({at / micros_per_sample, legato.notes[i - 1].first, frequency});
         at += length;
     }
-    const auto samples = render_ms(speaker, static_cast<double>(at) / 1000 + 50);
+    std::vector<float> samples(samples_for(static_cast<double>(at) / 1000 + 50));
+    std::vector<float> line(samples.size());
+    speaker.render(samples, line);
     // Never louder than the speaker's peak, whatever the notes before.
     EXPECT_LE(peak_between(samples, 0, static_cast<double>(at) / 1000 + 50), Speaker::peak);
 
-    const auto found = sound_measure::check_note_changes(samples, changes, rate);
+    const auto found = sound_measure::check_note_changes(line, changes, rate);
     EXPECT_EQ(found.changes, static_cast<int>(changes.size()));
     EXPECT_EQ(found.cut_short, 0);
     EXPECT_EQ(found.run_together, 0);
+    EXPECT_EQ(found.ended_by_rest, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -303,16 +315,22 @@ TEST(Speaker, NotesShorterThanTheirHalfWaveTakeTurnsAtTheEdges) {
     for (int i = 0; i < 20; ++i) {
         speaker.note(i * 5'500, tone(i % 2 == 0 ? 75 : 85, 5'500));
     }
-    const auto samples = render_ms(speaker, 110);
-    const auto crossings = sound_measure::zero_crossings(samples);
+    std::vector<float> samples(samples_for(120));
+    std::vector<float> line(samples.size());
+    speaker.render(samples, line);
+    const auto waves = sound_measure::half_waves(line);
     const double half_75 = rate / (2.0 * 75);
     const double half_85 = rate / (2.0 * 85);
-    ASSERT_GE(crossings.size(), 15u);
-    for (std::size_t i = 1; i < crossings.size(); ++i) {
-        const double length = crossings[i] - crossings[i - 1];
-        EXPECT_TRUE(std::abs(length - half_75) < 1 || std::abs(length - half_85) < 1)
-            << "half-cycle " << i << ": " << length << " samples";
+    ASSERT_GE(waves.size(), 15u);
+    for (std::size_t i = 0; i + 1 < waves.size(); ++i) {
+        const double length = waves[i].length();
+        EXPECT_TRUE(std::abs(length - half_75) < 1e-3 || std::abs(length - half_85) < 1e-3)
+            << "half-wave " << i << ": " << length << " samples";
+        EXPECT_EQ(waves[i + 1].level, -waves[i].level) << "half-wave " << i;
     }
+    // The last is switched off where the last note ends, at 110 ms.
+    EXPECT_TRUE(waves.back().to_off);
+    EXPECT_NEAR(waves.back().end * micros_per_sample, 110'000, 0.1);
 }
 
 TEST(Speaker, RunsVirtualTimeAtTheGameSpeed) {

@@ -1,7 +1,7 @@
-// The speaker's sound measured as it is heard, for the speaker's tests and
-// tools/speaker_dump: the peak level, the stretches of sound between the quiet ones, and
-// the half-cycles of the wave read from its zero crossings, to tell whether a change from
-// one note to the next cut a half-cycle short.
+// The speaker's sound measured, for the speaker's tests and tools/speaker_dump: as it is
+// heard, its peak level, the stretches of sound between the quiet ones and its zero
+// crossings; and on the speaker line before the filters, the half-waves of the wave, to
+// tell whether a change from one note to the next cut one short.
 #pragma once
 
 #include <algorithm>
@@ -66,6 +66,51 @@ inline std::vector<Stretch> sound_stretches(std::span<const float> samples, floa
     return found;
 }
 
+// A stretch of the speaker line at one level, high (1) or low (-1), from edge to edge, in
+// samples; each end is an edge of the wave, or the line switched on or off.
+struct HalfWave {
+    double start;
+    double end;
+    int level;
+    bool from_off;
+    bool to_off;
+    double length() const { return end - start; }
+};
+
+// The half-waves of the speaker line as Speaker::render gives it, each sample the line's
+// average over its interval: a sample between the levels of the samples around it holds
+// an edge, placed within it by how much of each level it holds.
+inline std::vector<HalfWave> half_waves(std::span<const float> line) {
+    constexpr double exact = 1e-6;
+    const auto whole = [](double value) {
+        return std::abs(value - std::round(value)) < exact && std::abs(value) <= 1 + exact;
+    };
+    std::vector<HalfWave> found;
+    double before = 0;  // the level before the one at start
+    double level = 0;
+    double start = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const double value = line[i];
+        if (std::abs(value - level) < exact) continue;
+        double edge = static_cast<double>(i);
+        double next = std::round(value);
+        if (!whole(value)) {
+            // The edge falls inside this sample, towards the level of the next.
+            if (i + 1 >= line.size() || !whole(line[i + 1])) continue;
+            next = std::round(line[i + 1]);
+            if (next == level) continue;  // off and on again within a sample
+            edge += (value - next) / (level - next);
+        }
+        if (level != 0) {
+            found.push_back({start, edge, static_cast<int>(level), before == 0, next == 0});
+        }
+        before = level;
+        level = next;
+        start = edge;
+    }
+    return found;
+}
+
 // One note followed at once by the next (legato): at a sample position, from a
 // frequency to another (or the same).
 struct NoteChange {
@@ -75,30 +120,42 @@ struct NoteChange {
 };
 
 struct NoteChanges {
-    int changes = 0;
-    // The half-cycle sounding at a change is shorter than the old note's own half period
-    // less a sample: a narrow pulse, a click.
+    int changes = 0;  // those where the line was on
+    // The half-wave sounding at a change is shorter than its own note's half period less
+    // a sample: a narrow pulse, a click.
     int cut_short = 0;
-    // It is longer than the longer of the two notes' half periods and a sample: the wave
-    // stood still across the change.
+    // It is longer than that and a sample: the wave stood still across the change.
     int run_together = 0;
+    // A rest switched the line off before it ended (no edge of the wave then).
+    int ended_by_rest = 0;
 };
 
-// Looks at the half-cycle sounding at each change: the one between the last zero crossing
-// before it and the first after (the filters put every crossing a little after its edge).
-inline NoteChanges check_note_changes(std::span<const float> samples,
+// Looks at the half-wave of the speaker line sounding at each change. Its own note is the
+// one sounding at its first edge: the note before the change, or before an earlier change
+// within it when the notes are shorter than their half-waves, or the new note when the
+// change falls on the edge. The changes come in time order.
+inline NoteChanges check_note_changes(std::span<const float> line,
                                       std::span<const NoteChange> changes, double sample_rate) {
-    const std::vector<double> crossings = zero_crossings(samples);
+    const std::vector<HalfWave> waves = half_waves(line);
     NoteChanges found;
-    for (const NoteChange& change : changes) {
-        const auto after = std::upper_bound(crossings.begin(), crossings.end(), change.at);
-        if (after == crossings.begin() || after == crossings.end()) continue;
+    for (std::size_t k = 0; k < changes.size(); ++k) {
+        const NoteChange& change = changes[k];
+        auto wave = std::upper_bound(waves.begin(), waves.end(), change.at,
+                                     [](double at, const HalfWave& w) { return at < w.start; });
+        if (wave == waves.begin() || (wave - 1)->end <= change.at) continue;  // the line is off
+        --wave;
         ++found.changes;
-        const double length = *after - *(after - 1);
-        const double from_half = sample_rate / (2 * change.from_hz);
-        const double to_half = sample_rate / (2 * change.to_hz);
-        if (length < from_half - 1) ++found.cut_short;
-        if (length > std::max(from_half, to_half) + 1) ++found.run_together;
+        if (wave->to_off) {
+            ++found.ended_by_rest;
+            continue;
+        }
+        std::size_t first = k;
+        while (first > 0 && changes[first - 1].at > wave->start) --first;
+        const double own_hz =
+            changes[first].at > wave->start ? changes[first].from_hz : change.to_hz;
+        const double own_half = sample_rate / (2 * own_hz);
+        if (wave->length() < own_half - 1) ++found.cut_short;
+        if (wave->length() > own_half + 1) ++found.run_together;
     }
     return found;
 }
