@@ -27,14 +27,6 @@ double time_constant(double cutoff_hz) {
     return 1.0 / (2.0 * std::numbers::pi * cutoff_hz);
 }
 
-// How far the filters let an edge of the line reach, as a share of its swing: the
-// low-pass takes a little off before the high-pass lets it decay.
-double edge_reach(Speaker::Filters filters, double sample_rate) {
-    double most = 0;
-    for (int i = 0; i < sample_rate / 1000; ++i) most = std::max(most, filters.pass(1));
-    return most;
-}
-
 }  // namespace
 
 Speaker::Speaker(int sample_rate, double gain)
@@ -59,6 +51,14 @@ double Speaker::Filters::pass(double input) {
     last_input = input;
     low_pass += low_pass_take * (high_pass - low_pass);
     return low_pass;
+}
+
+// How far the filters let an edge of the line reach, as a share of its swing: the
+// low-pass takes a little off before the high-pass lets it decay.
+double Speaker::edge_reach(Filters filters, double sample_rate) {
+    double most = 0;
+    for (int i = 0; i < sample_rate / 1000; ++i) most = std::max(most, filters.pass(1));
+    return most;
 }
 
 void Speaker::note(Micros start, const Note& note) {

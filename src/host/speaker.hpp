@@ -65,6 +65,7 @@ class Speaker {
     // filters and the gain: 1 high, -1 low, 0 off.
     void render(std::span<float> out, std::span<float> line = {});
 
+  private:
     // The speaker's cone and the output stage: a gentle high-pass, then a low-pass.
     struct Filters {
         double high_pass_keep = 0;
@@ -75,13 +76,13 @@ class Speaker {
         double pass(double input);
     };
 
-  private:
     struct Tone {
         double start;
         double end;
         double half_period;  // in samples
     };
 
+    static double edge_reach(Filters filters, double sample_rate);
     double next_line();
     double line_average(double step);
     const Tone* tone_at(double at);

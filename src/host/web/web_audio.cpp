@@ -55,6 +55,8 @@ double WebAudio::lag() const {
 void WebAudio::start(double virtual_now) {
     started_ = true;
     speaker_.set_playhead(virtual_now - lag());
+    // The steering starts afresh from here: what was rendered unheard counts for nothing.
+    speaker_.follow(virtual_now - lag());
 }
 
 void WebAudio::follow(double virtual_now) {
