@@ -2,7 +2,6 @@
 // follow the game's virtual clock a little behind it, measured at each callback.
 #include "host/sdl/sdl_audio.hpp"
 
-#include <chrono>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -20,9 +19,10 @@ constexpr Uint16 buffer_samples = 512;  // about 11 ms a callback
 // queued by the game a little after their time, never before it.
 constexpr double safety_us = 20'000;
 
-Micros wall_now() {
-    using namespace std::chrono;
-    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+// SDL's high-resolution counter in microseconds, read on either thread.
+double counter_us() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) * 1e6 /
+           static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 // Holds the audio callback off while the main thread changes the speaker.
@@ -101,14 +101,14 @@ void SdlAudio::start(Micros now) {
         DeviceLock lock(device_);
         speaker_.set_playhead(static_cast<double>(now) - lag());
         has_clock_ = true;
-        clock_wall_ = wall_now();
+        clock_wall_ = counter_us();
         clock_virtual_ = static_cast<double>(now);
     }
     SDL_PauseAudioDevice(device_, 0);
 }
 
 void SdlAudio::follow(double virtual_now) {
-    const Micros wall = wall_now();
+    const double wall = counter_us();
     DeviceLock lock(device_);
     has_clock_ = true;
     clock_wall_ = wall;
@@ -119,8 +119,7 @@ void SdlAudio::follow(double virtual_now) {
 // last follow at the game's speed, and the playhead steered to run just behind it.
 void SdlAudio::steer() {
     if (!has_clock_) return;
-    const double virtual_now =
-        clock_virtual_ + static_cast<double>(wall_now() - clock_wall_) * speed_;
+    const double virtual_now = clock_virtual_ + (counter_us() - clock_wall_) * speed_;
     speaker_.follow(virtual_now - lag());
 }
 

@@ -50,9 +50,9 @@ class SdlAudio : public SoundSink {
     double speed_;
     int buffer_samples_ = 0;
     Speaker speaker_;
-    // The game's clock at one moment of the wall clock, from follow.
+    // The game's clock at one moment of the wall clock (SDL's counter), from follow.
     bool has_clock_ = false;
-    Micros clock_wall_ = 0;
+    double clock_wall_ = 0;
     double clock_virtual_ = 0;
 };
 

@@ -23,6 +23,8 @@ constexpr double smallest_refill_us = 20'000;
 // After the last note the speaker's filters ring out this long.
 constexpr double ring_out_us = 20'000;
 constexpr double micros_per_second = 1e6;
+// With nothing to queue, the next look comes this much later.
+constexpr Micros idle_look_us = 100'000;
 
 }  // namespace
 
@@ -91,10 +93,10 @@ void WebAudio::follow(double virtual_now) {
 
 Micros WebAudio::refill_due_in() const {
     if (!started_ || quiet_at(static_cast<Micros>(speaker_.playhead()))) {
-        return static_cast<Micros>(Speaker::resync_us);
+        return idle_look_us;
     }
     const double ahead_s = kib_page_audio_ahead();
-    if (ahead_s < 0) return static_cast<Micros>(Speaker::resync_us);
+    if (ahead_s < 0) return idle_look_us;
     return std::max<Micros>(0, static_cast<Micros>(ahead_s * micros_per_second - lead_us / 2));
 }
 
