@@ -112,6 +112,7 @@ class Speaker {
 
 // The speaker's gain at a volume from 0 to 100 (--volume): linear, 100 leaving the speaker
 // at its own peak (about -6 dBFS), the default 50 at half of it (0.25, about -12 dBFS).
+// A volume outside 0 to 100 is taken as the nearest end.
 double speaker_gain(int volume);
 
 }  // namespace kib
