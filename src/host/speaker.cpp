@@ -1,5 +1,6 @@
-// The speaker's square wave: one voice of timed tones, each sample averaged over its
-// interval, through the high-pass and low-pass filters.
+// The speaker's square wave: one voice of timed tones on the timer chip's rules, each
+// sample the speaker line averaged over its interval, through the high-pass and low-pass
+// filters; and the steering that keeps the playhead to the game's clock.
 #include "host/speaker.hpp"
 
 #include <algorithm>
@@ -14,43 +15,60 @@ namespace kib {
 namespace {
 
 constexpr double micros_per_second = 1e6;
+// A change of gain from silence to full takes this long.
+constexpr double gain_glide_us = 5'000;
+// The steering, a proportional and integral control of the playhead's lag in wall
+// seconds: critically damped at 2 radians a second, so a device 5 % fast is followed
+// within a second or two while the playhead is never more than about 10 ms off.
+constexpr double steering_per_s = 4;         // trim per second off
+constexpr double drift_learning_per_s2 = 4;  // drift learnt per second off, per second
 
 double time_constant(double cutoff_hz) {
     return 1.0 / (2.0 * std::numbers::pi * cutoff_hz);
 }
 
-// The integral of one cycle of the square wave (+1 for the first half, -1 for the
-// second) from the start of the cycle to phase t, 0..1. It comes back to 0 at the end
-// of a cycle, so it repeats with the wave.
-double square_integral(double t) {
-    return t < 0.5 ? t : 1.0 - t;
-}
-
-// The square's height, chosen so that its edges peak at the speaker's level once the
-// high-pass has shaped them: at frequency f each half cycle decays by k before the
-// next edge, and an edge then swings by 2A from A k, reaching A (1 + k).
-double square_height(double frequency) {
-    const double k = std::exp(-1.0 / (2.0 * frequency * time_constant(Speaker::high_pass_hz)));
-    return Speaker::peak * (1.0 + k) / 2.0;
-}
-
 }  // namespace
 
-Speaker::Speaker(int sample_rate) : sample_rate_(sample_rate) {
+Speaker::Speaker(int sample_rate, double gain)
+    : sample_rate_(sample_rate),
+      gain_(gain),
+      target_gain_(gain),
+      gain_step_(micros_per_second / (gain_glide_us * sample_rate)) {
     const double dt = 1.0 / sample_rate_;
     const double high = time_constant(high_pass_hz);
     const double low = time_constant(low_pass_hz);
-    high_pass_keep_ = high / (high + dt);
-    low_pass_take_ = dt / (low + dt);
+    filters_.high_pass_keep = high / (high + dt);
+    filters_.low_pass_take = dt / (low + dt);
+    // The high-pass lets a half-wave decay towards 0 and never turns it over, so no edge
+    // takes the sound further than the line swings, whatever came before. The line is set
+    // so that the sharpest edges, those after the long half-waves of low notes, reach the
+    // peak; high notes' half-waves end before they decay, and peak lower.
+    line_level_ = peak / (2 * edge_reach(filters_, sample_rate_));
+}
+
+double Speaker::Filters::pass(double input) {
+    high_pass = high_pass_keep * (high_pass + input - last_input);
+    last_input = input;
+    low_pass += low_pass_take * (high_pass - low_pass);
+    return low_pass;
+}
+
+// How far the filters let an edge of the line reach, as a share of its swing: the
+// low-pass takes a little off before the high-pass lets it decay.
+double Speaker::edge_reach(Filters filters, double sample_rate) {
+    double most = 0;
+    for (int i = 0; i < sample_rate / 1000; ++i) most = std::max(most, filters.pass(1));
+    return most;
 }
 
 void Speaker::note(Micros start, const Note& note) {
     const auto at = static_cast<double>(start);
     while (!tones_.empty() && tones_.back().start >= at) tones_.pop_back();
     if (!tones_.empty() && tones_.back().end > at) tones_.back().end = at;
-    if (note.frequency <= 0 || note.sound <= 0) return;
-    tones_.push_back({at, at + static_cast<double>(note.sound), note.frequency,
-                      square_height(note.frequency), ++last_id_});
+    if (note.frequency <= 0 || note.sound <= 0) return;  // a rest
+    const double half_period = sample_rate_ / (2.0 * note.frequency);
+    if (half_period < 1) return;  // above what the samples can carry: a rest too
+    tones_.push_back({at, at + static_cast<double>(note.sound), half_period});
 }
 
 void Speaker::silence(Micros at) {
@@ -63,46 +81,98 @@ void Speaker::silence(Micros at) {
     }
 }
 
-const Speaker::Tone* Speaker::current_tone() {
-    while (!tones_.empty() && tones_.front().end <= playhead_) tones_.pop_front();
-    if (tones_.empty() || tones_.front().start > playhead_) return nullptr;
+void Speaker::follow(double target) {
+    const double off_s = (playhead_ - target) / speed_ / micros_per_second;  // ahead: positive
+    const double elapsed_s = static_cast<double>(rendered_since_follow_) / sample_rate_;
+    rendered_since_follow_ = 0;
+    if (std::abs(off_s) * micros_per_second > resync_us) {
+        // A stall, or a jump of the game's clock: catching up would take seconds. What was
+        // learnt of the device's clock still holds.
+        playhead_ = target;
+        trim_ = 1 - drift_;
+        return;
+    }
+    // Nothing is learnt while the steering is at its limit (far off, after a jump of the
+    // game's clock short of a stall), so that it does not overshoot afterwards.
+    const double learnt = drift_ + drift_learning_per_s2 * off_s * elapsed_s;
+    if (std::abs(steering_per_s * off_s + learnt) < trim_limit) drift_ = learnt;
+    trim_ = 1 - std::clamp(steering_per_s * off_s + drift_, -trim_limit, trim_limit);
+}
+
+// The note sounding at virtual time at, dropping those that are over by then; nothing at
+// a rest.
+const Speaker::Tone* Speaker::tone_at(double at) {
+    while (!tones_.empty() && tones_.front().end <= at) tones_.pop_front();
+    if (tones_.empty() || tones_.front().start > at) return nullptr;
     return &tones_.front();
 }
 
-double Speaker::square_sample(const Tone& tone) {
-    if (tone.id != sounding_id_) {
-        // A new note restarts the wave: the speaker's edge comes at once.
-        sounding_id_ = tone.id;
-        phase_ = 0;
-    }
-    const double step = tone.frequency / sample_rate_;
-    if (step >= 0.5) return 0;  // above what the samples can carry
-    // Each sample is the wave averaged over its interval, which softens the edges.
-    const double from = phase_;
-    const double to = from + step;
-    phase_ = to - std::floor(to);
-    const double average = (square_integral(to - std::floor(to)) - square_integral(from)) / step;
-    return tone.height * average;
+// Switched on, the line goes high at once for the first half-wave.
+void Speaker::begin_wave(const Tone& tone) {
+    on_ = true;
+    high_ = true;
+    level_ = line_level_;
+    wave_left_ = tone.half_period;
 }
 
-double Speaker::next_sample() {
-    double input = 0;
-    if (!frozen_) {
-        if (const Tone* tone = current_tone()) input = square_sample(*tone);
-        playhead_ += micros_per_second / sample_rate_ * speed_ * trim_;
+// At an edge the chip reloads its counter: the next half-wave, the other way, is the note
+// sounding now, or the line is off if a rest has come.
+void Speaker::next_half_wave(double at) {
+    const Tone* tone = tone_at(at);
+    if (tone == nullptr) {
+        on_ = false;
+        return;
     }
-    high_pass_ = high_pass_keep_ * (high_pass_ + input - last_input_);
-    last_input_ = input;
-    low_pass_ += low_pass_take_ * (high_pass_ - low_pass_);
-    return low_pass_;
+    high_ = !high_;
+    level_ = high_ ? line_level_ : -line_level_;
+    wave_left_ = tone->half_period;
 }
 
-void Speaker::render(std::span<float> out) {
-    for (float& sample : out) sample = static_cast<float>(gain_ * next_sample());
+// The speaker line averaged over the next sample, while the playhead moves on by step
+// virtual microseconds: high, low or off (0) for parts of it, switching where an edge
+// falls, a rest begins or a note starts from rest.
+double Speaker::line_average(double step) {
+    const double end = playhead_ + step;
+    double at = playhead_;
+    double area = 0;  // the line's level times virtual time
+    while (at < end) {
+        const Tone* tone = tone_at(at);
+        if (tone == nullptr) {
+            on_ = false;  // a rest: off at once, until the next note starts
+            at = tones_.empty() ? end : std::min(end, tones_.front().start);
+            continue;
+        }
+        if (!on_) begin_wave(*tone);
+        const double edge = at + wave_left_ * step;
+        const double until = std::min({end, tone->end, edge});
+        area += level_ * (until - at);
+        wave_left_ = std::max(0.0, wave_left_ - (until - at) / step);
+        at = until;
+        if (until == edge) next_half_wave(at);
+    }
+    playhead_ = end;
+    return area / step;
+}
+
+// The line over the next sample: quiet and standing still while frozen.
+double Speaker::next_line() {
+    if (frozen_) return 0;
+    ++rendered_since_follow_;
+    return line_average(micros_per_second / sample_rate_ * speed_ * trim_);
+}
+
+void Speaker::render(std::span<float> out, std::span<float> line) {
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const double input = next_line();
+        if (i < line.size()) line[i] = static_cast<float>(input / line_level_);
+        gain_ += std::clamp(target_gain_ - gain_, -gain_step_, gain_step_);
+        out[i] = static_cast<float>(gain_ * filters_.pass(input));
+    }
 }
 
 double speaker_gain(int volume) {
-    return static_cast<double>(volume) / volume_rule.highest;
+    const int kept = std::clamp(volume, volume_rule.lowest, volume_rule.highest);
+    return static_cast<double>(kept) / volume_rule.highest;
 }
 
 }  // namespace kib

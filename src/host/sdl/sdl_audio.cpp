@@ -1,9 +1,7 @@
 // The SDL audio device: its callback renders the speaker, whose playhead is steered to
-// follow the game's virtual clock a little behind it.
+// follow the game's virtual clock a little behind it, measured at each callback.
 #include "host/sdl/sdl_audio.hpp"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -20,11 +18,12 @@ constexpr Uint16 buffer_samples = 512;  // about 11 ms a callback
 // How far behind the game's clock the playhead runs, beyond one buffer: notes are
 // queued by the game a little after their time, never before it.
 constexpr double safety_us = 20'000;
-// Beyond this the playhead jumps instead of catching up (after a stall).
-constexpr double resync_us = 100'000;
-// How hard the playhead is steered: a 10 ms error changes its rate by 0.1 %.
-constexpr double steering_per_us = 1e-7;
-constexpr double steering_limit = 0.005;
+
+// SDL's high-resolution counter in microseconds, read on either thread.
+double counter_us() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) * 1e6 /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
 
 // Holds the audio callback off while the main thread changes the speaker.
 class DeviceLock {
@@ -57,9 +56,8 @@ std::unique_ptr<SdlAudio> SdlAudio::open(double speed, double gain) {
     return nullptr;
 }
 
-SdlAudio::SdlAudio(double speed, double gain) : speed_(speed), speaker_(sample_rate) {
+SdlAudio::SdlAudio(double speed, double gain) : speed_(speed), speaker_(sample_rate, gain) {
     speaker_.set_speed(speed);
-    speaker_.set_gain(gain);
     SDL_AudioSpec wanted{};
     wanted.freq = sample_rate;
     wanted.format = AUDIO_F32SYS;
@@ -79,6 +77,7 @@ SdlAudio::~SdlAudio() {
 
 void SDLCALL SdlAudio::fill(void* self, Uint8* stream, int length) {
     auto* audio = static_cast<SdlAudio*>(self);
+    audio->steer();
     audio->speaker_.render(std::span<float>(reinterpret_cast<float*>(stream),
                                             static_cast<std::size_t>(length) / sizeof(float)));
 }
@@ -101,31 +100,39 @@ void SdlAudio::start(Micros now) {
     {
         DeviceLock lock(device_);
         speaker_.set_playhead(static_cast<double>(now) - lag());
+        has_clock_ = true;
+        clock_wall_ = counter_us();
+        clock_virtual_ = static_cast<double>(now);
     }
     SDL_PauseAudioDevice(device_, 0);
 }
 
 void SdlAudio::follow(double virtual_now) {
-    const double target = virtual_now - lag();
+    const double wall = counter_us();
     DeviceLock lock(device_);
-    const double error = (speaker_.playhead() - target) / speed_;  // in wall microseconds
-    if (std::abs(error) > resync_us) {
-        speaker_.set_playhead(target);
-        speaker_.set_trim(1);
-        return;
-    }
-    speaker_.set_trim(1 - std::clamp(error * steering_per_us, -steering_limit, steering_limit));
+    has_clock_ = true;
+    clock_wall_ = wall;
+    clock_virtual_ = virtual_now;
+}
+
+// In the callback, with the device locked: the game's clock now, reckoned on from the
+// last follow at the game's speed, and the playhead steered to run just behind it.
+void SdlAudio::steer() {
+    if (!has_clock_) return;
+    const double virtual_now = clock_virtual_ + (counter_us() - clock_wall_) * speed_;
+    speaker_.follow(virtual_now - lag());
 }
 
 void SdlAudio::set_frozen(bool frozen) {
     DeviceLock lock(device_);
     speaker_.set_frozen(frozen);
+    // The game's clock stands while paused: the last follow no longer tells it.
+    has_clock_ = false;
 }
 
 void SdlAudio::set_volume(int volume) {
-    SDL_LockAudioDevice(device_);
+    DeviceLock lock(device_);
     speaker_.set_gain(speaker_gain(volume));
-    SDL_UnlockAudioDevice(device_);
 }
 
 }  // namespace kib

@@ -1,5 +1,6 @@
 // The speaker on the sound card: an SDL audio device whose callback renders the notes
-// of the machine's sound queue, following the game's virtual clock.
+// of the machine's sound queue, following the game's virtual clock. Its calls come from
+// the main thread; the callback runs on SDL's audio thread, both under the device's lock.
 #pragma once
 
 #include <SDL.h>
@@ -29,20 +30,30 @@ class SdlAudio : public SoundSink {
 
     // Starts the sound with the playhead just behind virtual time now.
     void start(Micros now);
-    // Keeps the playhead just behind the virtual time the wall clock has reached.
+    // The virtual time the wall clock has reached now. The callback keeps the playhead
+    // just behind the game's clock it reckons from the last of these, steering it
+    // smoothly when the device's clock runs fast or slow.
     void follow(double virtual_now);
+    // While frozen (paused) the speaker is quiet and its playhead stands; it is steered
+    // again from the next follow.
     void set_frozen(bool frozen);
-    // 0 to 100, while it plays.
+    // The volume from 0 to 100 (a value outside is taken as the nearest end), from the
+    // next callback on; the level glides there without a click.
     void set_volume(int volume);
 
   private:
     static void SDLCALL fill(void* self, Uint8* stream, int length);
+    void steer();
     double lag() const;
 
     SDL_AudioDeviceID device_ = 0;
     double speed_;
     int buffer_samples_ = 0;
     Speaker speaker_;
+    // The game's clock at one moment of the wall clock (SDL's counter), from follow.
+    bool has_clock_ = false;
+    double clock_wall_ = 0;
+    double clock_virtual_ = 0;
 };
 
 }  // namespace kib

@@ -1,8 +1,9 @@
+// The page's speaker: samples rendered at the waiting points and queued in the page's
+// audio, the playhead steered by how much is queued ahead of what is heard.
 #include "host/web/web_audio.hpp"
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <span>
 
 #include "host/web/web_page.hpp"
@@ -21,12 +22,9 @@ constexpr double safety_us = 10'000;
 constexpr double smallest_refill_us = 20'000;
 // After the last note the speaker's filters ring out this long.
 constexpr double ring_out_us = 20'000;
-// Beyond this the playhead jumps instead of catching up (after a stall).
-constexpr double resync_us = 100'000;
-// How hard the playhead is steered: a 10 ms error changes its rate by 0.1 %.
-constexpr double steering_per_us = 1e-7;
-constexpr double steering_limit = 0.005;
 constexpr double micros_per_second = 1e6;
+// With nothing to queue, the next look comes this much later.
+constexpr Micros idle_look_us = 100'000;
 
 }  // namespace
 
@@ -37,9 +35,8 @@ std::unique_ptr<WebAudio> WebAudio::open(double speed, double gain) {
 }
 
 WebAudio::WebAudio(int sample_rate, double speed, double gain)
-    : speaker_(sample_rate), sample_rate_(sample_rate), speed_(speed) {
+    : speaker_(sample_rate, gain), sample_rate_(sample_rate), speed_(speed) {
     speaker_.set_speed(speed);
-    speaker_.set_gain(gain);
 }
 
 void WebAudio::note(Micros start, const Note& note) {
@@ -60,7 +57,8 @@ double WebAudio::lag() const {
 void WebAudio::start(double virtual_now) {
     started_ = true;
     speaker_.set_playhead(virtual_now - lag());
-    speaker_.set_trim(1);
+    // The steering starts afresh from here: what was rendered unheard counts for nothing.
+    speaker_.follow(virtual_now - lag());
 }
 
 void WebAudio::follow(double virtual_now) {
@@ -76,20 +74,14 @@ void WebAudio::follow(double virtual_now) {
     const double ahead_s = kib_page_audio_ahead();
     if (ahead_s < 0) return;  // the page's audio stands still (paused)
     const double ahead_us = ahead_s * micros_per_second;
-    // The virtual time of the sample the player hears now, and how far that is (in wall
-    // microseconds) from where it should be.
-    const double heard = speaker_.playhead() - ahead_us * speed_;
-    const double error = (heard - heard_target) / speed_;
-    if (std::abs(error) > resync_us) {
-        speaker_.set_playhead(heard_target + ahead_us * speed_);
-        speaker_.set_trim(1);
-    } else {
-        speaker_.set_trim(1 - std::clamp(error * steering_per_us, -steering_limit, steering_limit));
-    }
+    // Where the playhead should be: the sample heard now at heard_target, and what is
+    // queued ahead of it after that.
+    const double target = heard_target + ahead_us * speed_;
+    speaker_.follow(target);
     if (quiet_at(static_cast<Micros>(speaker_.playhead() - ring_out_us * speed_))) {
         // Nothing more to hear: the page's queue runs dry and the playhead keeps to the
         // clock, until the game plays a note again.
-        speaker_.set_playhead(heard_target + ahead_us * speed_);
+        speaker_.set_playhead(target);
         return;
     }
     const double missing_us = lead_us - ahead_us;
@@ -101,11 +93,15 @@ void WebAudio::follow(double virtual_now) {
 
 Micros WebAudio::refill_due_in() const {
     if (!started_ || quiet_at(static_cast<Micros>(speaker_.playhead()))) {
-        return static_cast<Micros>(resync_us);
+        return idle_look_us;
     }
     const double ahead_s = kib_page_audio_ahead();
-    if (ahead_s < 0) return static_cast<Micros>(resync_us);
+    if (ahead_s < 0) return idle_look_us;
     return std::max<Micros>(0, static_cast<Micros>(ahead_s * micros_per_second - lead_us / 2));
+}
+
+void WebAudio::set_volume(int volume) {
+    speaker_.set_gain(speaker_gain(volume));
 }
 
 }  // namespace kib

@@ -30,6 +30,9 @@ class WebAudio : public SoundSink {
     void follow(double virtual_now);
     // Wall microseconds from now until the queued sound runs low.
     Micros refill_due_in() const;
+    // The volume from 0 to 100 (a value outside is taken as the nearest end), for the
+    // samples rendered from now on; the level glides there without a click.
+    void set_volume(int volume);
 
   private:
     double lag() const;
