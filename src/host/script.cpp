@@ -279,61 +279,6 @@ bool is_comment(std::string_view line) {
     return first != std::string_view::npos && line[first] == '#';
 }
 
-// Reads a script's lines as its bytes come, in pieces of any size, keeping only the
-// events and the start of a line whose end has not come yet (of a comment, not even that).
-class ScriptReader {
-  public:
-    explicit ScriptReader(const std::string& file_name) : file_name_(file_name) {}
-
-    void take(std::string_view bytes) {
-        while (!bytes.empty()) {
-            const std::size_t end = bytes.find('\n');
-            if (end == std::string_view::npos) return keep(bytes);
-            const std::string_view piece = bytes.substr(0, end);
-            bytes.remove_prefix(end + 1);
-            if (unfinished_.empty()) {
-                read_line(piece);
-            } else {
-                keep(piece);
-                read_line(unfinished_);
-                unfinished_.clear();
-            }
-        }
-    }
-
-    // The end of the script: a last line without its line end is read too.
-    ScriptEvents finish() {
-        if (!unfinished_.empty()) read_line(unfinished_);
-        unfinished_.clear();
-        return std::move(events_);
-    }
-
-  private:
-    // A comment is kept as its mark alone, however long it goes on.
-    void keep(std::string_view piece) {
-        if (is_comment(unfinished_)) return;
-        unfinished_ += piece;
-        if (is_comment(unfinished_)) unfinished_ = "#";
-    }
-
-    void read_line(std::string_view line) {
-        ++number_;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (is_comment_or_blank(line)) return;
-
-        LineParser parser(line, file_name_, number_);
-        ScriptEvent& event = events_.emplace_back();
-        event.line = number_;
-        parser.parse_when(parser.word(), event);
-        parser.parse_action(parser.word(), event);
-    }
-
-    const std::string& file_name_;
-    std::string unfinished_;
-    int number_ = 0;
-    ScriptEvents events_;
-};
-
 // A script over the limit, with its size when it is known before it is read.
 ScriptError too_large(const std::filesystem::path& path, std::optional<std::uintmax_t> size) {
     const std::string limit =
@@ -343,6 +288,49 @@ ScriptError too_large(const std::filesystem::path& path, std::optional<std::uint
 }
 
 }  // namespace
+
+ScriptReader::ScriptReader(std::string file_name) : file_name_(std::move(file_name)) {}
+
+void ScriptReader::take(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        if (end == std::string_view::npos) return keep(bytes);
+        const std::string_view piece = bytes.substr(0, end);
+        bytes.remove_prefix(end + 1);
+        if (unfinished_.empty()) {
+            read_line(piece);
+        } else {
+            keep(piece);
+            read_line(unfinished_);
+            unfinished_.clear();
+        }
+    }
+}
+
+ScriptEvents ScriptReader::finish() {
+    if (!unfinished_.empty()) read_line(unfinished_);
+    unfinished_.clear();
+    return std::move(events_);
+}
+
+// A comment is kept as its mark alone, however long it goes on.
+void ScriptReader::keep(std::string_view piece) {
+    if (is_comment(unfinished_)) return;
+    unfinished_ += piece;
+    if (is_comment(unfinished_)) unfinished_ = "#";
+}
+
+void ScriptReader::read_line(std::string_view line) {
+    ++number_;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (is_comment_or_blank(line)) return;
+
+    LineParser parser(line, file_name_, number_);
+    ScriptEvent& event = events_.emplace_back();
+    event.line = number_;
+    parser.parse_when(parser.word(), event);
+    parser.parse_action(parser.word(), event);
+}
 
 ScriptEvents parse_script(std::string_view text, const std::string& file_name) {
     ScriptReader reader(file_name);
@@ -367,8 +355,7 @@ ScriptEvents load_script(const std::filesystem::path& path) {
         const char* reason = errno != 0 ? std::strerror(errno) : "cannot be opened";
         throw FileError("cannot read " + path.string() + ": " + reason);
     }
-    const std::string file_name = path.string();
-    ScriptReader reader(file_name);
+    ScriptReader reader(path.string());
     std::uintmax_t taken = 0;
     std::array<char, 1 << 16> chunk{};
     while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {

@@ -64,6 +64,27 @@ struct ScriptEvent {
 // reading a long script never needs room for two copies of its events.
 using ScriptEvents = std::deque<ScriptEvent>;
 
+// Reads a script's lines as its bytes come, in pieces of any size, keeping only the
+// events and the start of a line whose end has not come yet (of a comment, not even
+// that). Throws ScriptError for the first bad line.
+class ScriptReader {
+  public:
+    explicit ScriptReader(std::string file_name);
+    // The next bytes of the script; each line is read once its line end has come.
+    void take(std::string_view bytes);
+    // The end of the script: a last line without its line end is read too.
+    ScriptEvents finish();
+
+  private:
+    void keep(std::string_view piece);
+    void read_line(std::string_view line);
+
+    std::string file_name_;
+    std::string unfinished_;
+    int number_ = 0;
+    ScriptEvents events_;
+};
+
 // Every event of a script, in file order. Throws ScriptError for the first bad line.
 ScriptEvents parse_script(std::string_view text, const std::string& file_name);
 // Reads a script file line by line as it comes, keeping its events but not its text.
