@@ -357,7 +357,7 @@ ScriptEvents load_script(const std::filesystem::path& path) {
     }
     ScriptReader reader(path.string());
     std::uintmax_t taken = 0;
-    std::array<char, 1 << 16> chunk{};
+    std::array<char, 1 << 16> chunk;  // filled by each read before it is looked at
     while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
         const auto got = static_cast<std::size_t>(in.gcount());
         taken += got;
