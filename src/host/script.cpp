@@ -269,14 +269,14 @@ class LineParser {
     int number_;
 };
 
-bool is_comment_or_blank(std::string_view line) {
-    auto first = line.find_first_not_of(" \t");
-    return first == std::string_view::npos || line[first] == '#';
-}
-
+// A line whose first non-blank character is '#'.
 bool is_comment(std::string_view line) {
     auto first = line.find_first_not_of(" \t");
     return first != std::string_view::npos && line[first] == '#';
+}
+
+bool is_comment_or_blank(std::string_view line) {
+    return line.find_first_not_of(" \t") == std::string_view::npos || is_comment(line);
 }
 
 // A script over the limit, with its size when it is known before it is read.
