@@ -3,6 +3,7 @@
 // and never leave a pixel that is not one of the four colours.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "platform/fault.hpp"
@@ -12,6 +13,23 @@ namespace {
 
 void check(bool holds) {
     if (!holds) __builtin_trap();
+}
+
+// Whether every byte is a colour 0-3, eight pixels at a time. Left out of the fuzzer's
+// coverage and the sanitizers' checks (it reads only the screen's own array): a
+// pixel-wise instrumented loop over the 64 000 pixels took most of each run's time.
+__attribute__((no_sanitize("address", "undefined", "coverage"))) bool all_colours(
+    const std::uint8_t* pixels, std::size_t count) {
+    constexpr std::uint64_t above_colour_3 = 0xFCFC'FCFC'FCFC'FCFCULL;
+    std::uint64_t seen = 0;
+    std::size_t at = 0;
+    for (; at + sizeof(seen) <= count; at += sizeof(seen)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, pixels + at, sizeof(word));
+        seen |= word;
+    }
+    for (; at < count; ++at) seen |= pixels[at];
+    return (seen & above_colour_3) == 0;
 }
 
 }  // namespace
@@ -29,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const kib::MachineFault&) {
         // A string outside the game's language is refused; that is allowed.
     }
-    for (std::uint8_t pixel : video.pixels()) check(pixel <= 3);
+    check(all_colours(video.pixels().data(), video.pixels().size()));
     check(video.read_pixel(-1, 0) == -1 && video.read_pixel(0, kib::screen_height) == -1);
     return 0;
 }

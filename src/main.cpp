@@ -119,7 +119,10 @@ WebHostOptions host_options(const Options& options) {
 #endif
 
 int run_program(const Options& options) {
-    std::vector<ScriptEvent> script;
+    // Before the script is read, which takes a while for a long one. The window host hears
+    // these from SDL as the window being closed.
+    if (options.headless) end_runs_on_signals();
+    ScriptEvents script;
     if (options.play) script = load_script(*options.play);
 
     // The state file replaces what was there once it is written in full, at the end.
@@ -167,8 +170,6 @@ int run_program(const Options& options) {
     (void)has_script;
 #endif
 
-    // The window host hears these from SDL as the window being closed.
-    if (options.headless) end_runs_on_signals();
     Runner runner(game, std::move(setup));
     runner.run();
     if (options.state) {

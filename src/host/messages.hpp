@@ -2,7 +2,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace kib {
 
@@ -11,6 +13,33 @@ inline std::string one_line(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
     std::replace(text.begin(), text.end(), '\r', ' ');
     return text;
+}
+
+// The most of a bad text from outside (a script's word, a command-line value) a message
+// quotes.
+inline constexpr std::size_t longest_excerpt = 40;
+
+// A text from outside quoted for a message: 'text', at most longest_excerpt characters of
+// it (then "...'" and its size), a backslash, control bytes and bytes above 126 written
+// as \\ and \xNN. So a huge value makes a short line, and a NUL neither cuts the message
+// short nor reaches the terminal.
+inline std::string quoted_excerpt(std::string_view text) {
+    constexpr std::string_view hex = "0123456789ABCDEF";
+    std::string quoted = "'";
+    for (char c : text.substr(0, longest_excerpt)) {
+        const auto code = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            quoted += "\\\\";
+        } else if (code < 32 || code > 126) {
+            quoted += "\\x";
+            quoted += hex[code >> 4];
+            quoted += hex[code & 15];
+        } else {
+            quoted += c;
+        }
+    }
+    if (text.size() <= longest_excerpt) return quoted + "'";
+    return quoted + "...' (" + std::to_string(text.size()) + " bytes)";
 }
 
 }  // namespace kib

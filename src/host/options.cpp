@@ -9,18 +9,16 @@
 #include <functional>
 #include <system_error>
 
+#include "host/messages.hpp"
+
 namespace kib {
 
 namespace {
 
-std::string quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
-}
-
 [[noreturn]] void refuse(std::string_view option, std::string_view requirement,
                          std::string_view text) {
     throw UsageError(std::string(option) + " needs " + std::string(requirement) + ", not " +
-                     quoted(text));
+                     quoted_excerpt(text));
 }
 
 int whole_number_value(const WholeNumberRule& rule, std::string_view option,
@@ -106,8 +104,8 @@ const OptionRule& find_rule(std::string_view name) {
     auto rule = std::find_if(rules.begin(), rules.end(),
                              [&](const OptionRule& r) { return r.name == name; });
     if (rule == rules.end()) {
-        if (name.starts_with("-")) throw UsageError("unknown option " + quoted(name));
-        throw UsageError("unexpected argument " + quoted(name));
+        if (name.starts_with("-")) throw UsageError("unknown option " + quoted_excerpt(name));
+        throw UsageError("unexpected argument " + quoted_excerpt(name));
     }
     return *rule;
 }

@@ -25,8 +25,8 @@ void end_runs_on_signals();
 int signal_that_ended_the_run();
 
 struct RunnerSetup {
-    std::vector<ScriptEvent> script;  // the --play script (may be empty)
-    std::string script_file;          // its name, for the messages of a stuck script
+    ScriptEvents script;      // the --play script (may be empty)
+    std::string script_file;  // its name, for the messages of a stuck script
     // End at the first empty poll once the script is done, and when its next event can
     // no longer come (see ScriptPlayer::end_when_stuck).
     bool headless = false;

@@ -9,8 +9,10 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <system_error>
 
+#include "host/messages.hpp"
 #include "host/png.hpp"
 #include "platform/fault.hpp"
 #include "platform/keyboard.hpp"
@@ -105,7 +107,7 @@ class LineParser {
     void expect_end(std::string_view event) {
         skip_blanks();
         if (!rest_.empty())
-            fail("unexpected '" + std::string(rest_) + "' after " + std::string(event));
+            fail("unexpected " + quoted_excerpt(rest_) + " after " + std::string(event));
     }
 
     void parse_when(std::string_view when, ScriptEvent& event) const {
@@ -113,15 +115,15 @@ class LineParser {
             event.when = ScriptEvent::When::Now;
         } else if (when.starts_with("t=")) {
             event.when = ScriptEvent::When::Time;
-            event.time = parse_time(when.substr(2));
+            event.time = parse_time(when);
         } else if (when.starts_with("tick=")) {
             event.when = ScriptEvent::When::Tick;
-            event.tick = parse_tick(when.substr(5));
+            event.tick = parse_tick(when);
         } else if (when.starts_with("on=")) {
             event.when = ScriptEvent::When::Screen;
             parse_screen(when.substr(3), event);
         } else {
-            fail("'" + std::string(when) + "' is not a time: use t=MS, tick=N, on=SCREEN or now");
+            fail(quoted_excerpt(when) + " is not a time: use t=MS, tick=N, on=SCREEN or now");
         }
     }
 
@@ -152,8 +154,8 @@ class LineParser {
             event.action = Action::Quit;
             expect_end("quit");
         } else {
-            fail("unknown event '" + std::string(name) +
-                 "': use key, text, stick, button, shot or quit");
+            fail("unknown event " + quoted_excerpt(name) +
+                 ": use key, text, stick, button, shot or quit");
         }
     }
 
@@ -162,8 +164,9 @@ class LineParser {
         while (!rest_.empty() && is_blank(rest_.front())) rest_.remove_prefix(1);
     }
 
-    Micros parse_time(std::string_view text) const {
-        // Milliseconds: digits, optionally a point and more digits.
+    // "t=MS": milliseconds, digits, optionally a point and more digits.
+    Micros parse_time(std::string_view word) const {
+        const std::string_view text = word.substr(2);
         auto point = text.find('.');
         std::string_view whole = text.substr(0, point);
         std::string_view fraction =
@@ -175,19 +178,21 @@ class LineParser {
             auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), ms);
             well_formed = ec == std::errc{} && end == text.data() + text.size();
         }
-        if (!well_formed) fail("'t=" + std::string(text) + "': the time must be milliseconds");
-        if (ms > longest_time_ms) fail("'t=" + std::string(text) + "': the time is too large");
+        if (!well_formed) fail(quoted_excerpt(word) + ": the time must be milliseconds");
+        if (ms > longest_time_ms) fail(quoted_excerpt(word) + ": the time is too large");
         return static_cast<Micros>(std::llround(ms * 1000.0));
     }
 
-    std::uint64_t parse_tick(std::string_view text) const {
+    // "tick=N".
+    std::uint64_t parse_tick(std::string_view word) const {
+        const std::string_view text = word.substr(5);
         std::uint64_t tick = 0;
         bool ok = all_digits(text);
         if (ok) {
             auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), tick);
             ok = ec == std::errc{} && end == text.data() + text.size();
         }
-        if (!ok) fail("'tick=" + std::string(text) + "': the tick must be a whole number");
+        if (!ok) fail(quoted_excerpt(word) + ": the tick must be a whole number");
         if (tick == 0) fail("'tick=0': main ticks are counted from 1");
         return tick;
     }
@@ -197,8 +202,8 @@ class LineParser {
         std::string_view name = text.substr(0, colon);
         auto known = std::find_if(screen_names.begin(), screen_names.end(),
                                   [&](const ScreenName& s) { return s.name == name; });
-        if (known == screen_names.end()) fail("'" + std::string(name) + "' is not a screen");
-        event.screen = std::string(name);
+        if (known == screen_names.end()) fail(quoted_excerpt(name) + " is not a screen");
+        event.screen = known->name;
         if (colon == std::string_view::npos) return;
 
         if (known->value == ScreenValue::None) {
@@ -210,7 +215,7 @@ class LineParser {
                 ? all_digits(value)
                 : std::find(death_causes.begin(), death_causes.end(), value) != death_causes.end();
         if (!fits) {
-            fail("'" + std::string(value) + "' is not a value of the screen '" + std::string(name) +
+            fail(quoted_excerpt(value) + " is not a value of the screen '" + std::string(name) +
                  "'");
         }
         // Numbers are matched the way the trace writes them: no leading zeros.
@@ -224,7 +229,7 @@ class LineParser {
         try {
             return key_from_name(name);
         } catch (const std::invalid_argument&) {
-            fail("'" + std::string(name) + "' is not a key name");
+            fail(quoted_excerpt(name) + " is not a key name");
         }
     }
 
@@ -248,7 +253,7 @@ class LineParser {
             ok = ec == std::errc{} && end == text.data() + text.size();
         }
         if (!ok || !(value >= 0 && value <= 140)) {
-            fail("stick needs two readings from 0 to 140, not '" + std::string(text) + "'");
+            fail("stick needs two readings from 0 to 140, not " + quoted_excerpt(text));
         }
         return value;
     }
@@ -256,7 +261,7 @@ class LineParser {
     bool parse_button(std::string_view text) const {
         if (text == "0") return false;
         if (text == "1") return true;
-        fail("button needs 0 (released) or 1 (held), not '" + std::string(text) + "'");
+        fail("button needs 0 (released) or 1 (held), not " + quoted_excerpt(text));
     }
 
     std::string_view rest_;
@@ -264,22 +269,85 @@ class LineParser {
     int number_;
 };
 
-bool is_comment_or_blank(std::string_view line) {
+// A line whose first non-blank character is '#'.
+bool is_comment(std::string_view line) {
     auto first = line.find_first_not_of(" \t");
-    return first == std::string_view::npos || line[first] == '#';
+    return first != std::string_view::npos && line[first] == '#';
 }
 
-// The bytes of a script, refused when there are more than longest_script_bytes: a
-// regular file by its size before it is read, anything else (a pipe) as it is read.
-std::string script_bytes(const std::filesystem::path& path) {
-    auto too_large = [&](const std::string& size) {
-        return ScriptError(path.string() + ": " + size + " bytes, more than the " +
-                           std::to_string(longest_script_bytes >> 20) + " MiB a script may hold");
-    };
+bool is_comment_or_blank(std::string_view line) {
+    return line.find_first_not_of(" \t") == std::string_view::npos || is_comment(line);
+}
+
+// A script over the limit, with its size when it is known before it is read.
+ScriptError too_large(const std::filesystem::path& path, std::optional<std::uintmax_t> size) {
+    const std::string limit =
+        "the " + std::to_string(longest_script_bytes >> 20) + " MiB a script may hold";
+    if (!size) return ScriptError(path.string() + ": more than " + limit);
+    return ScriptError(path.string() + ": " + std::to_string(*size) + " bytes, more than " + limit);
+}
+
+}  // namespace
+
+ScriptReader::ScriptReader(std::string file_name) : file_name_(std::move(file_name)) {}
+
+void ScriptReader::take(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        if (end == std::string_view::npos) return keep(bytes);
+        const std::string_view piece = bytes.substr(0, end);
+        bytes.remove_prefix(end + 1);
+        if (unfinished_.empty()) {
+            read_line(piece);
+        } else {
+            keep(piece);
+            read_line(unfinished_);
+            unfinished_.clear();
+        }
+    }
+}
+
+ScriptEvents ScriptReader::finish() {
+    if (!unfinished_.empty()) read_line(unfinished_);
+    unfinished_.clear();
+    return std::move(events_);
+}
+
+// A comment is kept as its mark alone, however long it goes on.
+void ScriptReader::keep(std::string_view piece) {
+    if (is_comment(unfinished_)) return;
+    unfinished_ += piece;
+    if (is_comment(unfinished_)) unfinished_ = "#";
+}
+
+void ScriptReader::read_line(std::string_view line) {
+    ++number_;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (is_comment_or_blank(line)) return;
+
+    LineParser parser(line, file_name_, number_);
+    ScriptEvent& event = events_.emplace_back();
+    event.line = number_;
+    parser.parse_when(parser.word(), event);
+    parser.parse_action(parser.word(), event);
+}
+
+ScriptEvents parse_script(std::string_view text, const std::string& file_name) {
+    ScriptReader reader(file_name);
+    reader.take(text);
+    return reader.finish();
+}
+
+// A regular file is refused by its size before it is read, anything else (a pipe) once
+// more than longest_script_bytes have come.
+ScriptEvents load_script(const std::filesystem::path& path) {
     std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        throw FileError("cannot read " + path.string() + ": it is a directory");
+    }
     if (std::filesystem::is_regular_file(path, ec)) {
         const std::uintmax_t size = std::filesystem::file_size(path, ec);
-        if (!ec && size > longest_script_bytes) throw too_large(std::to_string(size));
+        if (!ec && size > longest_script_bytes) throw too_large(path, size);
     }
     errno = 0;
     std::ifstream in(path, std::ios::binary);
@@ -287,50 +355,20 @@ std::string script_bytes(const std::filesystem::path& path) {
         const char* reason = errno != 0 ? std::strerror(errno) : "cannot be opened";
         throw FileError("cannot read " + path.string() + ": " + reason);
     }
-    std::string bytes;
-    std::array<char, 1 << 16> chunk{};
+    ScriptReader reader(path.string());
+    std::uintmax_t taken = 0;
+    std::array<char, 1 << 16> chunk;  // filled by each read before it is looked at
     while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
-        bytes.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
-        if (bytes.size() > longest_script_bytes) {
-            throw too_large("more than " + std::to_string(longest_script_bytes));
-        }
+        const auto got = static_cast<std::size_t>(in.gcount());
+        taken += got;
+        if (taken > longest_script_bytes) throw too_large(path, std::nullopt);
+        reader.take(std::string_view(chunk.data(), got));
     }
     if (in.bad()) throw FileError("cannot read " + path.string());
-    return bytes;
+    return reader.finish();
 }
 
-}  // namespace
-
-std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& file_name) {
-    std::vector<ScriptEvent> events;
-    int number = 0;
-    while (!text.empty()) {
-        auto end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (is_comment_or_blank(line)) continue;
-
-        LineParser parser(line, file_name, number);
-        ScriptEvent event;
-        event.line = number;
-        parser.parse_when(parser.word(), event);
-        parser.parse_action(parser.word(), event);
-        events.push_back(std::move(event));
-    }
-    return events;
-}
-
-std::vector<ScriptEvent> load_script(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        throw FileError("cannot read " + path.string() + ": it is a directory");
-    }
-    return parse_script(script_bytes(path), path.string());
-}
-
-ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> events, InputListener* listener)
+ScriptPlayer::ScriptPlayer(ScriptEvents events, InputListener* listener)
     : events_(std::move(events)), listener_(listener) {}
 
 void ScriptPlayer::check(Machine& machine) {
@@ -448,7 +486,7 @@ bool ScriptPlayer::push_waiting_text(Machine& machine, std::size_t at_most) {
     std::size_t pushed = 0;
     while (!text_left_.empty() && pushed < at_most && !machine.keyboard.full()) {
         fire_key(machine, std::string(1, text_left_.front()));
-        text_left_.erase(0, 1);
+        text_left_.remove_prefix(1);
         ++pushed;
         moved_at_ = machine.clock.now();
     }

@@ -10,11 +10,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "host/input.hpp"
 #include "platform/clock.hpp"
@@ -41,36 +41,63 @@ class ScriptStuck : public std::runtime_error {
 // The largest script file a run takes.
 inline constexpr std::uintmax_t longest_script_bytes = std::uintmax_t{64} << 20;
 
+// One event, kept small: a long recording holds millions of them.
 struct ScriptEvent {
-    enum class When { Time, Tick, Screen, Now };
-    enum class Action { Key, Text, Stick, Button, Shot, Quit };
+    enum class When : std::uint8_t { Time, Tick, Screen, Now };
+    enum class Action : std::uint8_t { Key, Text, Stick, Button, Shot, Quit };
 
     When when = When::Now;
+    Action action = Action::Quit;
+    bool has_screen_value = false;
+    bool held = false;         // button
+    int line = 0;              // where it stands in the script
     Micros time = 0;           // t=: due once the clock has reached it
     std::uint64_t tick = 0;    // tick=: due once that many main ticks have started
-    std::string screen;        // on=: the screen name
+    std::string_view screen;   // on=: the screen name (from the list of screens)
     std::string screen_value;  // on=SCREEN:VALUE: its extra field as the trace writes it
-    bool has_screen_value = false;
-
-    Action action = Action::Quit;
-    std::string key;  // key: as poll_key returns it; text: the characters; shot: the file
-    float x = 0;      // stick
+    std::string key;           // key: as poll_key returns it; text: the characters; shot: the file
+    float x = 0;               // stick
     float y = 0;
-    bool held = false;  // button
-    int line = 0;       // where it stands in the script
+};
+
+// A script's events in file order. A deque: it grows without moving what it holds, so
+// reading a long script never needs room for two copies of its events.
+using ScriptEvents = std::deque<ScriptEvent>;
+
+// Reads a script's lines as its bytes come, in pieces of any size, keeping only the
+// events and the start of a line whose end has not come yet (of a comment, not even
+// that). Throws ScriptError for the first bad line.
+class ScriptReader {
+  public:
+    explicit ScriptReader(std::string file_name);
+    // The next bytes of the script; each line is read once its line end has come.
+    void take(std::string_view bytes);
+    // The end of the script: a last line without its line end is read too.
+    ScriptEvents finish();
+
+  private:
+    void keep(std::string_view piece);
+    void read_line(std::string_view line);
+
+    std::string file_name_;
+    std::string unfinished_;
+    int number_ = 0;
+    ScriptEvents events_;
 };
 
 // Every event of a script, in file order. Throws ScriptError for the first bad line.
-std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& file_name);
-// Reads and parses a script file; throws FileError when it cannot be read, ScriptError
-// when it holds more than longest_script_bytes (nothing is parsed then).
-std::vector<ScriptEvent> load_script(const std::filesystem::path& path);
+ScriptEvents parse_script(std::string_view text, const std::string& file_name);
+// Reads a script file line by line as it comes, keeping its events but not its text.
+// Throws FileError when it cannot be read, ScriptError for the first bad line or when it
+// holds more than longest_script_bytes (a regular file is refused by its size before
+// anything is read; anything else, a pipe, once that much has come).
+ScriptEvents load_script(const std::filesystem::path& path);
 
 // Fires a script's events into the machine, each when it is due, in file order.
 class ScriptPlayer {
   public:
     // Every input event fired is also told to the listener (the recorder), if any.
-    explicit ScriptPlayer(std::vector<ScriptEvent> events, InputListener* listener = nullptr);
+    explicit ScriptPlayer(ScriptEvents events, InputListener* listener = nullptr);
 
     // One check: fires every event that is due now, one after another. A `now` event is
     // due only at a later check than the one its predecessor fired at.
@@ -100,12 +127,12 @@ class ScriptPlayer {
     void fire_key(Machine& machine, const std::string& key);
     bool push_waiting_text(Machine& machine, std::size_t at_most);
 
-    std::vector<ScriptEvent> events_;
+    ScriptEvents events_;
     InputListener* listener_;
     std::size_t next_ = 0;
     std::uint64_t checks_ = 0;    // checks seen so far
     std::uint64_t fired_at_ = 0;  // the check the last event fired at (0: program start)
-    std::string text_left_;       // keys of a text still waiting for room
+    std::string_view text_left_;  // keys of a text still waiting for room (in events_)
     Micros moved_at_ = 0;         // when an event last fired or a text key went in
     bool end_when_stuck_ = false;
     std::string file_name_;

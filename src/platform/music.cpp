@@ -30,6 +30,10 @@ constexpr Range tempo_range{32, 255};
 constexpr Range octave_range{0, 6};
 constexpr Range length_range{1, 64};
 
+// Dots after the first this many are passed over uncounted: no note with that many is
+// short enough to be played.
+constexpr int most_dots_counted = 100;
+
 // How much of a note's length sounds, in eighths; the rest is its silence.
 int sounding_eighths(Articulation articulation) {
     switch (articulation) {
@@ -155,16 +159,20 @@ class MusicParser {
     }
 
     // A note of length n lasts 4/n quarter notes; each dot adds half again.
+    // DEPARTURE(machine-faults): a note or rest longer than longest_note_us is refused, so
+    // that no length overflows the clock's arithmetic.
     Micros length_of(int length, int dot_count) const {
         double seconds = (4.0 / length) * (60.0 / state_.tempo) * std::pow(1.5, dot_count);
-        return std::llround(seconds * 1e6);
+        double micros = seconds * 1e6;
+        if (!(micros <= static_cast<double>(longest_note_us))) fail("a note longer than an hour");
+        return std::llround(micros);
     }
 
     int dots() {
         int count = 0;
         while (at_ < commands_.size() && commands_[at_] == '.') {
             ++at_;
-            ++count;
+            if (count < most_dots_counted) ++count;
         }
         return count;
     }

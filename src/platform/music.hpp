@@ -29,12 +29,18 @@ struct MusicState {
     bool background = false;
 
     // Runs a music string: updates the state and returns the notes and rests it plays.
-    // Throws MachineFault on a command outside the game's subset or a value out of range.
+    // Throws MachineFault on a command outside the game's subset, a value out of range or
+    // a note longer than longest_note_us.
     std::vector<Note> play(std::string_view commands);
 };
 
 // The frequency of semitone 0..11 (C = 0) in octave 0..6.
 float note_frequency(int octave, int semitone);
+
+// The longest a note or a rest may last: an hour, about the longest tone the speaker
+// plays (65535 clock ticks). The game's own notes last a few seconds at most; dots are
+// what could make one longer.
+inline constexpr Micros longest_note_us = Micros{3600} * 1'000'000;
 
 // A play_tone duration in clock ticks of 1/18.2 s as microseconds.
 Micros tone_duration(float duration_ticks);

@@ -100,15 +100,17 @@ std::string TextReader::read_string() {
 }
 
 // The number ends at a blank, a comma or the line end; whatever follows it on the line
-// is passed over, so the next item starts on the next line.
+// is passed over, so the next item starts on the next line. NUL bytes are dropped, as in
+// a string item.
 float TextReader::read_number() {
-    while (at_ < data_.size() && data_[at_] == blank) ++at_;
-    std::size_t start = at_;
+    while (at_ < data_.size() && (data_[at_] == blank || data_[at_] == '\0')) ++at_;
+    std::string item;
     while (at_ < data_.size() && !ends_line(data_[at_]) && data_[at_] != blank &&
            data_[at_] != item_separator) {
+        if (data_[at_] != '\0') item += data_[at_];
         ++at_;
     }
-    float value = leading_number(std::string_view(data_).substr(start, at_ - start));
+    float value = leading_number(item);
     while (at_ < data_.size() && !ends_line(data_[at_])) ++at_;
     consume_line_end();
     return value;

@@ -21,8 +21,8 @@ class TextReader {
     // A string item: leading blanks skipped, up to a comma or the line end (which is
     // consumed), NUL bytes dropped, trailing blanks removed, at most 255 characters kept.
     std::string read_string();
-    // A number item: blanks skipped, the decimal number read (0 when there is none);
-    // the rest of its line is consumed.
+    // A number item: blanks skipped, NUL bytes dropped, the decimal number read (0 when
+    // there is none); the rest of its line is consumed.
     float read_number();
 
   private:

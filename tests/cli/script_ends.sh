@@ -54,5 +54,17 @@ for file in HS.DAT trace.jsonl state.json; do
   [ ! -e "$file" ] || fail "a script over 64 MiB: $file was written although nothing ran"
 done
 
+# What has no size before it is read (a pipe, a device) plays, or is refused once more than
+# 64 MiB have come.
+timeout 60 "$kib" --headless --play <(printf 'now key Space\nnow quit\n') --hiscores HS.DAT \
+  2> err.txt
+status=$?
+[ "$status" -eq 0 ] || fail "a script from a pipe: exit status $status ($(head -n 1 err.txt))"
+timeout 60 "$kib" --headless --play /dev/zero --hiscores HS.DAT 2> err.txt
+status=$?
+[ "$status" -eq 2 ] || fail "/dev/zero: exit status $status, wanted 2"
+[ "$(cat err.txt)" = "kib: /dev/zero: more than the 64 MiB a script may hold" ] \
+  || fail "/dev/zero: stderr is '$(cat err.txt)'"
+
 [ "$failures" -eq 0 ] && echo "script ends: all cases pass"
 [ "$failures" -eq 0 ]

@@ -29,5 +29,32 @@ for signal in TERM INT; do
     echo "FAILED: SIG$signal: no state file of the title"; failures=$((failures + 1))
   fi
 done
+
+# The handlers are in place before the script is read: a signal that comes while the
+# script is still coming (here through a pipe, whose writer opens it once the program is
+# reading it) ends the run at its first check, its trace and state complete.
+# A program that has died (the fault) has closed the pipe: the writing fails, no more.
+trap '' PIPE
+mkfifo "$work/coming.kib"
+rm -f "$work/trace.jsonl" "$work/state.json"
+"$kib" --headless --play "$work/coming.kib" --hiscores "$work/HS.DAT" \
+  --trace "$work/trace.jsonl" --state "$work/state.json" &
+pid=$!
+exec 3>"$work/coming.kib"
+kill -s TERM "$pid"
+sleep 0.2
+echo 'now key Space' >&3 2>/dev/null || true
+exec 3>&-
+status=0; wait "$pid" || status=$?
+if [ "$status" -ne 143 ]; then
+  echo "FAILED: SIGTERM while reading: exit status $status, not 143"; failures=$((failures + 1))
+fi
+if ! tail -n 1 "$work/trace.jsonl" 2>/dev/null | grep -q '"screen":"exit"'; then
+  echo "FAILED: SIGTERM while reading: no trace ending with the exit"; failures=$((failures + 1))
+fi
+if [ ! -s "$work/state.json" ]; then
+  echo "FAILED: SIGTERM while reading: no state file"; failures=$((failures + 1))
+fi
+
 [ $failures -eq 0 ] && echo "signals end headless runs cleanly"
 [ $failures -eq 0 ]

@@ -159,13 +159,20 @@ TEST(Options, RefuseUnknownOptionsAndBadValues) {
 TEST(Options, AUsageErrorIsOneLinePointingToHelp) {
     const struct {
         std::vector<std::string> args;
-        const char* line;
+        std::string line;
     } cases[] = {
         {{"--frobnicate"}, "kib: unknown option '--frobnicate' (see kib --help)"},
+        // Line ends and other control bytes in a value are written out, a long value is
+        // cut short: the message stays one short line.
         {{"--scale", "2\n3"},
-         "kib: --scale needs a whole number from 1 to 32, not '2 3' (see kib --help)"},
+         "kib: --scale needs a whole number from 1 to 32, not '2\\x0A3' (see kib --help)"},
         {{"--scale", "4\r\n"},
-         "kib: --scale needs a whole number from 1 to 32, not '4  ' (see kib --help)"},
+         "kib: --scale needs a whole number from 1 to 32, not '4\\x0D\\x0A' (see kib --help)"},
+        {{"--speed", "\x1b[2J"},
+         "kib: --speed needs a number from 1/64 to 64, not '\\x1B[2J' (see kib --help)"},
+        {{"--picture", std::string(100'000, 'w')},
+         "kib: --picture needs one of sharp, integer or square, not '" + std::string(40, 'w') +
+             "...' (100000 bytes) (see kib --help)"},
     };
     for (const auto& c : cases) {
         try {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/fault.hpp"
+#include "support/file_size_limit.hpp"
 
 namespace kib {
 namespace {
@@ -137,6 +138,29 @@ TEST_F(Screenshot, ReplacesTheShotThatWasThere) {
     EXPECT_EQ(read_png(path).at(5, 5), 0xFFFFFFU);
     EXPECT_EQ(std::filesystem::status(path).permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"shot.png"});
+}
+
+// A shot that cannot be written whole (the disk fills up) leaves the one that was there,
+// and nothing else beside it.
+TEST_F(Screenshot, AShotThatFailsPartWayLeavesTheOneThatWasThere) {
+    const auto path = folder_ / "shot.png";
+    Video video;
+    video.set_screen_mode(ScreenMode::Graphics);
+    write_png(path, video);
+    const auto kept = std::filesystem::file_size(path);
+    for (int x = 0; x < screen_width; x += 3)
+        video.draw_line(x, 0, screen_width - 1 - x, 199, x % 4);
+    {
+        testing::FileSizeLimit limit(kept + 10);
+        EXPECT_THROW(write_png(path, video), FileError);
+    }
+    EXPECT_EQ(std::filesystem::file_size(path), kept);
+    EXPECT_EQ(read_png(path).at(0, 0), 0u);
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
         names.push_back(entry.path().filename().string());

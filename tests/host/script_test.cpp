@@ -21,6 +21,7 @@
 namespace kib {
 namespace {
 
+using namespace std::string_literals;
 using When = ScriptEvent::When;
 using Action = ScriptEvent::Action;
 
@@ -169,6 +170,91 @@ TEST(Script, SkipsCommentsAndBlankLinesAndNumbersTheRest) {
     EXPECT_EQ(events[0].key, keys::space);
     EXPECT_EQ(events[1].line, 6);
     EXPECT_EQ(events[1].action, Action::Quit);
+}
+
+// A bad word is quoted short, whatever its length, with its control bytes written out:
+// a NUL does not cut the message, an escape sequence does not reach the terminal.
+TEST(Script, QuotesAShortExcerptOfABadWordWithItsControlBytesWrittenOut) {
+    const std::string forty_k(40, 'k');
+    const struct {
+        std::string line;
+        std::string message;
+    } cases[] = {
+        {"now key " + std::string(10 << 20, 'k'),
+         "s.kib:1: '" + forty_k + "...' (10485760 bytes) is not a key name"},
+        {"now key a"s + '\0' + "b", "s.kib:1: 'a\\x00b' is not a key name"},
+        {"t=\x1b[31m key a", "s.kib:1: 't=\\x1B[31m': the time must be milliseconds"},
+        {"now ju\x01mp\xff",
+         "s.kib:1: unknown event 'ju\\x01mp\\xFF': use key, text, stick, "
+         "button, shot or quit"},
+        {"now quit " + std::string(1 << 20, 'x'),
+         "s.kib:1: unexpected '" + std::string(40, 'x') + "...' (1048576 bytes) after quit"},
+        {"on=room:" + std::string(41, '7') + "x key a",
+         "s.kib:1: '" + std::string(40, '7') +
+             "...' (42 bytes) is not a value of the screen "
+             "'room'"},
+        {"now button \\1", "s.kib:1: button needs 0 (released) or 1 (held), not '\\\\1'"},
+    };
+    for (const auto& c : cases) {
+        try {
+            parse_script(c.line, "s.kib");
+            ADD_FAILURE() << c.message << ": accepted";
+        } catch (const ScriptError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
+// A file is read in pieces: lines that run across them, a comment longer than a piece and
+// a long text read as they would from one string, and a fault after them names its line.
+TEST(Script, LoadingReadsLinesThatRunAcrossThePiecesItReads) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("kib_script_test_pieces_" + std::to_string(::getpid()) + ".kib");
+    std::string text;
+    for (int i = 0; i < 20'000; ++i) text += "t=" + std::to_string(i) + " key Right\r\n";
+    text += "  # " + std::string(200'000, '#') + "\n\n";
+    text += "now text " + std::string(150'000, 'T') + "\n";
+    text += "on=room:3 stick 0 140";  // the last line has no line end
+    std::ofstream(path, std::ios::binary) << text;
+    const ScriptEvents loaded = load_script(path);
+    const ScriptEvents parsed = parse_script(text, path.string());
+    ASSERT_EQ(loaded.size(), 20'002u);
+    ASSERT_EQ(parsed.size(), loaded.size());
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(loaded[i].line, parsed[i].line);
+        EXPECT_EQ(loaded[i].when, parsed[i].when);
+        EXPECT_EQ(loaded[i].time, parsed[i].time);
+        EXPECT_EQ(loaded[i].action, parsed[i].action);
+        EXPECT_EQ(loaded[i].key, parsed[i].key);
+    }
+    EXPECT_EQ(loaded[19'999].time, 19'999'000);
+    EXPECT_EQ(loaded[20'000].line, 20'003);
+    EXPECT_EQ(loaded[20'000].key, std::string(150'000, 'T'));
+    EXPECT_EQ(loaded[20'001].line, 20'004);
+    EXPECT_EQ(loaded[20'001].screen, "room");
+    EXPECT_EQ(loaded[20'001].y, 140);
+
+    std::ofstream(path, std::ios::binary | std::ios::app)
+        << "\n# " << std::string(70'000, 'c') << "\nnow fly\n";
+    try {
+        load_script(path);
+        ADD_FAILURE() << "accepted";
+    } catch (const ScriptError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind(path.string() + ":20006: ", 0), 0u) << e.what();
+    }
+    std::filesystem::remove(path);
+}
+
+// What is no regular file has no size to refuse it by: it is refused once more than the
+// limit has come.
+TEST(Script, LoadingRefusesAnEndlessFileOnceSixtyFourMebibytesHaveCome) {
+    try {
+        load_script("/dev/zero");
+        ADD_FAILURE() << "accepted";
+    } catch (const ScriptError& e) {
+        EXPECT_EQ(std::string(e.what()), "/dev/zero: more than the 64 MiB a script may hold");
+    }
 }
 
 TEST(Script, LoadingAMissingFileIsAFileError) {

@@ -2,14 +2,12 @@
 #include "platform/disk_file.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "platform/fault.hpp"
+#include "support/file_size_limit.hpp"
 
 namespace kib {
 namespace {
@@ -173,16 +172,12 @@ TEST_F(FileStoreTest, AFailedWriteNamesThePathAndTouchesNothing) {
 // A disk that fills up while the new table is written: the write fails part way.
 TEST_F(FileStoreTest, AWriteThatFailsPartWayLeavesTheOldFile) {
     put(path("HS.DAT"), "old table\x1a");
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 16;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    std::string message =
-        error_of([&] { FileStore::write_atomic(path("HS.DAT"), std::string(1000, 'n')); });
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, old_handler);
+    std::string message;
+    {
+        testing::FileSizeLimit limit(16);
+        message =
+            error_of([&] { FileStore::write_atomic(path("HS.DAT"), std::string(1000, 'n')); });
+    }
     EXPECT_NE(message.find(path("HS.DAT").string()), std::string::npos) << message;
     EXPECT_EQ(contents(path("HS.DAT")), "old table\x1a");
     EXPECT_EQ(names(), std::vector<std::string>{"HS.DAT"});

@@ -43,6 +43,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A dot adds half the length again, each further dot half of that.
         TuneCase{"MLC.", {{1047, 750'000, 0}}}, TuneCase{"MLC8..", {{1047, 562'500, 0}}},
         TuneCase{"MLL2C", {{1047, 1'000'000, 0}}},
+        // The longest note there is: a whole note at the slowest tempo with 15 dots lasts
+        // 55 minutes; a 16th dot would make it longer than an hour.
+        TuneCase{"MLT32L1C" + std::string(15, '.'), {{1047, 3'284'204'178, 0}}},
         // Rests are silent entries of their length, whatever the articulation.
         TuneCase{"P4", {{0, 500'000, 0}}}, TuneCase{"MSP8.", {{0, 375'000, 0}}},
         TuneCase{"L16P2C", {{0, 1'000'000, 0}, {1047, 109'375, 15'625}}}),
@@ -97,6 +100,20 @@ TEST(MusicStateTest, RejectsCommandsAndValuesOutsideTheLanguage) {
     for (const std::string& commands : bad) {
         MusicState state;
         EXPECT_THROW(state.play(commands), MachineFault) << commands;
+    }
+}
+
+// No note or rest lasts more than an hour, however many dots follow it, so no length
+// overflows or turns negative; the string is refused instead.
+TEST(MusicStateTest, RefusesNotesLongerThanAnHour) {
+    const std::vector<std::string> too_long = {
+        "T32L1C" + std::string(16, '.'), "T32P1" + std::string(16, '.'),
+        "C" + std::string(76, '.'),      "T255L64C" + std::string(10'000, '.'),
+        "C" + std::string(1 << 20, '.'),
+    };
+    for (const std::string& commands : too_long) {
+        MusicState state;
+        EXPECT_THROW(state.play(commands), MachineFault) << commands.substr(0, 12);
     }
 }
 

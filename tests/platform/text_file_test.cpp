@@ -90,6 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
                   number(FLT_MAX)}},
         ReadCase{"a comma ends a string", "A, B ,C\r\n"s, {text("A"), text("B"), text("C")}},
         ReadCase{"blanks around, NULs and quotes", "  \"Jo\0e\"   \r\n"s, {text("\"Joe\"")}},
+        ReadCase{"NULs in a number are dropped too",
+                 "\0 12\0"
+                 "5 \r\n-\0"
+                 "3\r\n"s,
+                 {number(125), number(-3)}},
         ReadCase{"an empty line is an empty string", "\r\nX\r\n"s, {text(""), text("X")}},
         ReadCase{"at most 255 characters",
                  long_name + "\r\nNEXT\r\n",

@@ -4,8 +4,6 @@
 #include "progress/hiscore_file.hpp"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +18,7 @@
 #include "platform/disk_file.hpp"
 #include "platform/fault.hpp"
 #include "support/case_names.hpp"
+#include "support/file_size_limit.hpp"
 #include "support/progress_fixture.hpp"
 
 namespace kib {
@@ -27,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::file_bytes;
+using testing::FileSizeLimit;
 using testing::ProgressFixture;
 using testing::ScratchFolder;
 using testing::write_file;
@@ -435,28 +435,6 @@ TEST(SaveHiscores, TheNextStartReadsTheSavedTable) {
     EXPECT_EQ(entries_of(next.s.hiscores),
               (Entries{{"Ann", 12000}, {"\"Bob\"", 9000}, {"", 300}, {"Di", 20}, {"Ed", 1}}));
 }
-
-// Holds the process's file-size limit low, so that writing a file fails part-way.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit low = old_;
-        low.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &low);
-        old_handler_ = signal(SIGXFSZ, SIG_IGN);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        signal(SIGXFSZ, old_handler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit old_{};
-    sighandler_t old_handler_ = SIG_DFL;
-};
 
 // A save that fails, for whatever reason, leaves the old file as it was, tells the host
 // why in one line naming the file, and the game goes on with the table in memory.
