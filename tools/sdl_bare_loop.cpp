@@ -9,8 +9,8 @@
 //   play   two 7x12 sprites move every main tick (33 333 us), so every tick presents
 //   title  one sprite moves, and the window is updated, RATE times a second (by default
 //          the title's pass: a key poll of 1 ms and a pause of 50, 19.6 a second)
-//   idle   nothing changes after the first frame: it waits for events until each tick's
-//          deadline, as a host does while the game waits for a key
+//   idle   nothing changes after the first frame: it waits for events, looking round once
+//          a second, as a host can while the game waits for a key
 //
 // The window is 960x720 unless --size says otherwise; the loop runs until the window is
 // closed, SIGTERM, or S seconds. With KIB_TIMING_LOG naming a file it writes the moments
@@ -44,6 +44,8 @@ constexpr int picture_height = 200;
 constexpr Micros tick_us = 33'333;
 // The title's pass: one empty key poll of 1 ms and a counted pause of 50 iterations.
 constexpr double title_rate = 1'000.0 / 51;
+// With nothing to show, the loop still looks round this often (to end after --seconds).
+constexpr Micros look_round_us = 1'000'000;
 
 constexpr int sprite_width = 7;
 constexpr int sprite_height = 12;
@@ -281,8 +283,7 @@ class BareLoop {
 
     void run() {
         const Micros started = monotonic_now();
-        const Micros period =
-            options_.mode == Mode::title ? std::llround(1e6 / options_.rate) : tick_us;
+        const Micros period = period_of_changes();
         const Micros end = options_.seconds ? started + static_cast<Micros>(*options_.seconds * 1e6)
                                             : std::numeric_limits<Micros>::max();
         present();
@@ -294,6 +295,18 @@ class BareLoop {
     }
 
   private:
+    Micros period_of_changes() const {
+        switch (options_.mode) {
+            case Mode::play:
+                return tick_us;
+            case Mode::title:
+                return std::llround(1e6 / options_.rate);
+            case Mode::idle:
+                return look_round_us;
+        }
+        return tick_us;
+    }
+
     void change_picture() {
         switch (options_.mode) {
             case Mode::play:
