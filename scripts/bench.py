@@ -498,8 +498,10 @@ def main():
         shutil.rmtree(setup.home, ignore_errors=True)
 
     cores = f"pinned to cores {args.cores}" if args.cores else f"on all {os.cpu_count()} cores"
+    load = " ".join(f"{x:.1f}" for x in os.getloadavg())
     print(f"Moppler Kib performance, {cores}; {args.pairs} pair(s) of game and bare loop, "
-          f"CPU over {args.window} s after {args.warmup} s; Xvfb, SDL {sdl_version()}")
+          f"CPU over {args.window} s after {args.warmup} s; Xvfb, SDL {sdl_version()}; "
+          f"load average at the end {load}")
     report.print()
     met = len([r for r in report.rows if r[5] == "PASS"])
     print(f"{met} of {met + report.failed} targets met")
