@@ -301,19 +301,23 @@ def key_latencies(setup):
 
 
 def headless_figures(pin):
-    out = subprocess.run(pin + [KIB_BENCH, "--benchmark_format=json",
-                                "--benchmark_filter=walking_game|scripted_game",
-                                "--benchmark_repetitions=3",
-                                "--benchmark_report_aggregates_only=true"],
-                         check=True, capture_output=True, text=True)
-    rates = {}
-    for b in json.loads(out.stdout)["benchmarks"]:
-        if b.get("aggregate_name") != "median":
-            continue
-        rate = b.get("items_per_second", b.get("main_ticks_per_second"))
-        if rate:
-            rates[b["run_name"]] = rate
-    return rates
+    """Main ticks a second, the median of five repetitions, by benchmark name: the
+    walking game's, or the scripted game's while there is no walking-game benchmark."""
+    for pattern in ("walking_game", "scripted_game"):
+        out = subprocess.run(pin + [KIB_BENCH, "--benchmark_format=json",
+                                    f"--benchmark_filter={pattern}",
+                                    "--benchmark_repetitions=5",
+                                    "--benchmark_report_aggregates_only=true"],
+                             capture_output=True, text=True)
+        rates = {}
+        with contextlib.suppress(json.JSONDecodeError):
+            for b in json.loads(out.stdout).get("benchmarks", []):
+                rate = b.get("items_per_second", b.get("main_ticks_per_second"))
+                if b.get("aggregate_name") == "median" and rate:
+                    rates[b["run_name"]] = rate
+        if rates:
+            return rates
+    return {}
 
 
 # --- the figures ---
@@ -497,7 +501,8 @@ def main():
         report_latency(report, key_latencies(setup))
         shutil.rmtree(setup.home, ignore_errors=True)
 
-    cores = f"pinned to cores {args.cores}" if args.cores else f"on all {os.cpu_count()} cores"
+    cores = (f"pinned to cores {args.cores} (the programs, Xvfb, kib_bench)" if args.cores
+             else f"on all {os.cpu_count()} cores")
     load = " ".join(f"{x:.1f}" for x in os.getloadavg())
     print(f"Moppler Kib performance, {cores}; {args.pairs} pair(s) of game and bare loop, "
           f"CPU over {args.window} s after {args.warmup} s; Xvfb, SDL {sdl_version()}; "
