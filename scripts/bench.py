@@ -1,18 +1,42 @@
 #!/usr/bin/env python3
-"""Prints the game's performance figures next to their targets.
+"""Prints the game's performance figures, each with its target and PASS or FAIL.
 
-- main ticks per second in the headless host (Google Benchmark, kib_bench)
-- the SDL host's CPU time during play and at the title, against a bare SDL2 loop that
-  uploads and presents a 320x200 texture at the same rate, same video and render driver
-- the time from start to the first presented frame, and peak memory
-- the delay from a key arriving to the first presented frame that shows its effect
+The window host is held against a yardstick, tools/sdl_bare_loop.cpp: a bare SDL2 loop
+that does what the window host does (a 960x720 window, a 320x200 picture of one byte a
+pixel scaled nearest-neighbour into the window surface with SDL's framebuffer acceleration
+off, a present only when the picture changed, on absolute deadlines at the game's rate).
+The game and the bare loop run alternately in the same run, several pairs, in an Xvfb of
+the script's own (started here; xvfb and xdotool are installed with apt-get when missing).
 
-Needs an X display for the SDL figures; without one it starts Xvfb (installing it and
-xdotool with apt-get when missing).
+Figures (ratios are the game's figure over the bare loop's, in the same pair):
+- CPU time (all threads, from /proc/PID/task/*/schedstat) over a fixed wall window in the
+  middle of each run: room play (a walking game played from a script in the window)
+  against the bare loop's `play`; the title against its `title` at the title's present
+  rate; waiting at the menu and paused (the Pause key, sent with xdotool) as a share of a
+  core, the bare loop's `idle` beside them for reference.
+- Present-interval jitter, in play and at the title: the p99, over every interval of every
+  run of a program, of |interval - that run's median interval|. The median is the nominal
+  interval (a main tick in play, the title's pass at the title), so a frame presented late
+  counts twice: once in the longer interval before it, once in the shorter one after.
+- First frame: process start (just before it is spawned) to its first present, in every
+  run.
+- Peak memory: VmHWM just before the play run ends, the game at --scale 3 (960x720).
+- Headless: main ticks a second of the walking game from kib_bench, and the trace's cost
+  as its extra time a tick over the time of the tick itself.
+- Key to screen: keys sent with xdotool in room play, from the host's own timing log.
+
+Both programs get SDL_AUDIODRIVER=dummy; the game also runs with --mute, which opens no
+sound device at all (the bare loop has no sound). The exit status is 0 when every figure
+meets its target, 1 otherwise.
 """
+import argparse
+import contextlib
+import glob
 import json
+import math
 import os
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -20,12 +44,40 @@ import time
 
 HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.join(HERE, "build-bench")
-TICK_TARGET = 2_000_000
-CPU_RATIO_TARGET = 1.2
+KIB = os.path.join(BUILD, "kib")
+BARE = os.path.join(BUILD, "kib_sdl_bare_loop")
+KIB_BENCH = os.path.join(BUILD, "kib_bench")
+
+TICK_MS = 33.333
+# The title's pass: an empty key poll (1 ms) and a counted pause of 50 iterations (1 ms each).
+TITLE_PASS_MS = 51
+WINDOW_SIZE = "960x720"  # the game at --scale 3 with its 4:3 rows
+
+# Targets.
+PLAY_CPU_RATIO = 0.5
+TITLE_CPU_RATIO = 1.0
+WAITING_CPU_SHARE = 0.003  # of a core, at the menu and paused
+JITTER_RATIO = 1.2
+FIRST_FRAME_RATIO = 1.3
+MEMORY_RATIO = 1.10
+MEMORY_LIMIT_MIB = 15
+TICKS_PER_SECOND = 6e6
+TRACE_COST_RATIO = 1.5
+KEY_LATENCY_MS = TICK_MS + 1000 / 60  # one tick and one frame
+
+# --- building and tools ---
 
 
 def run(cmd, **kw):
     return subprocess.run(cmd, check=True, **kw)
+
+
+def build():
+    run([os.path.join(HERE, "scripts", "deps.sh")])
+    run(["cmake", "-S", HERE, "-B", BUILD, "-DCMAKE_BUILD_TYPE=Release", "-DKIB_TESTS=OFF"],
+        stdout=subprocess.DEVNULL)
+    jobs = str(min(4, os.cpu_count() or 2))
+    run(["cmake", "--build", BUILD, "-j", jobs], stdout=subprocess.DEVNULL)
 
 
 def ensure_tools():
@@ -36,180 +88,434 @@ def ensure_tools():
         run(sudo + ["apt-get", "install", "-y", "-qq"] + missing)
 
 
-def build():
-    run([os.path.join(HERE, "scripts", "deps.sh")])
-    run(["cmake", "-S", HERE, "-B", BUILD, "-DCMAKE_BUILD_TYPE=Release", "-DKIB_TESTS=OFF"],
-        stdout=subprocess.DEVNULL)
-    run(["cmake", "--build", BUILD, "-j", str(os.cpu_count() or 2)], stdout=subprocess.DEVNULL)
+@contextlib.contextmanager
+def xvfb(pin):
+    """An X server of our own; yields (its display, its pid)."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(pin + ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+                                     "-screen", "0", "1280x1024x24"],
+                              pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    try:
+        with os.fdopen(read_end) as f:
+            number = f.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        yield ":" + number, server.pid
+    finally:
+        server.terminate()
+        server.wait()
 
 
-def headless_ticks():
-    out = subprocess.run([os.path.join(BUILD, "kib_bench"), "--benchmark_format=json",
-                          "--benchmark_filter=scripted_game|main_ticks"], check=True,
-                         capture_output=True, text=True)
-    figures = {}
-    for b in json.loads(out.stdout)["benchmarks"]:
-        rate = b.get("main_ticks_per_second", b.get("items_per_second"))
-        if rate:
-            figures[b["name"]] = rate
-    return figures
+# --- measuring a running program ---
 
 
-def timed_child(cmd, env, seconds_hint=None, during=None):
-    """Runs cmd, returns (wall seconds, cpu seconds, peak RSS in KiB)."""
-    start = time.monotonic()
-    timed_child.started_ms = start * 1000
-    proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    if during:
-        during(proc)
-    _, status, usage = os.wait4(proc.pid, 0)
-    proc.returncode = os.waitstatus_to_exitcode(status)
-    wall = time.monotonic() - start
-    if proc.returncode != 0:
-        err = proc.stderr.read().decode(errors="replace").strip()
-        raise RuntimeError(f"{cmd[0]} exited {proc.returncode}: {err}")
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
+def cpu_seconds(pid):
+    """CPU time of all of the process's threads, from the scheduler's own count (ns)."""
+    total = 0
+    for path in glob.glob(f"/proc/{pid}/task/*/schedstat"):
+        with contextlib.suppress(OSError):
+            with open(path) as f:
+                total += int(f.read().split()[0])
+    return total / 1e9
 
 
-def script_file(lines):
-    f = tempfile.NamedTemporaryFile("w", suffix=".kib", delete=False)
-    f.write("\n".join(lines) + "\n")
-    f.close()
-    return f.name
-
-
-TO_TITLE = ["now key Space"]  # answers the load prompt; the title follows
-TO_PLAY = TO_TITLE + ["on=title key C", "now key P", "on=level-prompt key 1"]
-
-
-def play_script(seconds):
-    lines = list(TO_PLAY)
-    t = 2000
-    while t < seconds * 1000:
-        lines.append(f"t={t} key {'Right' if (t // 1500) % 2 else 'Left'}")
-        t += 1500
-    lines.append(f"t={seconds * 1000} quit")
-    return script_file(lines)
-
-
-def title_script(seconds):
-    return script_file(TO_TITLE + [f"t={seconds * 1000} quit"])
-
-
-def sdl_figures(env, seconds=12):
-    kib = os.path.join(BUILD, "kib")
-    bare = os.path.join(BUILD, "kib_sdl_bare_loop")
-    hs = os.path.join(tempfile.mkdtemp(), "HS.DAT")
-    results = {}
-    for name, script in (("play", play_script(seconds)), ("title", title_script(seconds))):
-        timing_log = tempfile.NamedTemporaryFile(delete=False).name
-        run_env = dict(env, KIB_TIMING_LOG=timing_log)
-        wall, cpu, rss = timed_child([kib, "--mute", "--scale", "3", "--hiscores", hs,
-                                      "--play", script], run_env)
-        timing = read_timing_log(timing_log)
-        if "first-present-at" in timing:
-            timing["first-present"] = [timing["first-present-at"][0] - timed_child.started_ms]
-        results[name] = (wall, cpu, rss, timing)
-    # The yardstick in the same 960x720 window as the game, and, as the cheapest way to
-    # show a frame at all, unscaled in a 320x240 one.
-    bare_runs = {scale: timed_child([bare, str(seconds), scale], env) for scale in ("3", "1")}
-    return results, bare_runs
+def peak_memory_kib(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    raise RuntimeError(f"no VmHWM for process {pid}")
 
 
 def read_timing_log(path):
     figures = {}
-    try:
+    with contextlib.suppress(OSError):
         with open(path) as f:
             for line in f:
-                key, value = line.split()
-                figures.setdefault(key, []).append(float(value))
-    except (OSError, ValueError):
-        pass
+                parts = line.split()
+                if len(parts) == 2:
+                    figures.setdefault(parts[0], []).append(float(parts[1]))
     return figures
 
 
-def key_latency(env):
-    """Presses Right in a real window with xdotool and reads the host's own measure of
-    key arrival to the first presented frame after the tick that acted on it."""
-    kib = os.path.join(BUILD, "kib")
-    hs = os.path.join(tempfile.mkdtemp(), "HS.DAT")
-    timing_log = tempfile.NamedTemporaryFile(delete=False).name
-    script = script_file(TO_PLAY)
-    run_env = dict(env, KIB_TIMING_LOG=timing_log)
+class Setup:
+    """What every run shares: the display, the pinning, the window and its timing."""
 
-    def press_keys(proc):
-        time.sleep(4)
-        # With no window manager the keyboard focus follows the pointer: put it on the window.
-        subprocess.run(["xdotool", "search", "--name", "Moppler Kib", "mousemove", "--window", "%1",
-                        "20", "20"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    def __init__(self, args, display, xvfb_pid):
+        self.pin = ["taskset", "-c", args.cores] if args.cores else []
+        self.warmup = args.warmup
+        self.window = args.window
+        self.xvfb_pid = xvfb_pid
+        self.home = tempfile.mkdtemp(prefix="kib-bench-")
+        self.env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11",
+                        SDL_AUDIODRIVER="dummy", XDG_CONFIG_HOME=self.home)
+
+    def script(self, name, lines):
+        path = os.path.join(self.home, name + ".kib")
+        with open(path, "w") as f:
+            f.write("\n".join(lines) + "\n")
+        return path
+
+    def game(self, script):
+        hiscores = os.path.join(self.home, "HS.DAT")
+        with contextlib.suppress(FileNotFoundError):
+            os.remove(hiscores)
+        return [KIB, "--mute", "--scale", "3", "--hiscores", hiscores, "--play", script]
+
+    def xdotool(self, *args):
+        return subprocess.run(["xdotool"] + list(args), env=self.env, capture_output=True,
+                              text=True).stdout
+
+    def measure(self, cmd, prepare=None, warmup=None, window=None):
+        """Runs cmd for warmup + window seconds and ends it with SIGTERM. prepare(setup) is
+        called a second before the window opens."""
+        warmup = self.warmup if warmup is None else warmup
+        window = self.window if window is None else window
+        log = os.path.join(self.home, "timing.log")
+        with contextlib.suppress(FileNotFoundError):
+            os.remove(log)
+        env = dict(self.env, KIB_TIMING_LOG=log)
+        spawned_ms = time.monotonic() * 1000
+        proc = subprocess.Popen(self.pin + cmd, env=env, cwd=self.home,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        try:
+            opens = spawned_ms / 1000 + warmup
+            if prepare:
+                time.sleep(max(0.0, opens - 1 - time.monotonic()))
+                prepare(self)
+            time.sleep(max(0.0, opens - time.monotonic()))
+            if proc.poll() is not None:
+                raise RuntimeError(f"{cmd[0]} ended early: {proc.stderr.read().decode().strip()}")
+            x_cpu0 = cpu_seconds(self.xvfb_pid)
+            cpu0, t0 = cpu_seconds(proc.pid), time.monotonic()
+            time.sleep(window)
+            cpu1, t1 = cpu_seconds(proc.pid), time.monotonic()
+            x_cpu1 = cpu_seconds(self.xvfb_pid)
+            memory = peak_memory_kib(proc.pid)
+        finally:
+            proc.terminate()
+            _, err = proc.communicate()
+        if proc.returncode != 0:
+            raise RuntimeError(f"{cmd[0]} exited {proc.returncode}: {err.decode().strip()}")
+        timing = read_timing_log(log)
+        presents = [t for t in timing.get("present-at", []) if t0 * 1000 <= t <= t1 * 1000]
+        first = timing.get("first-present-at")
+        return {
+            "cpu": (cpu1 - cpu0) / (t1 - t0),
+            "x_cpu": (x_cpu1 - x_cpu0) / (t1 - t0),
+            "memory_kib": memory,
+            "first_frame_ms": first[0] - spawned_ms if first else None,
+            "presents": presents,
+            "present_rate": len(presents) / (t1 - t0),
+            "key_latency": timing.get("key-latency", []),
+        }
+
+
+# --- the runs ---
+
+TO_TITLE = ["now key Space"]  # answers the load prompt; the title follows
+TO_PLAY = TO_TITLE + ["on=title key C", "now key P", "on=level-prompt key 1"]
+TICKS_PER_TURN = 100
+OXYGEN_TICKS = 3000  # a man's oxygen lasts this many ticks
+
+
+def walking_script(setup):
+    """A new game in keyboard control, room 1, level 1, the man walking Right and Left in
+    turn every 100 ticks; the runs end long before his oxygen does."""
+    turns = [f"tick={1 + turn * TICKS_PER_TURN} key {'Right' if turn % 2 == 0 else 'Left'}"
+             for turn in range(OXYGEN_TICKS // TICKS_PER_TURN)]
+    return setup.script("walking", TO_PLAY + turns)
+
+
+def focus_game_window(setup):
+    # With no window manager the keyboard focus follows the pointer: put it on the window.
+    setup.xdotool("search", "--name", "^Moppler Kib$", "mousemove", "--window", "%1", "20", "20")
+
+
+def press_pause(setup):
+    focus_game_window(setup)
+    setup.xdotool("key", "Pause")
+    time.sleep(0.3)
+    if not setup.xdotool("search", "--name", r"Moppler Kib \(paused\)").strip():
+        raise RuntimeError("the Pause key did not pause the game")
+
+
+def check_window_size(name):
+    def check(setup):
+        geometry = setup.xdotool("search", "--name", name, "getwindowgeometry")
+        if f"Geometry: {WINDOW_SIZE}" not in geometry:
+            raise RuntimeError(f"the window {name} is not {WINDOW_SIZE}: {geometry.strip()}")
+    return check
+
+
+def scenarios(setup):
+    """Each scenario: the game's command and prepare step, the bare loop's command."""
+    walking = walking_script(setup)
+    title = setup.script("title", TO_TITLE)
+    menu = setup.script("menu", TO_PLAY + ["tick=30 key Esc"])
+    title_rate = f"{1000 / TITLE_PASS_MS:.6f}"
+    return {
+        "play": ((setup.game(walking), check_window_size("^Moppler Kib$")),
+                 ([BARE, "play", "--size", WINDOW_SIZE], check_window_size("^sdl_bare_loop$"))),
+        "title": ((setup.game(title), None),
+                  ([BARE, "title", "--size", WINDOW_SIZE, "--rate", title_rate], None)),
+        "menu": ((setup.game(menu), None), ([BARE, "idle", "--size", WINDOW_SIZE], None)),
+        "paused": ((setup.game(walking), press_pause),
+                   ([BARE, "idle", "--size", WINDOW_SIZE], None)),
+    }
+
+
+def run_pairs(setup, pairs):
+    """results[scenario]["game" | "bare"] is a list of runs, pair by pair."""
+    plan = scenarios(setup)
+    results = {name: {"game": [], "bare": []} for name in plan}
+    for pair in range(pairs):
+        for name, (game, bare) in plan.items():
+            # Which program goes first alternates, so a drift in the machine's load
+            # falls on both alike.
+            order = [("game", game), ("bare", bare)]
+            if pair % 2:
+                order.reverse()
+            for who, (cmd, prepare) in order:
+                print(f"  pair {pair + 1}/{pairs}: {name}, {who}...", end="\r", file=sys.stderr,
+                      flush=True)
+                results[name][who].append(setup.measure(cmd, prepare))
+    print(" " * 60, end="\r", file=sys.stderr)
+    return results
+
+
+def key_latencies(setup):
+    """Keys pressed with xdotool in room play, measured by the host from the key's
+    arrival to the first frame presented after the tick that read it."""
+    def press_keys(setup):
+        focus_game_window(setup)
         for i in range(20):
-            subprocess.run(["xdotool", "key", "Right" if i % 2 else "Left"], env=env,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            setup.xdotool("key", "Right" if i % 2 else "Left")
             time.sleep(0.37)
-        proc.terminate()
 
-    try:
-        timed_child([kib, "--mute", "--scale", "3", "--hiscores", hs, "--play", script], run_env,
-                    during=press_keys)
-    except RuntimeError:
-        pass  # ended by terminate
-    return read_timing_log(timing_log).get("key-latency", [])
+    # The script ends as play starts: the player's keys count from there.
+    to_play = setup.script("to-play", TO_PLAY)
+    return setup.measure(setup.game(to_play), press_keys, warmup=2, window=1)["key_latency"]
+
+
+def headless_figures(pin):
+    """Main ticks a second, the median of five repetitions, by benchmark name: the
+    walking game's, or the scripted game's while there is no walking-game benchmark."""
+    for pattern in ("walking_game", "scripted_game"):
+        out = subprocess.run(pin + [KIB_BENCH, "--benchmark_format=json",
+                                    f"--benchmark_filter={pattern}",
+                                    "--benchmark_repetitions=5",
+                                    "--benchmark_report_aggregates_only=true"],
+                             capture_output=True, text=True)
+        rates = {}
+        with contextlib.suppress(json.JSONDecodeError):
+            for b in json.loads(out.stdout).get("benchmarks", []):
+                rate = b.get("items_per_second", b.get("main_ticks_per_second"))
+                if b.get("aggregate_name") == "median" and rate:
+                    rates[b["run_name"]] = rate
+        if rates:
+            return rates
+    return {}
+
+
+# --- the figures ---
+
+
+def p99(values):
+    ordered = sorted(values)
+    return ordered[max(0, math.ceil(0.99 * len(ordered)) - 1)]
+
+
+def interval_deviations(run):
+    intervals = [b - a for a, b in zip(run["presents"], run["presents"][1:])]
+    if len(intervals) < 2:
+        return []
+    nominal = statistics.median(intervals)
+    return [abs(i - nominal) for i in intervals]
+
+
+def jitter(runs):
+    """(pooled p99, the runs' own p99s)"""
+    per_run = [interval_deviations(r) for r in runs]
+    per_run = [d for d in per_run if d]
+    if not per_run:
+        return None, []
+    return p99([d for devs in per_run for d in devs]), [p99(d) for d in per_run]
+
+
+def spread(values, fmt):
+    if len(values) == 1:
+        return fmt(values[0])
+    return f"{fmt(statistics.median(values))} ({fmt(min(values))}-{fmt(max(values))})"
+
+
+def pct(x):
+    return f"{100 * x:.2f} %"
+
+
+def ms(x):
+    return f"{x:.1f} ms"
+
+
+def mib(x):
+    return f"{x / 1024:.1f} MiB"
+
+
+class Report:
+    def __init__(self):
+        self.rows = []
+        self.failed = 0
+
+    def figure(self, what, game, bare, ratio, target, ok):
+        verdict = "PASS" if ok else "FAIL"
+        self.failed += 0 if ok else 1
+        self.rows.append((what, game, bare, ratio, target, verdict))
+
+    def info(self, what, game, bare="", ratio="", note=""):
+        self.rows.append((what, game, bare, ratio, note, ""))
+
+    def print(self):
+        header = ("what", "the game", "the bare loop", "ratio", "target", "")
+        widths = [max(len(str(r[i])) for r in self.rows + [header]) for i in range(6)]
+        for row in [header] + self.rows:
+            print("  ".join(str(c).ljust(w) for c, w in zip(row, widths)).rstrip())
+
+
+def ratio_of_pairs(game_runs, bare_runs, key):
+    """The median over pairs of the game's figure over the bare loop's."""
+    ratios = [g[key] / b[key] for g, b in zip(game_runs, bare_runs) if b[key] > 0]
+    return statistics.median(ratios) if ratios else math.inf
+
+
+def first_frames(results, who):
+    return [r["first_frame_ms"] for runs in results.values() for r in runs[who]
+            if r["first_frame_ms"] is not None]
+
+
+def report_sdl(report, results):
+    play, title = results["play"], results["title"]
+    for name, runs, limit, what in (
+            ("play", play, PLAY_CPU_RATIO, "CPU in room play"),
+            ("title", title, TITLE_CPU_RATIO, "CPU at the title")):
+        ratio = ratio_of_pairs(runs["game"], runs["bare"], "cpu")
+        bare_note = " (play)" if name == "play" else f" ({1000 / TITLE_PASS_MS:.1f} presents/s)"
+        report.figure(what, spread([r["cpu"] for r in runs["game"]], pct),
+                      spread([r["cpu"] for r in runs["bare"]], pct) + bare_note,
+                      f"{ratio:.2f}", f"<= {limit} x", ratio <= limit)
+    for name, what in (("menu", "CPU waiting at the menu"), ("paused", "CPU paused in play")):
+        runs = results[name]
+        worst = max(r["cpu"] for r in runs["game"])
+        report.figure(what, spread([r["cpu"] for r in runs["game"]], pct),
+                      spread([r["cpu"] for r in runs["bare"]], pct) + " (idle)", "",
+                      f"<= {pct(WAITING_CPU_SHARE)} of a core (worst run)",
+                      worst <= WAITING_CPU_SHARE)
+    for name, runs in (("play", play), ("title", title)):
+        game_p99, game_runs = jitter(runs["game"])
+        bare_p99, bare_runs = jitter(runs["bare"])
+        if game_p99 is None or bare_p99 is None:
+            report.figure(f"present-interval jitter p99, {name}", "no presents", "", "", "",
+                          False)
+            continue
+        ratio = game_p99 / bare_p99 if bare_p99 > 0 else math.inf
+        report.figure(f"present-interval jitter p99, {name}",
+                      f"{game_p99:.2f} ms (runs {min(game_runs):.2f}-{max(game_runs):.2f})",
+                      f"{bare_p99:.2f} ms (runs {min(bare_runs):.2f}-{max(bare_runs):.2f})",
+                      f"{ratio:.2f}", f"<= {JITTER_RATIO} x", ratio <= JITTER_RATIO)
+    game_rates = [r["present_rate"] for r in title["game"]]
+    bare_rates = [r["present_rate"] for r in title["bare"]]
+    report.info("presents a second at the title", spread(game_rates, lambda x: f"{x:.1f}"),
+                spread(bare_rates, lambda x: f"{x:.1f}"))
+    # Every run starts its program: the first frames of all of them.
+    first_game = first_frames(results, "game")
+    first_bare = first_frames(results, "bare")
+    ratio = statistics.median(first_game) / statistics.median(first_bare)
+    report.figure("start to first frame", spread(first_game, ms), spread(first_bare, ms),
+                  f"{ratio:.2f}", f"<= {FIRST_FRAME_RATIO} x (medians)",
+                  ratio <= FIRST_FRAME_RATIO)
+    game_peak = max(r["memory_kib"] for r in play["game"])
+    bare_peak = max(r["memory_kib"] for r in play["bare"])
+    ratio = game_peak / bare_peak
+    report.figure(f"peak memory (VmHWM), {WINDOW_SIZE}", mib(game_peak), mib(bare_peak),
+                  f"{ratio:.2f}", f"<= {MEMORY_RATIO} x and <= {MEMORY_LIMIT_MIB} MiB",
+                  ratio <= MEMORY_RATIO and game_peak <= MEMORY_LIMIT_MIB * 1024)
+    for name in ("play", "title", "menu"):
+        runs = results[name]
+        report.info(f"X server CPU during {name}", spread([r["x_cpu"] for r in runs["game"]], pct),
+                    spread([r["x_cpu"] for r in runs["bare"]], pct), note="(not counted above)")
+
+
+def report_headless(report, rates):
+    if "walking_game_headless" in rates:
+        plain, traced, what = "walking_game_headless", "walking_game_traced", "the walking game"
+    else:
+        plain, traced = "scripted_game_headless", "scripted_game_headless_with_trace"
+        what = "scripted_game (no walking_game benchmark yet)"
+    if plain not in rates:
+        report.figure("headless main ticks/s", "no benchmark", "", "", "", False)
+        return
+    rate = rates[plain]
+    report.figure(f"headless main ticks/s, {what}", f"{rate / 1e6:.2f} M", "", "",
+                  f">= {TICKS_PER_SECOND / 1e6:.0f} M", rate >= TICKS_PER_SECOND)
+    if traced in rates:
+        tick_ns, traced_ns = 1e9 / rate, 1e9 / rates[traced]
+        cost = (traced_ns - tick_ns) / tick_ns
+        report.figure("trace cost (extra ns a tick / ns a tick)",
+                      f"{traced_ns - tick_ns:.0f} ns / {tick_ns:.0f} ns", "", f"{cost:.2f}",
+                      f"<= {TRACE_COST_RATIO}", cost <= TRACE_COST_RATIO)
+
+
+def report_latency(report, latencies):
+    if not latencies:
+        report.figure("key to screen", "no key-latency lines", "", "", "", False)
+        return
+    worst = max(latencies)
+    report.figure("key to screen", f"median {statistics.median(latencies):.1f} ms, worst "
+                  f"{worst:.1f} ms ({len(latencies)} keys)", "", "",
+                  f"worst <= one tick + one frame ({KEY_LATENCY_MS:.0f} ms)",
+                  worst <= KEY_LATENCY_MS)
 
 
 def main():
-    build()
-    print("Moppler Kib performance figures")
-    print("===============================")
-    for name, rate in headless_ticks().items():
-        if name.endswith("with_trace"):
-            # Writing a trace line costs more than the tick itself; no target is set for it.
-            print(f"headless main ticks/s ({name}): {rate / 1e6:.2f} million   (no target)")
-            continue
-        verdict = "ok" if rate >= TICK_TARGET else "BELOW TARGET"
-        print(f"headless main ticks/s ({name}): {rate / 1e6:.2f} million   target >= 2 million   {verdict}")
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--cores", help="pin everything to these cores (taskset -c), e.g. 0,1")
+    parser.add_argument("--pairs", type=int, default=4, help="game / bare loop pairs (4)")
+    parser.add_argument("--quick", action="store_true",
+                        help="one pair, shorter runs: to check the script, not to quote")
+    parser.add_argument("--no-build", action="store_true", help="use build-bench as it is")
+    args = parser.parse_args()
+    args.warmup, args.window = (3, 4) if args.quick else (4, 10)
+    if args.quick:
+        args.pairs = 1
 
+    if not args.no_build:
+        build()
     ensure_tools()
-    env = dict(os.environ)
-    xvfb = None
-    if not env.get("DISPLAY"):
-        xvfb = subprocess.Popen(["Xvfb", ":77", "-screen", "0", "1280x1024x24"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(1)
-        env["DISPLAY"] = ":77"
-    env.setdefault("SDL_VIDEODRIVER", "x11")
-    env.setdefault("SDL_RENDER_DRIVER", "software")
-    print(f"SDL video driver {env['SDL_VIDEODRIVER']}, render driver {env['SDL_RENDER_DRIVER']}")
-    try:
-        results, bare_runs = sdl_figures(env)
-        loads = {}
-        for scale, (b_wall, b_cpu, _) in bare_runs.items():
-            loads[scale] = b_cpu / b_wall
-            print(f"bare SDL2 loop (320x200 texture, 30 presents/s, scale {scale}): "
-                  f"{100 * loads[scale]:.2f}% of a core")
-        for name, (wall, cpu, rss, timing) in results.items():
-            load = cpu / wall
-            ratio = load / loads["3"] if loads["3"] > 0 else float("inf")
-            cheapest = load / loads["1"] if loads["1"] > 0 else float("inf")
-            verdict = "ok" if ratio <= CPU_RATIO_TARGET else "ABOVE TARGET"
-            print(f"SDL host CPU at {name}: {100 * load:.2f}% of a core = {ratio:.2f} x bare loop"
-                  f" at the same scale ({cheapest:.2f} x the unscaled one)"
-                  f"   target <= {CPU_RATIO_TARGET} x   {verdict}")
-            print(f"peak memory ({name} run): {rss / 1024:.1f} MiB")
-            if "first-present" in timing:
-                print(f"start to first presented frame ({name} run): {timing['first-present'][0]:.1f} ms")
-        latencies = key_latency(env)
-        if latencies:
-            worst = max(latencies)
-            target = 1000 / 30 + 1000 / 60
-            verdict = "ok" if worst <= target else "ABOVE TARGET"
-            print(f"key to screen: median {sorted(latencies)[len(latencies) // 2]:.1f} ms, worst "
-                  f"{worst:.1f} ms over {len(latencies)} keys   target <= one tick + one frame "
-                  f"({target:.1f} ms)   {verdict}")
-        else:
-            print("key to screen: no measurement (the host wrote no key-latency lines)")
-    finally:
-        if xvfb:
-            xvfb.terminate()
+    pin = ["taskset", "-c", args.cores] if args.cores else []
+    report = Report()
+    report_headless(report, headless_figures(pin))
+    with xvfb(pin) as (display, xvfb_pid):
+        setup = Setup(args, display, xvfb_pid)
+        report_sdl(report, run_pairs(setup, args.pairs))
+        report_latency(report, key_latencies(setup))
+        shutil.rmtree(setup.home, ignore_errors=True)
+
+    cores = (f"pinned to cores {args.cores} (the programs, Xvfb, kib_bench)" if args.cores
+             else f"on all {os.cpu_count()} cores")
+    load = " ".join(f"{x:.1f}" for x in os.getloadavg())
+    print(f"Moppler Kib performance, {cores}; {args.pairs} pair(s) of game and bare loop, "
+          f"CPU over {args.window} s after {args.warmup} s; Xvfb, SDL {sdl_version()}; "
+          f"load average at the end {load}")
+    report.print()
+    met = len([r for r in report.rows if r[5] == "PASS"])
+    print(f"{met} of {met + report.failed} targets met")
+    return 1 if report.failed else 0
+
+
+def sdl_version():
+    out = subprocess.run(["sdl2-config", "--version"], capture_output=True, text=True)
+    return out.stdout.strip() or "?"
 
 
 if __name__ == "__main__":

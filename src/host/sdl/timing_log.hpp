@@ -1,6 +1,7 @@
 // What the benchmark script reads of the window host's timing: with KIB_TIMING_LOG naming
 // a file, the moments the host presents and the delays between keys and the frames that
-// show them. Nothing is measured otherwise.
+// show them. Nothing is measured otherwise. The bare loop the script compares the host
+// with (tools/sdl_bare_loop.cpp) writes its presents in the same lines.
 #pragma once
 
 #include <SDL.h>
@@ -14,9 +15,12 @@
 namespace kib {
 
 // For the benchmark script only: with KIB_TIMING_LOG naming a file, the host writes the
-// moment of its first presented frame (on the monotonic clock, in milliseconds) and, for
-// every key taken, the delay from its arrival to the first frame presented after the game
-// read it. Nothing is measured otherwise.
+// moment of its first presented frame and of every present (on the monotonic clock, in
+// milliseconds) and, for every key taken, the delay from its arrival to the first frame
+// presented after the game read it:
+//   first-present-at MS
+//   present-at MS
+//   key-latency MS
 class TimingLog {
   public:
     TimingLog() {
@@ -35,10 +39,12 @@ class TimingLog {
     }
     void presented(Micros at) {
         if (!file_) return;
+        const double at_ms = static_cast<double>(at) / 1000;
         if (!first_presented_) {
-            std::fprintf(file_.get(), "first-present-at %.3f\n", static_cast<double>(at) / 1000);
+            std::fprintf(file_.get(), "first-present-at %.3f\n", at_ms);
             first_presented_ = true;
         }
+        std::fprintf(file_.get(), "present-at %.3f\n", at_ms);
         for (const Micros arrival : read_)
             std::fprintf(file_.get(), "key-latency %.3f\n",
                          static_cast<double>(at - arrival) / 1000);
