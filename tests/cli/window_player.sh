@@ -32,7 +32,9 @@ cd "$work"
 # back from the trace once it has ended.
 hero_xs() { grep '"tick"' "$work/trace" | sed 's/.*"hero":{"x":\([0-9.]*\),.*/\1/'; }
 start() {
-  "$kib" --mute --trace "$work/trace" --hiscores "$work/HS.DAT" > "$work/out" 2> "$work/err" &
+  # In the sanitizer build the leak check is off here: Xlib keeps blocks for the whole
+  # connection that the check takes for leaks (the other tests check the game's own).
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$kib" --mute --trace "$work/trace" --hiscores "$work/HS.DAT" > "$work/out" 2> "$work/err" &
   kib_pid=$!
   window="$(xdotool search --sync --name 'Moppler Kib' | head -n1)"
   sleep 0.5

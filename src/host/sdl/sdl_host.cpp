@@ -34,8 +34,6 @@ namespace {
 constexpr Micros present_interval = 16'667;
 // The text cursor is shown for this long, then hidden for as long.
 constexpr Micros cursor_blink = 267'000;
-// Less than this left to wait is not worth a sleep; the next waiting point makes it up.
-constexpr Micros shortest_sleep = 1'000;
 // However long the wait, the host looks round this often.
 constexpr Micros longest_sleep = 250'000;
 constexpr int highest_screenshot = 9999;
