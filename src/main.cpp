@@ -188,10 +188,12 @@ int run_program(const Options& options) {
 // launcher sets KIB_DESKTOP=1), with no terminal to see it, shows it in a message box too.
 // Nothing else gets a box: it waits for a click, and scripts that run the program must
 // never wait on one.
+#if defined(KIB_WITH_SDL)
 bool started_from_the_desktop() {
     const char* desktop = std::getenv("KIB_DESKTOP");
     return desktop != nullptr && std::string_view(desktop) == "1";
 }
+#endif
 
 int fail(const std::string& line, int status, bool windowed) {
     std::cerr << line << "\n";
