@@ -3,17 +3,15 @@
 // Right and Left in turn every 100 ticks until his oxygen runs out; game after game,
 // played from start-up to the end as `kib --headless --play` plays a script.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "app/game.hpp"
 #include "app/game_state.hpp"
-#include "host/runner.hpp"
+#include "headless_run.hpp"
 #include "host/script.hpp"
-#include "platform/machine.hpp"
+#include "support/progress_fixture.hpp"
 
 namespace kib {
 namespace {
@@ -42,35 +40,22 @@ std::string walking_game_script() {
 // The trace goes where `--trace /dev/null` sends it, through the same stream and writer.
 void play_walking_games(benchmark::State& state, bool with_trace) {
     const auto events = parse_script(walking_game_script(), "walking-game.kib");
-    // A folder of its own for the table: start-up looks through the table's folder for
-    // stale temporary files, and a shared one holds whatever else is running there.
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("kib-bench-walking-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const testing::ScratchFolder folder;
     const auto hiscores = folder / "HS.DAT";
     std::ofstream trace;
     if (with_trace) trace.open("/dev/null", std::ios::binary | std::ios::trunc);
     std::uint64_t ticks = 0;
     for (auto _ : state) {
-        Machine machine;
-        Game game(machine);
-        game.options.hiscore_path = hiscores;
-        RunnerSetup setup;
-        setup.script = events;
-        setup.headless = true;
-        if (with_trace) setup.trace = &trace;
-        Runner runner(game, std::move(setup));
-        runner.run();
-        if (machine.ticks_started() != games_per_run * ticks_per_game) {
+        const std::uint64_t run = run_headless(events, hiscores, with_trace ? &trace : nullptr);
+        if (run != games_per_run * ticks_per_game) {
             state.SkipWithError("the walking game did not run its ticks");
             break;
         }
-        ticks += machine.ticks_started();
+        ticks += run;
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(ticks));
     state.counters["ticks_per_second"] =
         benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
-    std::filesystem::remove_all(folder);
 }
 
 void walking_game_headless(benchmark::State& state) {
