@@ -296,7 +296,7 @@ struct SdlHost::Impl {
     // --- input ---
     void take_events(Machine& machine, Micros now);
     void handle(Machine& machine, const SDL_Event& event);
-    void window_event(Machine& machine, const SDL_WindowEvent& event);
+    void window_event(const SDL_WindowEvent& event);
     void key_down(Machine& machine, const SDL_KeyboardEvent& event);
     void key_up(const SDL_KeyboardEvent& event);
     HostKey bound_key(SDL_Scancode code) const;
@@ -550,7 +550,7 @@ void SdlHost::Impl::handle(Machine& machine, const SDL_Event& event) {
         case SDL_QUIT:
             throw RunEnded{};
         case SDL_WINDOWEVENT:
-            window_event(machine, event.window);
+            window_event(event.window);
             break;
         case SDL_KEYDOWN:
             key_down(machine, event.key);
@@ -575,8 +575,7 @@ void SdlHost::Impl::handle(Machine& machine, const SDL_Event& event) {
     }
 }
 
-void SdlHost::Impl::window_event(Machine& machine, const SDL_WindowEvent& event) {
-    (void)machine;
+void SdlHost::Impl::window_event(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_CLOSE:
             throw RunEnded{};
