@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <system_error>
 
@@ -369,10 +370,11 @@ ScriptEvents load_script(const std::filesystem::path& path) {
 }
 
 ScriptPlayer::ScriptPlayer(ScriptEvents events, InputListener* listener)
-    : events_(std::move(events)), listener_(listener) {}
+    : events_(std::move(events)), listener_(listener) {
+    plan_wake();
+}
 
-void ScriptPlayer::check(Machine& machine) {
-    ++checks_;
+void ScriptPlayer::fire_due_events(Machine& machine) {
     check_waiting_time(machine);
     if (!text_left_.empty()) {
         if (!push_waiting_text(machine, 1)) return;
@@ -384,11 +386,44 @@ void ScriptPlayer::check(Machine& machine) {
         fired_at_ = checks_;
         fire(machine, event);
     }
+    plan_wake();
+}
+
+// What a check would find, worked out once after every change instead of at each check. A
+// `now` event is due at the next check whatever it is, and so are a text's waiting keys; an
+// event waiting for a screen is never due at a check.
+void ScriptPlayer::plan_wake() {
+    constexpr auto never_time = std::numeric_limits<Micros>::max();
+    constexpr auto never_tick = std::numeric_limits<std::uint64_t>::max();
+    wake_at_time_ = never_time;
+    wake_at_tick_ = never_tick;
+    if (!text_left_.empty()) {
+        wake_at_tick_ = 0;
+        return;
+    }
+    if (next_ == events_.size()) return;
+    const ScriptEvent& event = events_[next_];
+    switch (event.when) {
+        case ScriptEvent::When::Time:
+            wake_at_time_ = event.time;
+            break;
+        case ScriptEvent::When::Tick:
+            wake_at_tick_ = event.tick;
+            break;
+        case ScriptEvent::When::Screen:
+            break;
+        case ScriptEvent::When::Now:
+            wake_at_tick_ = 0;
+            break;
+    }
+    // check_waiting_time gives up once more than longest_wait_us has gone by.
+    if (end_when_stuck_) wake_at_time_ = std::min(wake_at_time_, moved_at_ + longest_wait_us + 1);
 }
 
 void ScriptPlayer::end_when_stuck(std::string file_name) {
     end_when_stuck_ = true;
     file_name_ = std::move(file_name);
+    plan_wake();
 }
 
 void ScriptPlayer::program_ended() const {
@@ -426,6 +461,7 @@ void ScriptPlayer::screen_changed(Machine& machine, const ScreenChange& change) 
     ++next_;
     fired_at_ = checks_;
     fire(machine, event);
+    plan_wake();
 }
 
 bool ScriptPlayer::due(const ScriptEvent& event, const Machine& machine) const {

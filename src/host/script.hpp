@@ -18,10 +18,10 @@
 
 #include "host/input.hpp"
 #include "platform/clock.hpp"
+#include "platform/machine.hpp"
 
 namespace kib {
 
-class Machine;
 struct ScreenChange;
 
 // A malformed script. The message reads "FILE:LINE: what is wrong".
@@ -100,8 +100,13 @@ class ScriptPlayer {
     explicit ScriptPlayer(ScriptEvents events, InputListener* listener = nullptr);
 
     // One check: fires every event that is due now, one after another. A `now` event is
-    // due only at a later check than the one its predecessor fired at.
-    void check(Machine& machine);
+    // due only at a later check than the one its predecessor fired at. Most checks find
+    // nothing due: they end at the comparison with the moment the player next has work.
+    void check(Machine& machine) {
+        ++checks_;
+        if (machine.clock.now() >= wake_at_time_ || machine.ticks_started() >= wake_at_tick_)
+            fire_due_events(machine);
+    }
     // A screen change: the next event fires right here if it waits for this screen.
     void screen_changed(Machine& machine, const ScreenChange& change);
 
@@ -119,6 +124,8 @@ class ScriptPlayer {
     void program_ended() const;
 
   private:
+    void fire_due_events(Machine& machine);
+    void plan_wake();
     [[noreturn]] void stuck(const std::string& why) const;
     void check_tick_to_come(const ScriptEvent& event, const Machine& machine) const;
     void check_waiting_time(const Machine& machine) const;
@@ -136,6 +143,10 @@ class ScriptPlayer {
     Micros moved_at_ = 0;         // when an event last fired or a text key went in
     bool end_when_stuck_ = false;
     std::string file_name_;
+    // The first time and the first tick at which a check can have work: the next event
+    // comes due, a text's keys wait for room, or the wait for the next event grows too long.
+    Micros wake_at_time_ = 0;
+    std::uint64_t wake_at_tick_ = 0;
 };
 
 }  // namespace kib
