@@ -136,13 +136,13 @@ Word load_short_row(const Image& image, const std::uint8_t* p, int n) {
 // pixels are the eight bytes from the row's start, those past the row left out by the
 // mask, but for the last rows, which have fewer than eight bytes of the image left. The
 // image's size is read once: the screen is bytes, and a store through a byte pointer could
-// change it as far as the compiler knows. The sprites of play are seven pixels wide: that
-// width is known when compiling, so their rows are one word each with no loop.
+// change it as far as the compiler knows. The actors of play are 7x12 images: that size is
+// known when compiling, so their rows are one word each, put one after another with no loop.
 template <typename Combine>
 void put_rows(std::uint8_t* screen, int x, int y, const Image& image, Combine combine) {
     constexpr int sprite_width = 7;
-    const int height = image.height;
-    const auto rows = [&](auto width) {
+    constexpr int sprite_height = 12;
+    const auto rows = [&](auto width, auto height) {
         const int whole_words = width / word_pixels;
         const int left = width % word_pixels;
         const int back =
@@ -151,29 +151,32 @@ void put_rows(std::uint8_t* screen, int x, int y, const Image& image, Combine co
         const Word last_mask =
             width < word_pixels ? low_bytes(width) << (8 * back) : ~low_bytes(word_pixels - left);
         const int short_rows =
-            width < word_pixels ? std::min(height, (word_pixels - 1) / width) : 0;
+            width < word_pixels ? std::min<int>(height, (word_pixels - 1) / width) : 0;
         const std::uint8_t* source = image.pixels.data();
         std::uint8_t* target = screen + y * screen_width + x;
-        for (int row = 0; row < height; ++row) {
+        // A row given its last (or only) word of pixels.
+        const auto put_row = [&](Word last_pixels) {
             for (int word = 0; word < whole_words; ++word) {
                 const int column = word * word_pixels;
                 combine_word(target + column, load_word(source + column), ~Word{0}, combine);
             }
-            if (left != 0) {
-                const Word last_pixels = width >= word_pixels ? load_word(source + last)
-                                         : row < height - short_rows
-                                             ? load_word(source) << (8 * back)
-                                             : load_short_row(image, source, width) << (8 * back);
-                combine_word(target + last, last_pixels, last_mask, combine);
-            }
+            if (left != 0) combine_word(target + last, last_pixels, last_mask, combine);
             source += width;
             target += screen_width;
-        }
+        };
+        const auto last_word = [&] {
+            return width >= word_pixels ? load_word(source + last)
+                                        : load_word(source) << (8 * back);
+        };
+        int row = 0;
+        for (; row < height - short_rows; ++row) put_row(last_word());
+        for (; row < height; ++row) put_row(load_short_row(image, source, width) << (8 * back));
     };
-    if (image.width == sprite_width) {
-        rows(std::integral_constant<int, sprite_width>{});
+    if (image.width == sprite_width && image.height == sprite_height) {
+        rows(std::integral_constant<int, sprite_width>{},
+             std::integral_constant<int, sprite_height>{});
     } else {
-        rows(image.width);
+        rows(image.width, image.height);
     }
 }
 
