@@ -370,7 +370,7 @@ ScriptEvents load_script(const std::filesystem::path& path) {
 }
 
 ScriptPlayer::ScriptPlayer(ScriptEvents events, InputListener* listener)
-    : events_(std::move(events)), listener_(listener) {
+    : events_(std::move(events)), event_count_(events_.size()), listener_(listener) {
     plan_wake();
 }
 

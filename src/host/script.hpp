@@ -111,7 +111,7 @@ class ScriptPlayer {
     void screen_changed(Machine& machine, const ScreenChange& change);
 
     // Every event has fired and every key of a text is in the buffer.
-    bool finished() const { return next_ == events_.size() && text_left_.empty(); }
+    bool finished() const { return next_ == event_count_ && text_left_.empty(); }
 
     // From now on (a headless run, which nobody else can go on with) a check throws
     // ScriptStuck, naming file_name and the line, when the next event can no longer
@@ -135,6 +135,7 @@ class ScriptPlayer {
     bool push_waiting_text(Machine& machine, std::size_t at_most);
 
     ScriptEvents events_;
+    std::size_t event_count_;  // events_.size(), which a deque works out each time
     InputListener* listener_;
     std::size_t next_ = 0;
     std::uint64_t checks_ = 0;    // checks seen so far

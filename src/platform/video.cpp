@@ -351,10 +351,8 @@ void Video::set_pixel(int x, int y, int colour) {
     changed_visible();
 }
 
-int Video::read_pixel(int x, int y) const {
-    check_graphics(mode_, "read_pixel", {x, y});
-    if (!on_screen(x, y)) return -1;
-    return graphics_[y * screen_width + x];
+void Video::read_outside_graphics(int x, int y) {
+    call_fault("read_pixel", {x, y}, "the screen is not in graphics mode");
 }
 
 void Video::draw_line(int x1, int y1, int x2, int y2, int colour) {

@@ -69,7 +69,12 @@ class Video {
 
     // --- pixels, lines, boxes (graphics mode) ---
     void set_pixel(int x, int y, int colour = 3);  // also moves the draw cursor
-    int read_pixel(int x, int y) const;            // 0..3, or -1 off the screen
+    // 0..3, or -1 off the screen. Every collision test of play reads pixels: inline.
+    int read_pixel(int x, int y) const {
+        if (mode_ != ScreenMode::Graphics) read_outside_graphics(x, y);
+        if (x < 0 || x >= screen_width || y < 0 || y >= screen_height) return -1;
+        return graphics_[y * screen_width + x];
+    }
     void draw_line(int x1, int y1, int x2, int y2, int colour = 3);
     void draw_box(int x1, int y1, int x2, int y2, int colour = 3);
     void fill_box(int x1, int y1, int x2, int y2, int colour = 3);
@@ -118,6 +123,7 @@ class Video {
     void render_rgb(std::vector<std::uint8_t>& rgb) const;  // 3 bytes a pixel, no cursor
 
   private:
+    [[noreturn, gnu::cold]] static void read_outside_graphics(int x, int y);
     void plot(int x, int y, int colour);  // clipped
     void put_character(std::uint8_t code);
     void new_line();
