@@ -138,45 +138,55 @@ Word load_short_row(const Image& image, const std::uint8_t* p, int n) {
 // image's size is read once: the screen is bytes, and a store through a byte pointer could
 // change it as far as the compiler knows. The actors of play are 7x12 images: that size is
 // known when compiling, so their rows are one word each, put one after another with no loop.
+template <typename Combine, typename Width, typename Height>
+void put_sized_rows(std::uint8_t* screen, int x, int y, const Image& image, Combine combine,
+                    Width width, Height height) {
+    const int whole_words = width / word_pixels;
+    const int left = width % word_pixels;
+    const int back =
+        width < word_pixels ? std::max(0, x + word_pixels - screen_width) : word_pixels - left;
+    const int last = width < word_pixels ? -back : width - word_pixels;
+    const Word last_mask =
+        width < word_pixels ? low_bytes(width) << (8 * back) : ~low_bytes(word_pixels - left);
+    const int short_rows =
+        width < word_pixels ? std::min<int>(height, (word_pixels - 1) / width) : 0;
+    const std::uint8_t* source = image.pixels.data();
+    std::uint8_t* target = screen + y * screen_width + x;
+    // A row given its last (or only) word of pixels.
+    const auto put_row = [&](Word last_pixels) {
+        for (int word = 0; word < whole_words; ++word) {
+            const int column = word * word_pixels;
+            combine_word(target + column, load_word(source + column), ~Word{0}, combine);
+        }
+        if (left != 0) combine_word(target + last, last_pixels, last_mask, combine);
+        source += width;
+        target += screen_width;
+    };
+    const auto last_word = [&] {
+        return width >= word_pixels ? load_word(source + last) : load_word(source) << (8 * back);
+    };
+    int row = 0;
+    for (; row < height - short_rows; ++row) put_row(last_word());
+    for (; row < height; ++row) put_row(load_short_row(image, source, width) << (8 * back));
+}
+
+// Any other image, in a function of its own: the actors' puts then need none of its
+// registers.
+template <typename Combine>
+[[gnu::noinline]] void put_any_rows(std::uint8_t* screen, int x, int y, const Image& image,
+                                    Combine combine) {
+    put_sized_rows(screen, x, y, image, combine, image.width, image.height);
+}
+
 template <typename Combine>
 void put_rows(std::uint8_t* screen, int x, int y, const Image& image, Combine combine) {
-    constexpr int sprite_width = 7;
-    constexpr int sprite_height = 12;
-    const auto rows = [&](auto width, auto height) {
-        const int whole_words = width / word_pixels;
-        const int left = width % word_pixels;
-        const int back =
-            width < word_pixels ? std::max(0, x + word_pixels - screen_width) : word_pixels - left;
-        const int last = width < word_pixels ? -back : width - word_pixels;
-        const Word last_mask =
-            width < word_pixels ? low_bytes(width) << (8 * back) : ~low_bytes(word_pixels - left);
-        const int short_rows =
-            width < word_pixels ? std::min<int>(height, (word_pixels - 1) / width) : 0;
-        const std::uint8_t* source = image.pixels.data();
-        std::uint8_t* target = screen + y * screen_width + x;
-        // A row given its last (or only) word of pixels.
-        const auto put_row = [&](Word last_pixels) {
-            for (int word = 0; word < whole_words; ++word) {
-                const int column = word * word_pixels;
-                combine_word(target + column, load_word(source + column), ~Word{0}, combine);
-            }
-            if (left != 0) combine_word(target + last, last_pixels, last_mask, combine);
-            source += width;
-            target += screen_width;
-        };
-        const auto last_word = [&] {
-            return width >= word_pixels ? load_word(source + last)
-                                        : load_word(source) << (8 * back);
-        };
-        int row = 0;
-        for (; row < height - short_rows; ++row) put_row(last_word());
-        for (; row < height; ++row) put_row(load_short_row(image, source, width) << (8 * back));
-    };
-    if (image.width == sprite_width && image.height == sprite_height) {
-        rows(std::integral_constant<int, sprite_width>{},
-             std::integral_constant<int, sprite_height>{});
+    constexpr int actor_width = 7;
+    constexpr int actor_height = 12;
+    if (image.width == actor_width && image.height == actor_height) {
+        put_sized_rows(screen, x, y, image, combine, std::integral_constant<int, actor_width>{},
+                       std::integral_constant<int, actor_height>{});
     } else {
-        rows(image.width, image.height);
+        put_any_rows(screen, x, y, image, combine);
     }
 }
 
@@ -186,7 +196,21 @@ Word inverted(Word pixels) {
     return threes ^ pixels;
 }
 
-[[noreturn, gnu::cold, gnu::noinline]] void image_does_not_fit(int x, int y, const Image& image) {
+bool well_formed(const Image& image) {
+    return image.width > 0 && image.height > 0 &&
+           image.pixels.size() ==
+               static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+}
+
+bool fits_on_screen(int x, int y, const Image& image) {
+    return x >= 0 && y >= 0 && x <= screen_width - image.width && y <= screen_height - image.height;
+}
+
+// Why an image cannot be put there. Kept apart, so that the put itself holds only the tests.
+[[noreturn, gnu::cold, gnu::noinline]] void refuse_put(ScreenMode mode, int x, int y,
+                                                       const Image& image) {
+    check_graphics(mode, "put_image", {x, y});
+    if (!well_formed(image)) call_fault("put_image", {x, y}, "the image holds no picture");
     call_fault("put_image", {x, y},
                "image " + std::to_string(image.width) + "x" + std::to_string(image.height) +
                    " does not fit on the screen");
@@ -421,14 +445,9 @@ Image Video::capture_image(int x1, int y1, int x2, int y2) const {
 }
 
 void Video::put_image(int x, int y, const Image& image, PutAction action) {
-    check_graphics(mode_, "put_image", {x, y});
-    const bool well_formed = image.width > 0 && image.height > 0 &&
-                             image.pixels.size() == static_cast<std::size_t>(image.width) *
-                                                        static_cast<std::size_t>(image.height);
-    if (!well_formed) call_fault("put_image", {x, y}, "the image holds no picture");
     // DEPARTURE(machine-faults): an image that does not fit on the screen is a MachineFault.
-    if (x < 0 || y < 0 || x > screen_width - image.width || y > screen_height - image.height) {
-        image_does_not_fit(x, y, image);
+    if (mode_ != ScreenMode::Graphics || !well_formed(image) || !fits_on_screen(x, y, image)) {
+        refuse_put(mode_, x, y, image);
     }
     std::uint8_t* screen = graphics_.data();
     switch (action) {
