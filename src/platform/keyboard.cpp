@@ -44,7 +44,7 @@ bool KeyBuffer::push(std::string key) {
 }
 
 std::string KeyBuffer::poll() {
-    if (keys_.empty()) return keys::none;
+    if (keys_.empty()) return {};
     std::string key = std::move(keys_.front());
     keys_.pop_front();
     return key;

@@ -39,7 +39,7 @@ TickStep keyboard_standing_step(Game& game) {
     GameState& s = game.s;
     // In room 4 the invisible-ladder device has already polled this tick's key.
     if (s.room_number != room::invisible_ladders) s.last_key = normalise_key(game.m.poll_key());
-    const std::string key = s.last_key;
+    const std::string& key = s.last_key;  // walking never changes it
 
     if (key == escape) return TickStep::hand_over(Screen::Menu);
     if (key == walk_left || key == step_left) {
