@@ -21,8 +21,9 @@ Figures (ratios are the game's figure over the bare loop's, in the same pair):
 - First frame: process start (just before it is spawned) to its first present, in every
   run.
 - Peak memory: VmHWM just before the play run ends, the game at --scale 3 (960x720).
-- Headless: main ticks a second of the walking game from kib_bench, and the trace's cost
-  as its extra time a tick over the time of the tick itself.
+- Headless: main ticks a second of the walking game from kib_bench (the best of nine
+  interleaved repetitions), and the trace's cost as its extra time a tick over the time of
+  the tick itself.
 - Key to screen: keys sent with xdotool in room play, from the host's own timing log.
 
 Both programs get SDL_AUDIODRIVER=dummy; the game also runs with --mute, which opens no
@@ -301,20 +302,23 @@ def key_latencies(setup):
 
 
 def headless_figures(pin):
-    """Main ticks a second, the median of five repetitions, by benchmark name: the
-    walking game's, or the scripted game's while there is no walking-game benchmark."""
+    """Main ticks a second by benchmark name, the walking game's (or the scripted game's
+    while there is no walking-game benchmark): the best of nine repetitions, the plain and
+    the traced runs interleaved. A headless run is the same work every time, so whatever
+    else the machine does can only make a repetition slower: the best one is the run's own
+    cost, and interleaving keeps a busy spell from falling on one side of the ratio."""
     for pattern in ("walking_game", "scripted_game"):
         out = subprocess.run(pin + [KIB_BENCH, "--benchmark_format=json",
                                     f"--benchmark_filter={pattern}",
-                                    "--benchmark_repetitions=5",
-                                    "--benchmark_report_aggregates_only=true"],
+                                    "--benchmark_repetitions=9",
+                                    "--benchmark_enable_random_interleaving=true"],
                              capture_output=True, text=True)
         rates = {}
         with contextlib.suppress(json.JSONDecodeError):
             for b in json.loads(out.stdout).get("benchmarks", []):
                 rate = b.get("items_per_second", b.get("main_ticks_per_second"))
-                if b.get("aggregate_name") == "median" and rate:
-                    rates[b["run_name"]] = rate
+                if b.get("run_type") == "iteration" and rate:
+                    rates[b["run_name"]] = max(rate, rates.get(b["run_name"], 0))
         if rates:
             return rates
     return {}
@@ -484,6 +488,8 @@ def main():
     parser.add_argument("--quick", action="store_true",
                         help="one pair, shorter runs: to check the script, not to quote")
     parser.add_argument("--no-build", action="store_true", help="use build-bench as it is")
+    parser.add_argument("--headless-only", action="store_true",
+                        help="only the headless figures (no display needed)")
     args = parser.parse_args()
     args.warmup, args.window = (3, 4) if args.quick else (4, 10)
     if args.quick:
@@ -495,11 +501,12 @@ def main():
     pin = ["taskset", "-c", args.cores] if args.cores else []
     report = Report()
     report_headless(report, headless_figures(pin))
-    with xvfb(pin) as (display, xvfb_pid):
-        setup = Setup(args, display, xvfb_pid)
-        report_sdl(report, run_pairs(setup, args.pairs))
-        report_latency(report, key_latencies(setup))
-        shutil.rmtree(setup.home, ignore_errors=True)
+    if not args.headless_only:
+        with xvfb(pin) as (display, xvfb_pid):
+            setup = Setup(args, display, xvfb_pid)
+            report_sdl(report, run_pairs(setup, args.pairs))
+            report_latency(report, key_latencies(setup))
+            shutil.rmtree(setup.home, ignore_errors=True)
 
     cores = (f"pinned to cores {args.cores} (the programs, Xvfb, kib_bench)" if args.cores
              else f"on all {os.cpu_count()} cores")
