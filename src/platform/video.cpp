@@ -136,15 +136,15 @@ Word load_short_row(const Image& image, const std::uint8_t* p, int n) {
 // pixels are the eight bytes from the row's start, those past the row left out by the
 // mask, but for the last rows, which have fewer than eight bytes of the image left. The
 // image's size is read once: the screen is bytes, and a store through a byte pointer could
-// change it as far as the compiler knows. The actors of play are 7x12 images: that size is
-// known when compiling, so their rows are one word each, put one after another with no loop.
-template <typename Combine, typename Width, typename Height>
+// change it as far as the compiler knows. Back is how far the word of a narrow row starts
+// before x (at the screen's right edge), or how far the last word of a wide row starts
+// before the row's end. The actors of play are 7x12 images: that size is known when
+// compiling, so their rows are one word each, put one after another with no loop.
+template <typename Combine, typename Width, typename Height, typename Back>
 void put_sized_rows(std::uint8_t* screen, int x, int y, const Image& image, Combine combine,
-                    Width width, Height height) {
+                    Width width, Height height, Back back) {
     const int whole_words = width / word_pixels;
     const int left = width % word_pixels;
-    const int back =
-        width < word_pixels ? std::max(0, x + word_pixels - screen_width) : word_pixels - left;
     const int last = width < word_pixels ? -back : width - word_pixels;
     const Word last_mask =
         width < word_pixels ? low_bytes(width) << (8 * back) : ~low_bytes(word_pixels - left);
@@ -175,16 +175,23 @@ void put_sized_rows(std::uint8_t* screen, int x, int y, const Image& image, Comb
 template <typename Combine>
 [[gnu::noinline]] void put_any_rows(std::uint8_t* screen, int x, int y, const Image& image,
                                     Combine combine) {
-    put_sized_rows(screen, x, y, image, combine, image.width, image.height);
+    const int width = image.width;
+    const int left = width % word_pixels;
+    const int back =
+        width < word_pixels ? std::max(0, x + word_pixels - screen_width) : word_pixels - left;
+    put_sized_rows(screen, x, y, image, combine, width, image.height, back);
 }
 
 template <typename Combine>
 void put_rows(std::uint8_t* screen, int x, int y, const Image& image, Combine combine) {
     constexpr int actor_width = 7;
     constexpr int actor_height = 12;
-    if (image.width == actor_width && image.height == actor_height) {
+    // Away from the screen's right edge an actor's rows are the words from x on.
+    if (image.width == actor_width && image.height == actor_height &&
+        x <= screen_width - word_pixels) {
         put_sized_rows(screen, x, y, image, combine, std::integral_constant<int, actor_width>{},
-                       std::integral_constant<int, actor_height>{});
+                       std::integral_constant<int, actor_height>{},
+                       std::integral_constant<int, 0>{});
     } else {
         put_any_rows(screen, x, y, image, combine);
     }
