@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/fault.hpp"
@@ -358,8 +359,12 @@ TEST(Images, EveryPutActionAtEveryOffsetChangesItsRectangleOnly) {
     for (int y = 0; y < screen_height; ++y) {
         for (int x = 0; x < screen_width; ++x) scenery.set_pixel(x, y, (x + 2 * y + x / 5) % 4);
     }
-    const int height = 3;
-    for (int width : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 23}) {
+    // Three rows of many widths, and the sizes of the game's own images (the actors are
+    // 7x12 and have a way of their own).
+    std::vector<std::pair<int, int>> sizes;
+    for (int width : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 23}) sizes.emplace_back(width, 3);
+    sizes.insert(sizes.end(), {{7, 12}, {9, 12}, {15, 2}});
+    for (const auto& [width, height] : sizes) {
         Image image{width, height, {}};
         for (int p = 0; p < width * height; ++p) image.pixels.push_back((p * 7 + width) % 4);
         std::vector<int> columns = {0, screen_width - width};
