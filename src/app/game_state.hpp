@@ -6,6 +6,10 @@
 #include <cmath>
 #include <string>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "app/hiscore_table.hpp"
 
 namespace kib {
@@ -76,13 +80,21 @@ struct GameState {
 };
 
 // A game value used as a pixel coordinate: the nearest whole number, halves away from zero.
+// Positions are nearly always whole already, and every pixel test asks: those are taken as
+// they stand, after one conversion and one comparison. The processor's conversion gives
+// the lowest int for a value outside the ints, which then compares equal only to that very
+// value; the portable form tests the range first, since a C++ conversion outside it is
+// undefined.
 inline int px(float value) {
-    // Positions are nearly always whole already, and every pixel test asks: take those as
-    // they stand.
+#if defined(__SSE__)
+    const int whole = _mm_cvtt_ss2si(_mm_set_ss(value));
+    if (static_cast<float>(whole) == value) return whole;
+#else
     if (value > -2147483648.0f && value < 2147483648.0f) {
         const auto whole = static_cast<int>(value);
         if (static_cast<float>(whole) == value) return whole;
     }
+#endif
     return static_cast<int>(std::lround(value));
 }
 

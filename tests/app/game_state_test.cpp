@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace kib {
 namespace {
 
@@ -13,9 +15,25 @@ TEST(PixelCoordinate, RoundsHalvesAwayFromZero) {
         int pixel;
     };
     const Case cases[] = {
-        {0, 0},           {7, 7},    {-7, -7},       {319, 319},   {2.5f, 3},
-        {-2.5f, -3},      {0.5f, 1}, {-0.5f, -1},    {2.4999f, 2}, {-2.4999f, -2},
-        {0.49999997f, 0}, {1.5f, 2}, {312.75f, 313}, {-0.25f, 0},  {1.0e9f, 1000000000},
+        {0, 0},
+        {7, 7},
+        {-7, -7},
+        {319, 319},
+        {2.5f, 3},
+        {-2.5f, -3},
+        {0.5f, 1},
+        {-0.5f, -1},
+        {2.4999f, 2},
+        {-2.4999f, -2},
+        {0.49999997f, 0},
+        {1.5f, 2},
+        {312.75f, 313},
+        {-0.25f, 0},
+        {1.0e9f, 1000000000},
+        // The ends of the ints: the largest floats below 2^31 either way, and -2^31 itself.
+        {2147483520.0f, 2147483520},
+        {-2147483520.0f, -2147483520},
+        {-2147483648.0f, std::numeric_limits<int>::min()},
     };
     for (const Case& c : cases) EXPECT_EQ(px(c.value), c.pixel) << c.value;
 }
