@@ -66,9 +66,9 @@ char* write_json_string(char* out, std::string_view text) {
 // compiler knows, so writing through out_ itself would reload it after every byte.
 class JsonLine {
   public:
-    // Numbers go through the remembered texts of the last line when there are some.
-    explicit JsonLine(char* out, RememberedNumbers* numbers = nullptr)
-        : out_(out), numbers_(numbers) {}
+    // A line from its start, or one that goes on inside an object whose fields have been
+    // written up to out.
+    explicit JsonLine(char* out, bool in_object = false) : out_(out), first_(!in_object) {}
     char* end() const { return out_; }
 
     JsonLine& begin_object(std::string_view key = {}) { return open(key, '{'); }
@@ -77,9 +77,7 @@ class JsonLine {
     JsonLine& end_array() { return close(']'); }
 
     JsonLine& number(std::string_view key, float value) {
-        char* out = name(key);
-        out_ = numbers_ != nullptr ? numbers_->write(out, next_number_++, value)
-                                   : write_number_text(out, value);
+        out_ = write_number_text(name(key), value);
         return *this;
     }
     JsonLine& whole(std::string_view key, std::uint64_t value) {
@@ -132,9 +130,7 @@ class JsonLine {
     }
 
     char* out_;
-    bool first_ = true;
-    RememberedNumbers* numbers_;
-    std::size_t next_number_ = 0;  // the place of the next number in the line
+    bool first_;
 };
 
 // The text that write puts into a JsonLine given room bytes.
@@ -147,36 +143,6 @@ std::string formatted(std::size_t room, Write&& write) {
     return text;
 }
 
-void hero_object(JsonLine& line, const GameState& s) {
-    line.begin_object("hero")
-        .number("x", s.hero_x)
-        .number("y", s.hero_y)
-        .number("state", s.hero_state)
-        .number("walk", s.walk_direction)
-        .number("vdir", s.vertical_direction)
-        .number("fall", s.fall_counter)
-        .number("jump", s.jump_counter)
-        .end_object();
-}
-
-void robots_array(JsonLine& line, const GameState& s) {
-    line.begin_array("robots");
-    for (std::size_t i = 0; i < s.robot_x.size(); ++i) {
-        line.begin_object()
-            .number("x", s.robot_x[i])
-            .number("y", s.robot_y[i])
-            .number("dir", s.robot_direction[i])
-            .end_object();
-    }
-    line.end_array();
-}
-
-void movers_array(JsonLine& line, const GameState& s) {
-    line.begin_array("movers");
-    for (float x : s.mover_x) line.number({}, x);
-    line.end_array();
-}
-
 void hiscores_array(JsonLine& line, const HighScoreTable& table) {
     line.begin_array("hiscores");
     for (int place = 1; place <= HighScoreTable::places; ++place) {
@@ -186,18 +152,141 @@ void hiscores_array(JsonLine& line, const HighScoreTable& table) {
     line.end_array();
 }
 
-// The fields every tick line has, in their order, the line's object left open.
-void tick_fields(JsonLine& line, const GameState& s, TraceTime at) {
-    line.begin_object().whole("tick", at.tick).millis("t", at.now).number("room", s.room_number);
-    hero_object(line, s);
-    robots_array(line, s);
-    line.number("oxygen", s.oxygen_counter)
-        .number("keys_taken", s.keys_taken)
-        .number("score", s.score)
-        .number("men", s.men_left)
-        .number("level", s.level)
-        .number("secret", s.secret_counter);
-    movers_array(line, s);
+// A tick line is always the same JSON around its numbers: the pieces between them are
+// written as they stand, each with one store of a fixed size (the room a line has is far
+// more than a piece's padding can take).
+constexpr std::size_t piece_room = 32;
+
+struct Piece {
+    std::array<char, piece_room> text{};
+    std::size_t size = 0;
+};
+
+consteval Piece piece(std::string_view json) {
+    if (json.size() > piece_room) throw "a piece of a tick line longer than its room";
+    Piece p;
+    std::copy(json.begin(), json.end(), p.text.begin());
+    p.size = json.size();
+    return p;
+}
+
+char* put(char* out, const Piece& p) {
+    std::memcpy(out, p.text.data(), piece_room);
+    return out + p.size;
+}
+
+constexpr Piece tick_key = piece(R"({"tick":)");
+constexpr Piece time_key = piece(R"(,"t":)");
+
+// The numbers of a tick line after "tick" and "t", in their order, each with the JSON
+// that comes before it; the movers' array closes the fields.
+std::array<float, tick_line_numbers> tick_numbers(const GameState& s) {
+    return {s.room_number,
+            s.hero_x,
+            s.hero_y,
+            s.hero_state,
+            s.walk_direction,
+            s.vertical_direction,
+            s.fall_counter,
+            s.jump_counter,
+            s.robot_x[0],
+            s.robot_y[0],
+            s.robot_direction[0],
+            s.robot_x[1],
+            s.robot_y[1],
+            s.robot_direction[1],
+            s.robot_x[2],
+            s.robot_y[2],
+            s.robot_direction[2],
+            s.oxygen_counter,
+            s.keys_taken,
+            s.score,
+            s.men_left,
+            s.level,
+            s.secret_counter,
+            s.mover_x[0],
+            s.mover_x[1],
+            s.mover_x[2]};
+}
+constexpr std::array<Piece, tick_line_numbers> tick_number_keys = {
+    piece(R"(,"room":)"),
+    piece(R"(,"hero":{"x":)"),
+    piece(R"(,"y":)"),
+    piece(R"(,"state":)"),
+    piece(R"(,"walk":)"),
+    piece(R"(,"vdir":)"),
+    piece(R"(,"fall":)"),
+    piece(R"(,"jump":)"),
+    piece(R"(},"robots":[{"x":)"),
+    piece(R"(,"y":)"),
+    piece(R"(,"dir":)"),
+    piece(R"(},{"x":)"),
+    piece(R"(,"y":)"),
+    piece(R"(,"dir":)"),
+    piece(R"(},{"x":)"),
+    piece(R"(,"y":)"),
+    piece(R"(,"dir":)"),
+    piece(R"(}],"oxygen":)"),
+    piece(R"(,"keys_taken":)"),
+    piece(R"(,"score":)"),
+    piece(R"(,"men":)"),
+    piece(R"(,"level":)"),
+    piece(R"(,"secret":)"),
+    piece(R"(,"movers":[)"),
+    piece(","),
+    piece(","),
+};
+constexpr Piece tick_fields_end = piece("]");
+
+// The fields every tick line has, in their order, the line's object left open: the time
+// as millis writes it and each number as number writes it.
+template <typename Millis, typename Number>
+char* write_tick_fields(char* out, const GameState& s, TraceTime at, Millis&& millis,
+                        Number&& number) {
+    out = put(out, tick_key);
+    out = std::to_chars(out, out + longest_number_text, at.tick).ptr;
+    out = millis(put(out, time_key), at.now);
+    const auto numbers = tick_numbers(s);
+    for (std::size_t place = 0; place < tick_line_numbers; ++place) {
+        out = number(put(out, tick_number_keys[place]), place, numbers[place]);
+    }
+    return put(out, tick_fields_end);
+}
+
+// The tick fields with every number formatted in full.
+char* write_plain_tick_fields(char* out, const GameState& s, TraceTime at) {
+    return write_tick_fields(out, s, at, write_millis_text, [](char* to, std::size_t, float value) {
+        return write_number_text(to, value);
+    });
+}
+
+// The virtual time as write_millis_text writes it, by integer arithmetic: the game's
+// times are never negative (those go the long way).
+char* write_millis_quickly(char* out, Micros time) {
+    if (time < 0) return write_millis_text(out, time);
+    const auto micros = static_cast<std::uint64_t>(time);
+    out = std::to_chars(out, out + longest_number_text, micros / 1000).ptr;
+    const auto fraction = static_cast<unsigned>(micros % 1000);
+    if (fraction == 0) return out;
+    out[0] = '.';
+    out[1] = static_cast<char>('0' + fraction / 100);
+    out[2] = static_cast<char>('0' + fraction / 10 % 10);
+    out[3] = static_cast<char>('0' + fraction % 10);
+    // Up to three decimals: the trailing zeros are taken back.
+    const int zeros = fraction % 100 == 0 ? 2 : fraction % 10 == 0 ? 1 : 0;
+    return out + 4 - zeros;
+}
+
+// A number as write_number_text writes it. The game's numbers are nearly always whole
+// and small: those are written as the integers they are.
+char* write_number_quickly(char* out, float value) {
+    if (value > -2147483648.0f && value < 2147483648.0f) {
+        const auto whole = static_cast<std::int32_t>(value);
+        if (static_cast<float>(whole) == value) {
+            return std::to_chars(out, out + longest_number_text, whole).ptr;
+        }
+    }
+    return write_number_text(out, value);
 }
 
 void screen_fields(JsonLine& line, const ScreenChange& change, TraceTime at) {
@@ -222,10 +311,11 @@ std::string json_string(std::string_view text) {
 }
 
 std::string tick_line(const GameState& state, TraceTime at) {
-    return formatted(tick_fields_room, [&](JsonLine& line) {
-        tick_fields(line, state, at);
-        line.end_object();
-    });
+    std::string text(tick_fields_room, '\0');
+    char* end = write_plain_tick_fields(text.data(), state, at);
+    *end++ = '}';
+    text.resize(static_cast<std::size_t>(end - text.data()));
+    return text;
 }
 
 std::string screen_line(const ScreenChange& change, TraceTime at) {
@@ -234,19 +324,19 @@ std::string screen_line(const ScreenChange& change, TraceTime at) {
 }
 
 std::string state_json(const GameState& state, TraceTime at, std::string_view screen) {
-    return formatted(state_room(state, screen), [&](JsonLine& line) {
-        tick_fields(line, state, at);
-        line.text("screen", screen)
-            .text("typed_code", state.typed_code)
-            .number("sound_flag", state.sound_flag)
-            .number("control_mode", state.control_mode);
-        hiscores_array(line, state.hiscores);
-        line.end_object();
-    });
+    std::string text(state_room(state, screen), '\0');
+    JsonLine line(write_plain_tick_fields(text.data(), state, at), true);
+    line.text("screen", screen)
+        .text("typed_code", state.typed_code)
+        .number("sound_flag", state.sound_flag)
+        .number("control_mode", state.control_mode);
+    hiscores_array(line, state.hiscores);
+    line.end_object();
+    text.resize(static_cast<std::size_t>(line.end() - text.data()));
+    return text;
 }
 
 char* RememberedNumbers::write(char* out, std::size_t place, float value) {
-    if (place >= places) return write_number_text(out, value);
     Remembered& last = remembered_[place];
     std::uint32_t bits;  // (the browser build's library has no std::bit_cast)
     std::memcpy(&bits, &value, sizeof bits);
@@ -254,7 +344,7 @@ char* RememberedNumbers::write(char* out, std::size_t place, float value) {
         std::memcpy(out, last.text.data(), longest);  // within the room out has
         return out + last.size;
     }
-    char* const end = write_number_text(out, value);
+    char* const end = write_number_quickly(out, value);
     const auto size = static_cast<std::size_t>(end - out);
     last.size = size <= longest ? static_cast<std::uint8_t>(size) : 0;
     last.bits = bits;
@@ -286,10 +376,12 @@ void TraceWriter::end_line(char* end) {
 }
 
 void TraceWriter::tick(const GameState& state, TraceTime at) {
-    JsonLine line(room_for(tick_fields_room + 1), &numbers_);
-    tick_fields(line, state, at);
-    line.end_object();
-    end_line(line.end());
+    char* end = write_tick_fields(room_for(tick_fields_room + 1), state, at, write_millis_quickly,
+                                  [this](char* out, std::size_t place, float value) {
+                                      return numbers_.write(out, place, value);
+                                  });
+    *end++ = '}';
+    end_line(end);
     if (++ticks_in_block_ == trace_block_ticks) flush();
 }
 

@@ -34,17 +34,21 @@ std::string screen_line(const ScreenChange& change, TraceTime at);
 // the high-score table.
 std::string state_json(const GameState& state, TraceTime at, std::string_view screen);
 
+// The numbers of a tick line after its "tick" and "t": the room, the hero's seven, the
+// robots' nine, oxygen, keys taken, score, men, level, the secret counter, the movers' three.
+inline constexpr std::size_t tick_line_numbers = 26;
+
 // The texts of the numbers of the last tick line, each by its place in the line. Most
 // numbers of a tick line are those of the line before; one that is the same, bit for bit,
 // takes its text from here instead of being formatted again.
 class RememberedNumbers {
   public:
     // Writes value at out as write_number_text does (out has room for longest_number_text
-    // characters) and returns the end of it.
+    // characters) and returns the end of it. place is below tick_line_numbers.
     char* write(char* out, std::size_t place, float value);
 
   private:
-    static constexpr std::size_t places = 32;
+    static constexpr std::size_t places = tick_line_numbers;
     static constexpr std::size_t longest = 16;  // longer texts are not kept
     struct Remembered {
         std::uint32_t bits = 0;
