@@ -3,6 +3,7 @@
 #include "host/trace.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -177,6 +178,16 @@ char* put(char* out, const Piece& p) {
 
 constexpr Piece tick_key = piece(R"({"tick":)");
 constexpr Piece time_key = piece(R"(,"t":)");
+// Room for a tick line up to its fields: its tick and time, and the stores of their keys.
+constexpr std::size_t tick_start_room = 2 * (piece_room + longest_number_text);
+
+std::uint32_t bits_of(float value) {
+    std::uint32_t bits;  // (the browser build's library has no std::bit_cast)
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+static_assert(tick_line_numbers <= 32, "a bit for each number of a tick line");
 
 // The numbers of a tick line after "tick" and "t", in their order, each with the JSON
 // that comes before it; the movers' array closes the fields.
@@ -238,24 +249,24 @@ constexpr std::array<Piece, tick_line_numbers> tick_number_keys = {
 };
 constexpr Piece tick_fields_end = piece("]");
 
-// The fields every tick line has, in their order, the line's object left open: the time
-// as millis writes it and each number as number writes it.
-template <typename Millis, typename Number>
-char* write_tick_fields(char* out, const GameState& s, TraceTime at, Millis&& millis,
-                        Number&& number) {
-    out = put(out, tick_key);
-    out = std::to_chars(out, out + longest_number_text, at.tick).ptr;
-    out = millis(put(out, time_key), at.now);
-    const auto numbers = tick_numbers(s);
+// The fields of a tick line after "tick" and "t", each number as number writes it at its
+// place.
+template <typename Number>
+char* write_tick_numbers(char* out, const std::array<float, tick_line_numbers>& numbers,
+                         Number&& number) {
     for (std::size_t place = 0; place < tick_line_numbers; ++place) {
         out = number(put(out, tick_number_keys[place]), place, numbers[place]);
     }
     return put(out, tick_fields_end);
 }
 
-// The tick fields with every number formatted in full.
+// The fields every tick line has, in their order, the line's object left open, with every
+// number formatted in full.
 char* write_plain_tick_fields(char* out, const GameState& s, TraceTime at) {
-    return write_tick_fields(out, s, at, write_millis_text, [](char* to, std::size_t, float value) {
+    out = put(out, tick_key);
+    out = std::to_chars(out, out + longest_number_text, at.tick).ptr;
+    out = write_millis_text(put(out, time_key), at.now);
+    return write_tick_numbers(out, tick_numbers(s), [](char* to, std::size_t, float value) {
         return write_number_text(to, value);
     });
 }
@@ -336,20 +347,59 @@ std::string state_json(const GameState& state, TraceTime at, std::string_view sc
     return text;
 }
 
-char* RememberedNumbers::write(char* out, std::size_t place, float value) {
-    Remembered& last = remembered_[place];
-    std::uint32_t bits;  // (the browser build's library has no std::bit_cast)
-    std::memcpy(&bits, &value, sizeof bits);
-    if (last.size != 0 && last.bits == bits) {
-        std::memcpy(out, last.text.data(), longest);  // within the room out has
-        return out + last.size;
+std::string_view TickFieldsText::update(const GameState& state) {
+    const auto numbers = tick_numbers(state);
+    if (size_ == 0) {
+        write_all(numbers);
+        return {text_.data(), size_};
     }
-    char* const end = write_number_quickly(out, value);
-    const auto size = static_cast<std::size_t>(end - out);
-    last.size = size <= longest ? static_cast<std::uint8_t>(size) : 0;
-    last.bits = bits;
-    std::memcpy(last.text.data(), out, std::min(size, longest));
-    return end;
+    std::array<std::uint32_t, tick_line_numbers> bits;
+    std::memcpy(bits.data(), numbers.data(), sizeof bits);
+    // Which numbers changed, one bit each, found without a branch for each number: which
+    // ones change from tick to tick is no pattern a processor could foresee.
+    std::uint32_t changed = 0;
+    for (std::size_t place = 0; place < tick_line_numbers; ++place) {
+        changed |= static_cast<std::uint32_t>(bits[place] != bits_[place]) << place;
+    }
+    bits_ = bits;
+    for (; changed != 0; changed &= changed - 1) {
+        const auto place = static_cast<std::size_t>(std::countr_zero(changed));
+        replace(place, numbers[place]);
+    }
+    return {text_.data(), size_};
+}
+
+void TickFieldsText::write_all(const std::array<float, tick_line_numbers>& numbers) {
+    char* const begin = text_.data();
+    char* const end =
+        write_tick_numbers(begin, numbers, [&](char* out, std::size_t place, float value) {
+            char* const number_end = write_number_quickly(out, value);
+            bits_[place] = bits_of(value);
+            start_[place] = static_cast<std::size_t>(out - begin);
+            length_[place] = static_cast<std::size_t>(number_end - out);
+            return number_end;
+        });
+    size_ = static_cast<std::size_t>(end - begin);
+}
+
+void TickFieldsText::replace(std::size_t place, float value) {
+    std::array<char, longest_number_text> number;
+    const auto length =
+        static_cast<std::size_t>(write_number_quickly(number.data(), value) - number.data());
+    char* const at = text_.data() + start_[place];
+    if (length != length_[place]) {
+        // The fields after this number move to where its new text ends.
+        const std::size_t rest = start_[place] + length_[place];
+        std::memmove(at + length, text_.data() + rest, size_ - rest);
+        // (Unsigned arithmetic wraps: a shorter text moves them back.)
+        const std::size_t shift = length - length_[place];
+        for (std::size_t later = place + 1; later < tick_line_numbers; ++later) {
+            start_[later] += shift;
+        }
+        size_ += shift;
+        length_[place] = length;
+    }
+    std::memcpy(at, number.data(), length);
 }
 
 TraceWriter::TraceWriter(std::ostream& out, std::string file_name)
@@ -376,12 +426,14 @@ void TraceWriter::end_line(char* end) {
 }
 
 void TraceWriter::tick(const GameState& state, TraceTime at) {
-    char* end = write_tick_fields(room_for(tick_fields_room + 1), state, at, write_millis_quickly,
-                                  [this](char* out, std::size_t place, float value) {
-                                      return numbers_.write(out, place, value);
-                                  });
-    *end++ = '}';
-    end_line(end);
+    const std::string_view fields = fields_.update(state);
+    char* out = room_for(tick_start_room + fields.size() + 2);
+    out = put(out, tick_key);
+    out = std::to_chars(out, out + longest_number_text, at.tick).ptr;
+    out = write_millis_quickly(put(out, time_key), at.now);
+    out = std::copy(fields.begin(), fields.end(), out);
+    *out++ = '}';
+    end_line(out);
     if (++ticks_in_block_ == trace_block_ticks) flush();
 }
 
