@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -187,7 +189,13 @@ std::uint32_t bits_of(float value) {
     return bits;
 }
 
+// A bit for each number of a tick line, by its place.
 static_assert(tick_line_numbers <= 32, "a bit for each number of a tick line");
+constexpr auto place_bits = [] {
+    std::array<std::uint32_t, tick_line_numbers> bits{};
+    for (std::size_t place = 0; place < tick_line_numbers; ++place) bits[place] = 1u << place;
+    return bits;
+}();
 
 // The numbers of a tick line after "tick" and "t", in their order, each with the JSON
 // that comes before it; the movers' array closes the fields.
@@ -271,12 +279,60 @@ char* write_plain_tick_fields(char* out, const GameState& s, TraceTime at) {
     });
 }
 
+// The decimal digits of a whole number: from the number of its binary digits, by the
+// powers of ten, without a loop or a division.
+std::size_t decimal_digits(std::uint32_t value) {
+    static constexpr std::array<std::uint32_t, 10> powers_of_ten = {
+        1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000, 1'000'000'000};
+    const std::uint32_t nonzero = value | 1;  // 0 has one digit, as 1 does
+    const auto guess = static_cast<std::size_t>((32 - std::countl_zero(nonzero)) * 1233 >> 12);
+    return guess + 1 - (nonzero < powers_of_ten[guess] ? 1 : 0);
+}
+
+// A whole number as its text: its sign and the size of its digits.
+struct Whole {
+    std::uint32_t magnitude = 0;
+    bool negative = false;
+    std::size_t length() const { return (negative ? 1 : 0) + decimal_digits(magnitude); }
+};
+
+// The game's numbers are nearly always whole and small: those are written as the integers
+// they are, -0 as 0.
+std::optional<Whole> small_whole(float value) {
+    if (!(value > -2147483648.0f && value < 2147483648.0f)) return std::nullopt;
+    const auto whole = static_cast<std::int32_t>(value);
+    if (static_cast<float>(whole) != value) return std::nullopt;
+    const auto bits = static_cast<std::uint32_t>(whole);
+    return Whole{whole < 0 ? 0 - bits : bits, whole < 0};
+}
+
+// Writes the number's text, length characters, at out and returns its end.
+char* write_whole(char* out, Whole number, std::size_t length) {
+    char* const end = out + length;
+    char* digit = end;
+    std::uint32_t rest = number.magnitude;
+    do {
+        *--digit = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (number.negative) *out = '-';
+    return end;
+}
+
+char* write_unsigned(char* out, std::uint64_t value) {
+    if (value > std::numeric_limits<std::uint32_t>::max()) {
+        return std::to_chars(out, out + longest_number_text, value).ptr;
+    }
+    const Whole number{static_cast<std::uint32_t>(value), false};
+    return write_whole(out, number, number.length());
+}
+
 // The virtual time as write_millis_text writes it, by integer arithmetic: the game's
 // times are never negative (those go the long way).
 char* write_millis_quickly(char* out, Micros time) {
     if (time < 0) return write_millis_text(out, time);
     const auto micros = static_cast<std::uint64_t>(time);
-    out = std::to_chars(out, out + longest_number_text, micros / 1000).ptr;
+    out = write_unsigned(out, micros / 1000);
     const auto fraction = static_cast<unsigned>(micros % 1000);
     if (fraction == 0) return out;
     out[0] = '.';
@@ -288,15 +344,9 @@ char* write_millis_quickly(char* out, Micros time) {
     return out + 4 - zeros;
 }
 
-// A number as write_number_text writes it. The game's numbers are nearly always whole
-// and small: those are written as the integers they are.
+// A number as write_number_text writes it.
 char* write_number_quickly(char* out, float value) {
-    if (value > -2147483648.0f && value < 2147483648.0f) {
-        const auto whole = static_cast<std::int32_t>(value);
-        if (static_cast<float>(whole) == value) {
-            return std::to_chars(out, out + longest_number_text, whole).ptr;
-        }
-    }
+    if (const auto whole = small_whole(value)) return write_whole(out, *whole, whole->length());
     return write_number_text(out, value);
 }
 
@@ -353,15 +403,15 @@ std::string_view TickFieldsText::update(const GameState& state) {
         write_all(numbers);
         return {text_.data(), size_};
     }
-    std::array<std::uint32_t, tick_line_numbers> bits;
-    std::memcpy(bits.data(), numbers.data(), sizeof bits);
     // Which numbers changed, one bit each, found without a branch for each number: which
     // ones change from tick to tick is no pattern a processor could foresee.
     std::uint32_t changed = 0;
     for (std::size_t place = 0; place < tick_line_numbers; ++place) {
-        changed |= static_cast<std::uint32_t>(bits[place] != bits_[place]) << place;
+        const std::uint32_t bits = bits_of(numbers[place]);
+        const std::uint32_t differs = bits != bits_[place];
+        changed |= place_bits[place] & (0 - differs);
+        bits_[place] = bits;
     }
-    bits_ = bits;
     for (; changed != 0; changed &= changed - 1) {
         const auto place = static_cast<std::size_t>(std::countr_zero(changed));
         replace(place, numbers[place]);
@@ -383,23 +433,31 @@ void TickFieldsText::write_all(const std::array<float, tick_line_numbers>& numbe
 }
 
 void TickFieldsText::replace(std::size_t place, float value) {
+    if (const auto whole = small_whole(value)) {
+        const std::size_t length = whole->length();
+        write_whole(make_room(place, length), *whole, length);
+        return;
+    }
     std::array<char, longest_number_text> number;
     const auto length =
-        static_cast<std::size_t>(write_number_quickly(number.data(), value) - number.data());
+        static_cast<std::size_t>(write_number_text(number.data(), value) - number.data());
+    std::memcpy(make_room(place, length), number.data(), length);
+}
+
+char* TickFieldsText::make_room(std::size_t place, std::size_t length) {
     char* const at = text_.data() + start_[place];
-    if (length != length_[place]) {
-        // The fields after this number move to where its new text ends.
-        const std::size_t rest = start_[place] + length_[place];
-        std::memmove(at + length, text_.data() + rest, size_ - rest);
-        // (Unsigned arithmetic wraps: a shorter text moves them back.)
-        const std::size_t shift = length - length_[place];
-        for (std::size_t later = place + 1; later < tick_line_numbers; ++later) {
-            start_[later] += shift;
-        }
-        size_ += shift;
-        length_[place] = length;
+    if (length == length_[place]) return at;
+    // The fields after this number move to where its new text will end.
+    const std::size_t rest = start_[place] + length_[place];
+    std::memmove(at + length, text_.data() + rest, size_ - rest);
+    // (Unsigned arithmetic wraps: a shorter text moves them back.)
+    const std::size_t shift = length - length_[place];
+    for (std::size_t later = place + 1; later < tick_line_numbers; ++later) {
+        start_[later] += shift;
     }
-    std::memcpy(at, number.data(), length);
+    size_ += shift;
+    length_[place] = length;
+    return at;
 }
 
 TraceWriter::TraceWriter(std::ostream& out, std::string file_name)
@@ -429,7 +487,7 @@ void TraceWriter::tick(const GameState& state, TraceTime at) {
     const std::string_view fields = fields_.update(state);
     char* out = room_for(tick_start_room + fields.size() + 2);
     out = put(out, tick_key);
-    out = std::to_chars(out, out + longest_number_text, at.tick).ptr;
+    out = write_unsigned(out, at.tick);
     out = write_millis_quickly(put(out, time_key), at.now);
     out = std::copy(fields.begin(), fields.end(), out);
     *out++ = '}';

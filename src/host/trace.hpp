@@ -54,6 +54,8 @@ class TickFieldsText {
   private:
     void write_all(const std::array<float, tick_line_numbers>& numbers);
     void replace(std::size_t place, float value);
+    // Where the number at place goes, with room for length characters there.
+    char* make_room(std::size_t place, std::size_t length);
 
     std::array<char, room> text_{};
     std::size_t size_ = 0;  // 0: nothing written yet
