@@ -306,15 +306,31 @@ std::optional<Whole> small_whole(float value) {
     return Whole{whole < 0 ? 0 - bits : bits, whole < 0};
 }
 
-// Writes the number's text, length characters, at out and returns its end.
+// "00" to "99".
+constexpr auto digit_pairs = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t pair = 0; pair < 100; ++pair) {
+        pairs[2 * pair] = static_cast<char>('0' + pair / 10);
+        pairs[2 * pair + 1] = static_cast<char>('0' + pair % 10);
+    }
+    return pairs;
+}();
+
+// Writes the number's text, length characters, at out and returns its end: its digits
+// from the last, two at a time.
 char* write_whole(char* out, Whole number, std::size_t length) {
     char* const end = out + length;
-    char* digit = end;
+    char* digits = end;
     std::uint32_t rest = number.magnitude;
-    do {
-        *--digit = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0);
+    for (; rest >= 100; rest /= 100) {
+        digits -= 2;
+        std::memcpy(digits, &digit_pairs[2 * (rest % 100)], 2);
+    }
+    if (rest >= 10) {
+        std::memcpy(digits - 2, &digit_pairs[2 * rest], 2);
+    } else {
+        digits[-1] = static_cast<char>('0' + rest);
+    }
     if (number.negative) *out = '-';
     return end;
 }
@@ -433,11 +449,16 @@ void TickFieldsText::write_all(const std::array<float, tick_line_numbers>& numbe
 }
 
 void TickFieldsText::replace(std::size_t place, float value) {
-    if (const auto whole = small_whole(value)) {
-        const std::size_t length = whole->length();
-        write_whole(make_room(place, length), *whole, length);
+    const auto whole = small_whole(value);
+    if (!whole) [[unlikely]] {
+        replace_with_text(place, value);
         return;
     }
+    const std::size_t length = whole->length();
+    write_whole(make_room(place, length), *whole, length);
+}
+
+void TickFieldsText::replace_with_text(std::size_t place, float value) {
     std::array<char, longest_number_text> number;
     const auto length =
         static_cast<std::size_t>(write_number_text(number.data(), value) - number.data());
@@ -445,11 +466,14 @@ void TickFieldsText::replace(std::size_t place, float value) {
 }
 
 char* TickFieldsText::make_room(std::size_t place, std::size_t length) {
-    char* const at = text_.data() + start_[place];
-    if (length == length_[place]) return at;
-    // The fields after this number move to where its new text will end.
+    if (length != length_[place]) [[unlikely]]
+        move_rest(place, length);
+    return text_.data() + start_[place];
+}
+
+void TickFieldsText::move_rest(std::size_t place, std::size_t length) {
     const std::size_t rest = start_[place] + length_[place];
-    std::memmove(at + length, text_.data() + rest, size_ - rest);
+    std::memmove(text_.data() + start_[place] + length, text_.data() + rest, size_ - rest);
     // (Unsigned arithmetic wraps: a shorter text moves them back.)
     const std::size_t shift = length - length_[place];
     for (std::size_t later = place + 1; later < tick_line_numbers; ++later) {
@@ -457,7 +481,6 @@ char* TickFieldsText::make_room(std::size_t place, std::size_t length) {
     }
     size_ += shift;
     length_[place] = length;
-    return at;
 }
 
 TraceWriter::TraceWriter(std::ostream& out, std::string file_name)

@@ -54,8 +54,12 @@ class TickFieldsText {
   private:
     void write_all(const std::array<float, tick_line_numbers>& numbers);
     void replace(std::size_t place, float value);
+    void replace_with_text(std::size_t place, float value);
     // Where the number at place goes, with room for length characters there.
     char* make_room(std::size_t place, std::size_t length);
+    // The fields after the number at place moved to where its new text of length
+    // characters ends.
+    void move_rest(std::size_t place, std::size_t length);
 
     std::array<char, room> text_{};
     std::size_t size_ = 0;  // 0: nothing written yet
