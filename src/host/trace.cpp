@@ -197,36 +197,8 @@ constexpr auto place_bits = [] {
     return bits;
 }();
 
-// The numbers of a tick line after "tick" and "t", in their order, each with the JSON
-// that comes before it; the movers' array closes the fields.
-std::array<float, tick_line_numbers> tick_numbers(const GameState& s) {
-    return {s.room_number,
-            s.hero_x,
-            s.hero_y,
-            s.hero_state,
-            s.walk_direction,
-            s.vertical_direction,
-            s.fall_counter,
-            s.jump_counter,
-            s.robot_x[0],
-            s.robot_y[0],
-            s.robot_direction[0],
-            s.robot_x[1],
-            s.robot_y[1],
-            s.robot_direction[1],
-            s.robot_x[2],
-            s.robot_y[2],
-            s.robot_direction[2],
-            s.oxygen_counter,
-            s.keys_taken,
-            s.score,
-            s.men_left,
-            s.level,
-            s.secret_counter,
-            s.mover_x[0],
-            s.mover_x[1],
-            s.mover_x[2]};
-}
+// The JSON before each number of a tick line after "tick" and "t", in their order; the
+// movers' array closes the fields.
 constexpr std::array<Piece, tick_line_numbers> tick_number_keys = {
     piece(R"(,"room":)"),
     piece(R"(,"hero":{"x":)"),
@@ -256,6 +228,39 @@ constexpr std::array<Piece, tick_line_numbers> tick_number_keys = {
     piece(","),
 };
 constexpr Piece tick_fields_end = piece("]");
+
+// The numbers of a tick line after "tick" and "t", each at the place of its key above.
+static_assert(std::tuple_size_v<decltype(GameState::robot_x)> == 3 &&
+                  std::tuple_size_v<decltype(GameState::mover_x)> == 3,
+              "a tick line has three robots and three movers");
+std::array<float, tick_line_numbers> tick_numbers(const GameState& s) {
+    return {s.room_number,
+            s.hero_x,
+            s.hero_y,
+            s.hero_state,
+            s.walk_direction,
+            s.vertical_direction,
+            s.fall_counter,
+            s.jump_counter,
+            s.robot_x[0],
+            s.robot_y[0],
+            s.robot_direction[0],
+            s.robot_x[1],
+            s.robot_y[1],
+            s.robot_direction[1],
+            s.robot_x[2],
+            s.robot_y[2],
+            s.robot_direction[2],
+            s.oxygen_counter,
+            s.keys_taken,
+            s.score,
+            s.men_left,
+            s.level,
+            s.secret_counter,
+            s.mover_x[0],
+            s.mover_x[1],
+            s.mover_x[2]};
+}
 
 // The fields of a tick line after "tick" and "t", each number as number writes it at its
 // place.
@@ -335,6 +340,7 @@ char* write_whole(char* out, Whole number, std::size_t length) {
     return end;
 }
 
+// A count (a tick's number, whole milliseconds) as std::to_chars writes it.
 char* write_unsigned(char* out, std::uint64_t value) {
     if (value > std::numeric_limits<std::uint32_t>::max()) {
         return std::to_chars(out, out + longest_number_text, value).ptr;

@@ -48,7 +48,8 @@ class TickFieldsText {
     // The fields of a tick line of state, as tick_line writes them.
     std::string_view update(const GameState& state);
 
-    // Room for the fields at their longest, and for the fixed-size stores that write them.
+    // Room for the fields at their longest: each number's longest text and each key's
+    // store of 32 bytes, whatever its length.
     static constexpr std::size_t room = tick_line_numbers * (longest_number_text + 32) + 64;
 
   private:
