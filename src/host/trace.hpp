@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/game_state.hpp"
+#include "host/recorder.hpp"
 #include "platform/clock.hpp"
 #include "platform/machine.hpp"
 
@@ -34,24 +35,38 @@ std::string screen_line(const ScreenChange& change, TraceTime at);
 // the high-score table.
 std::string state_json(const GameState& state, TraceTime at, std::string_view screen);
 
-// The texts of the numbers of the last tick line, each by its place in the line. Most
-// numbers of a tick line are those of the line before; one that is the same, bit for bit,
-// takes its text from here instead of being formatted again.
-class RememberedNumbers {
+// The numbers of a tick line after its "tick" and "t": the room, the hero's seven, the
+// robots' nine, oxygen, keys taken, score, men, level, the secret counter, the movers' three.
+inline constexpr std::size_t tick_line_numbers = 26;
+
+// The fields of the last tick line after its "tick" and "t", as text, from ,"room": to the
+// movers' closing bracket. From tick to tick most numbers stay as they were: only those
+// that changed, bit for bit, are written again, in their place, and the text after one
+// moves only when its length changed.
+class TickFieldsText {
   public:
-    // Writes value at out as write_number_text does (out has room for longest_number_text
-    // characters) and returns the end of it.
-    char* write(char* out, std::size_t place, float value);
+    // The fields of a tick line of state, as tick_line writes them.
+    std::string_view update(const GameState& state);
+
+    // Room for the fields at their longest: each number's longest text and each key's
+    // store of 32 bytes, whatever its length.
+    static constexpr std::size_t room = tick_line_numbers * (longest_number_text + 32) + 64;
 
   private:
-    static constexpr std::size_t places = 32;
-    static constexpr std::size_t longest = 16;  // longer texts are not kept
-    struct Remembered {
-        std::uint32_t bits = 0;
-        std::uint8_t size = 0;  // 0: nothing kept
-        std::array<char, longest> text{};
-    };
-    std::array<Remembered, places> remembered_{};
+    void write_all(const std::array<float, tick_line_numbers>& numbers);
+    void replace(std::size_t place, float value);
+    void replace_with_text(std::size_t place, float value);
+    // Where the number at place goes, with room for length characters there.
+    char* make_room(std::size_t place, std::size_t length);
+    // The fields after the number at place moved to where its new text of length
+    // characters ends.
+    void move_rest(std::size_t place, std::size_t length);
+
+    std::array<char, room> text_{};
+    std::size_t size_ = 0;  // 0: nothing written yet
+    std::array<std::uint32_t, tick_line_numbers> bits_{};
+    std::array<std::size_t, tick_line_numbers> start_{};
+    std::array<std::size_t, tick_line_numbers> length_{};
 };
 
 // The trace of a run as it goes. Lines are formatted into one buffer, used again and again,
@@ -84,7 +99,7 @@ class TraceWriter {
     std::vector<char> block_;
     std::size_t used_ = 0;
     int ticks_in_block_ = 0;
-    RememberedNumbers numbers_;
+    TickFieldsText fields_;
 };
 
 }  // namespace kib

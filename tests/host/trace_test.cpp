@@ -226,6 +226,161 @@ TEST(TraceWriter, WritesEachTickLineAsTickLineDoesWhileNumbersChange) {
     EXPECT_EQ(out.str(), lines);
 }
 
+// Every number of a tick line, each once (in any order: lines are compared with tick_line's).
+std::vector<float*> every_tick_number(GameState& s) {
+    std::vector<float*> numbers = {&s.room_number,  &s.hero_x,         &s.hero_y,
+                                   &s.hero_state,   &s.walk_direction, &s.vertical_direction,
+                                   &s.fall_counter, &s.jump_counter,   &s.oxygen_counter,
+                                   &s.keys_taken,   &s.score,          &s.men_left,
+                                   &s.level,        &s.secret_counter};
+    for (auto* row : {&s.robot_x, &s.robot_y, &s.robot_direction, &s.mover_x}) {
+        for (float& x : *row) numbers.push_back(&x);
+    }
+    return numbers;
+}
+
+// Numbers whose texts the writer could get wrong: the edges of a digit more or less, of
+// the whole numbers it writes itself and of the float's exact integers; signs, halves,
+// fractions, the longest texts, and what is no number at all.
+const float tricky_numbers[] = {
+    0,
+    -0.0f,
+    1,
+    -1,
+    9,
+    10,
+    -10,
+    99,
+    100,
+    -100,
+    999,
+    1000,
+    9999,
+    10000,
+    99999,
+    100000,
+    999999,
+    1'000'000,
+    9'999'999,
+    16'777'216,
+    123'456'792,
+    999'999'936,  // the float below 10^9
+    1e9f,
+    2'147'483'520,   // the float below 2^31
+    2147483648.0f,   // 2^31
+    -2147483648.0f,  // -2^31
+    -2'147'483'520,
+    4294967296.0f,
+    1e19f,
+    -9.19e18f,
+    0.5f,
+    -0.5f,
+    2.5f,
+    -2.5f,
+    170.5f,
+    0.1f,
+    33.3f,
+    -0.00001f,
+    1.5e-7f,
+    std::numeric_limits<float>::denorm_min(),
+    -std::numeric_limits<float>::denorm_min(),
+    std::numeric_limits<float>::max(),
+    std::numeric_limits<float>::quiet_NaN(),
+    -std::numeric_limits<float>::quiet_NaN(),
+    std::numeric_limits<float>::infinity(),
+    -std::numeric_limits<float>::infinity(),
+    7,
+};
+
+// What the writer has put out since the last call, flushed.
+class WrittenLines {
+  public:
+    explicit WrittenLines(TraceWriter& writer, const std::ostringstream& out)
+        : writer_(writer), out_(out) {}
+    std::string next() {
+        writer_.flush();
+        std::string text = out_.str().substr(taken_);
+        taken_ = out_.str().size();
+        return text;
+    }
+
+  private:
+    TraceWriter& writer_;
+    const std::ostringstream& out_;
+    std::size_t taken_ = 0;
+};
+
+// The first line of a writer has every number formatted as it comes.
+TEST(TraceWriter, WritesAFirstLineOfAnyNumbersAsTickLineDoes) {
+    for (float value : tricky_numbers) {
+        GameState s = sample_state();
+        for (float* number : every_tick_number(s)) *number = value;
+        std::ostringstream out;
+        TraceWriter writer(out, "trace.jsonl");
+        WrittenLines lines(writer, out);
+        writer.tick(s, {1, 0});
+        EXPECT_EQ(lines.next(), tick_line(s, {1, 0}) + '\n') << value;
+    }
+}
+
+// Later lines keep the text of the line before and write again the numbers that changed:
+// each line is still tick_line's, whatever number comes at whatever place, longer or
+// shorter than the one before, alone or with another number changing in the same line.
+TEST(TraceWriter, WritesEveryNumberAtEveryPlaceAsTickLineDoes) {
+    constexpr std::size_t count = std::size(tricky_numbers);
+    GameState sample = sample_state();
+    const std::size_t places = every_tick_number(sample).size();
+    ASSERT_EQ(places, tick_line_numbers);
+    for (std::size_t place = 0; place < places; ++place) {
+        GameState s = sample_state();
+        float& number = *every_tick_number(s)[place];
+        float& other = *every_tick_number(s)[places - 1 - place];
+        std::ostringstream out;
+        TraceWriter writer(out, "trace.jsonl");
+        WrittenLines lines(writer, out);
+        for (std::uint64_t tick = 0; tick < 2 * count; ++tick) {
+            number = tricky_numbers[tick % count];
+            if (tick % 3 == 0) other = tricky_numbers[tick * 7 % count];
+            writer.tick(s, {tick, 0});
+            ASSERT_EQ(lines.next(), tick_line(s, {tick, 0}) + '\n')
+                << "place " << place << ": " << number << ", the other " << other;
+        }
+    }
+}
+
+TEST(TraceWriter, WritesTicksAndTimesAsTickLineDoes) {
+    constexpr auto most_ticks = std::numeric_limits<std::uint64_t>::max();
+    const TraceTime times[] = {
+        {0, 0},
+        {1, 1},
+        {9, 10},
+        {10, 100},
+        {99, 999},
+        {100, 1'000},
+        {101, 1'001},
+        {999, 1'010},
+        {1'000, 1'100},
+        {12'345, 33'333},
+        {12'346, 66'667},
+        {4'294'967'295, 999'999},
+        {4'294'967'296, 4'294'967'295'999},  // the last millisecond below 2^32
+        {most_ticks, 4'294'967'296'000},
+        {2, std::numeric_limits<Micros>::max()},
+        {3, -1},
+        {4, -1'500},
+        {5, std::numeric_limits<Micros>::min()},
+        {6, 33'333},
+    };
+    const GameState s = sample_state();
+    std::ostringstream out;
+    TraceWriter writer(out, "trace.jsonl");
+    WrittenLines lines(writer, out);
+    for (const TraceTime& at : times) {
+        writer.tick(s, at);
+        EXPECT_EQ(lines.next(), tick_line(s, at) + '\n') << at.tick << " at " << at.now;
+    }
+}
+
 TEST(TraceWriter, WritesItsLastLinesWhenARunEndsOnAnError) {
     std::ostringstream out;
     {
