@@ -85,8 +85,14 @@ class="$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = ".*", "\(.
 [ "$class" = "$wm_class" ] \
   || fail "the window's class is '$class', the desktop entry's StartupWMClass '$wm_class'"
 
-# _NET_WM_ICON: width, height, then one 0xAARRGGBB value a pixel, rows top first.
-read -r -a icon <<<"$(xprop -id "$window" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= //; s/,//g')"
+# _NET_WM_ICON: width, height, then one 0xAARRGGBB value a pixel, rows top first. The
+# window may be found just before the program has set its icon: wait for it a little.
+for _ in $(seq 100); do
+  read -r -a icon <<<"$(xprop -id "$window" -notype 32c _NET_WM_ICON 2>/dev/null \
+    | sed 's/^[^=]*= //; s/,//g')"
+  [ "${#icon[@]}" -ge $((2 + 64 * 64)) ] && break
+  sleep 0.05
+done
 if [ "${#icon[@]}" -lt 2 ] || [ "${icon[0]}" != 64 ] || [ "${icon[1]}" != 64 ] \
    || [ "${#icon[@]}" -ne $((2 + 64 * 64)) ]; then
   fail "the window's icon is not 64x64: $(head -c 80 <<<"${icon[*]:-none}")"
