@@ -20,7 +20,8 @@ Figures (ratios are the game's figure over the bare loop's, in the same pair):
   counts twice: once in the longer interval before it, once in the shorter one after.
 - First frame: process start (just before it is spawned) to its first present, in every
   run.
-- Peak memory: VmHWM just before the play run ends, the game at --scale 3 (960x720).
+- Peak memory: VmHWM just before the play run ends, the game at --scale 3 (960x720); the
+  highest of the pairs for each program (with --memory, this figure alone).
 - Headless: main ticks a second of the walking game from kib_bench (the best of nine
   interleaved repetitions), and the trace's cost as its extra time a tick over the time of
   the tick itself.
@@ -268,9 +269,12 @@ def scenarios(setup):
     }
 
 
-def run_pairs(setup, pairs):
-    """results[scenario]["game" | "bare"] is a list of runs, pair by pair."""
+def run_pairs(setup, pairs, only=None):
+    """results[scenario]["game" | "bare"] is a list of runs, pair by pair; `only` names the
+    scenarios to run when not all."""
     plan = scenarios(setup)
+    if only:
+        plan = {name: plan[name] for name in only}
     results = {name: {"game": [], "bare": []} for name in plan}
     for pair in range(pairs):
         for name, (game, bare) in plan.items():
@@ -438,16 +442,23 @@ def report_sdl(report, results):
     report.figure("start to first frame", spread(first_game, ms), spread(first_bare, ms),
                   f"{ratio:.2f}", f"<= {FIRST_FRAME_RATIO} x (medians)",
                   ratio <= FIRST_FRAME_RATIO)
+    report_memory(report, play)
+    for name in ("play", "title", "menu"):
+        runs = results[name]
+        report.info(f"X server CPU during {name}", spread([r["x_cpu"] for r in runs["game"]], pct),
+                    spread([r["x_cpu"] for r in runs["bare"]], pct), note="(not counted above)")
+
+
+def report_memory(report, play, each_pair=False):
     game_peak = max(r["memory_kib"] for r in play["game"])
     bare_peak = max(r["memory_kib"] for r in play["bare"])
     ratio = game_peak / bare_peak
     report.figure(f"peak memory (VmHWM), {WINDOW_SIZE}", mib(game_peak), mib(bare_peak),
                   f"{ratio:.2f}", f"<= {MEMORY_RATIO} x and <= {MEMORY_LIMIT_MIB} MiB",
                   ratio <= MEMORY_RATIO and game_peak <= MEMORY_LIMIT_MIB * 1024)
-    for name in ("play", "title", "menu"):
-        runs = results[name]
-        report.info(f"X server CPU during {name}", spread([r["x_cpu"] for r in runs["game"]], pct),
-                    spread([r["x_cpu"] for r in runs["bare"]], pct), note="(not counted above)")
+    if each_pair:
+        report.info("peak memory, each pair", " ".join(mib(r["memory_kib"]) for r in play["game"]),
+                    " ".join(mib(r["memory_kib"]) for r in play["bare"]))
 
 
 def report_headless(report, rates):
@@ -490,6 +501,8 @@ def main():
     parser.add_argument("--no-build", action="store_true", help="use build-bench as it is")
     parser.add_argument("--headless-only", action="store_true",
                         help="only the headless figures (no display needed)")
+    parser.add_argument("--memory", action="store_true",
+                        help="the peak memory alone: room play, game and bare loop, in pairs")
     args = parser.parse_args()
     args.warmup, args.window = (3, 4) if args.quick else (4, 10)
     if args.quick:
@@ -500,12 +513,17 @@ def main():
     ensure_tools()
     pin = ["taskset", "-c", args.cores] if args.cores else []
     report = Report()
-    report_headless(report, headless_figures(pin))
+    if not args.memory:
+        report_headless(report, headless_figures(pin))
     if not args.headless_only:
         with xvfb(pin) as (display, xvfb_pid):
             setup = Setup(args, display, xvfb_pid)
-            report_sdl(report, run_pairs(setup, args.pairs))
-            report_latency(report, key_latencies(setup))
+            if args.memory:
+                report_memory(report, run_pairs(setup, args.pairs, only=["play"])["play"],
+                              each_pair=True)
+            else:
+                report_sdl(report, run_pairs(setup, args.pairs))
+                report_latency(report, key_latencies(setup))
             shutil.rmtree(setup.home, ignore_errors=True)
 
     cores = (f"pinned to cores {args.cores} (the programs, Xvfb, kib_bench)" if args.cores

@@ -310,6 +310,7 @@ void PictureScaler::set_sizes(Size source, Size destination) {
         scaled.row = -1;
         scaled.pixels.resize(static_cast<std::size_t>(std::max(destination.width, 0)));
     }
+    source_row_.resize(static_cast<std::size_t>(std::max(source.width, 0)));
 }
 
 Rect PictureScaler::destination_of(const Rect& source_part) const {
@@ -321,8 +322,8 @@ Rect PictureScaler::destination_of(const Rect& source_part) const {
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
-const std::uint32_t* PictureScaler::scaled_row(std::span<const std::uint32_t> source, int row,
-                                               int keep, int left, int width) {
+const std::uint32_t* PictureScaler::scaled_row(const PictureRows& source, int row, int keep,
+                                               int left, int width) {
     for (const ScaledRow& scaled : scaled_) {
         if (scaled.row == row) return scaled.pixels.data() + left;
     }
@@ -332,8 +333,10 @@ const std::uint32_t* PictureScaler::scaled_row(std::span<const std::uint32_t> so
     if (keep >= 0 && scaled_[goes].row == keep) goes = 1 - goes;
     ScaledRow& slot = scaled_[goes];
     slot.row = row;
-    const std::uint32_t* in = source.data() + static_cast<std::size_t>(row) * source_.width;
     const Tap* taps = columns_.data() + left;
+    // The maps run forwards: the part's first and last columns name all it reads.
+    const int to = std::min(taps[width - 1].last() + 1, source_.width);
+    const std::uint32_t* in = source.row(row, taps[0].first, to, source_row_.data());
     std::uint32_t* out = slot.pixels.data() + left;
     for (int x = 0; x < width; ++x) {
         const Tap tap = taps[x];
@@ -345,8 +348,31 @@ const std::uint32_t* PictureScaler::scaled_row(std::span<const std::uint32_t> so
     return slot.pixels.data() + left;
 }
 
+namespace {
+
+// A picture held whole: its rows are read where they are.
+class WholePicture : public PictureRows {
+  public:
+    WholePicture(std::span<const std::uint32_t> pixels, int width)
+        : pixels_(pixels), width_(width) {}
+    const std::uint32_t* row(int y, int, int, std::uint32_t*) const override {
+        return pixels_.data() + static_cast<std::size_t>(y) * width_;
+    }
+
+  private:
+    std::span<const std::uint32_t> pixels_;
+    int width_;
+};
+
+}  // namespace
+
 void PictureScaler::scale(std::span<const std::uint32_t> source, std::uint32_t* destination,
                           int pitch, const Rect& part) {
+    scale(WholePicture(source, source_.width), destination, pitch, part);
+}
+
+void PictureScaler::scale(const PictureRows& source, std::uint32_t* destination, int pitch,
+                          const Rect& part) {
     const Rect area = intersection(part, {0, 0, destination_.width, destination_.height});
     if (area.empty()) return;
     // Only the columns of this part are scaled across: what the rows held is stale.

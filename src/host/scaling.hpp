@@ -88,6 +88,17 @@ inline constexpr int whole_weight = 256;
 // pixel's centre, blended by distance.
 std::vector<Tap> sharp_map(int source, int destination);
 
+// A picture the scaler reads a row at a time, so that nobody needs to hold a copy of the
+// whole picture at 32 bits a pixel.
+class PictureRows {
+  public:
+    virtual ~PictureRows() = default;
+    // Row `y` as 0xAARRGGBB pixels, at least its columns `from` to `to - 1`: a pointer to
+    // its column 0, either into the picture itself or into `scratch` (room for the whole
+    // row), which it may fill from `from` to `to - 1` only.
+    virtual const std::uint32_t* row(int y, int from, int to, std::uint32_t* scratch) const = 0;
+};
+
 // Scales a picture of 0xAARRGGBB pixels into a destination through sharp maps across and
 // down, a part at a time.
 class PictureScaler {
@@ -104,14 +115,16 @@ class PictureScaler {
     // Writes the part of the scaled picture inside `part` (destination coordinates,
     // clipped to the destination). `destination` is pixel (0, 0) of the destination
     // picture and pitch its bytes per row; nothing outside the part is touched.
+    void scale(const PictureRows& source, std::uint32_t* destination, int pitch, const Rect& part);
+    // The same for a picture held whole, row by row.
     void scale(std::span<const std::uint32_t> source, std::uint32_t* destination, int pitch,
                const Rect& part);
 
   private:
     // Source row `row` scaled across for destination columns left to left + width - 1,
     // keeping the held row `keep` (or -1) where it is.
-    const std::uint32_t* scaled_row(std::span<const std::uint32_t> source, int row, int keep,
-                                    int left, int width);
+    const std::uint32_t* scaled_row(const PictureRows& source, int row, int keep, int left,
+                                    int width);
 
     Size source_;
     Size destination_;
@@ -123,6 +136,7 @@ class PictureScaler {
         std::vector<std::uint32_t> pixels;
     };
     ScaledRow scaled_[2];
+    std::vector<std::uint32_t> source_row_;  // room for one source row
 };
 
 // The rectangles of a frame (width x height pixels, row by row) whose pixels differ from

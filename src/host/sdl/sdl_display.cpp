@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 
-#include "host/cursor.hpp"
 #include "host/sdl/window_icon.hpp"
 
 namespace kib {
@@ -20,7 +19,6 @@ constexpr const char* title = "Moppler Kib";
 constexpr const char* paused_title = "Moppler Kib (paused)";
 // Room left for the window's title bar and frame when the scale is chosen for the desktop.
 constexpr int window_frame_allowance = 64;
-constexpr std::uint32_t opaque = 0xFF000000;
 // How long a notice stays over the picture.
 constexpr Micros notice_length_us = 2'000'000;
 
@@ -157,10 +155,11 @@ void SdlDisplay::present(const Video& video, const ShownFrame& frame, Micros now
     SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
     if (!surface) return;  // nothing to draw on (a window being torn down)
     bool whole = fit_to(surface);
-    const std::vector<Rect> changed = update_frame(video, frame, whole);
+    const std::vector<Rect> changed =
+        frame_.update(video, {frame.cursor, frame.dark_background}, whole);
     shown_ = frame;
     if (picture_.empty()) return;
-    scaler_.set_sizes(look_.size, {picture_.width, picture_.height});
+    scaler_.set_sizes(frame_.size(), {picture_.width, picture_.height});
     const std::optional<Canvas> canvas = canvas_for(surface, whole);
     if (!canvas) {
         layout_stale_ = true;  // all of it again next time
@@ -205,87 +204,6 @@ bool SdlDisplay::fit_to(SDL_Surface* surface) {
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     layout_stale_ = false;
     return true;
-}
-
-SdlDisplay::Look SdlDisplay::look_of(const Video& video, const ShownFrame& frame) {
-    Look look{video.mode(), {video.shown_width(), video.shown_height()}, {}};
-    if (look.mode == ScreenMode::Graphics) {
-        const int background = frame.dark_background ? 0 : video.background_colour();
-        look.palette = {opaque | background_rgb(background), opaque | foreground_rgb(1),
-                        opaque | foreground_rgb(2), opaque | foreground_rgb(3)};
-    }
-    return look;
-}
-
-// Brings the frame up to the screen as it is now, with the cursor over it, and returns
-// the rectangles of it that changed: all of it when `whole` or when the screen's mode or
-// colours changed.
-std::vector<Rect> SdlDisplay::update_frame(const Video& video, const ShownFrame& frame,
-                                           bool& whole) {
-    const Look look = look_of(video, frame);
-    whole = whole || !(look == look_);
-    look_ = look;
-    const std::optional<CursorBox> cursor = frame.cursor ? cursor_box(video) : std::nullopt;
-    const Rect all{0, 0, look.size.width, look.size.height};
-    const auto pixel_count = static_cast<std::size_t>(look.size.width) * look.size.height;
-    std::vector<Rect> changed;
-    if (look.mode == ScreenMode::Text) {
-        // The text screen is drawn whole (it is seldom shown) and compared pixel by pixel.
-        video.render_rgb(rgb_);
-        next_frame_.resize(pixel_count);
-        for (std::size_t i = 0; i < pixel_count; ++i) {
-            next_frame_[i] = opaque | static_cast<std::uint32_t>(rgb_[3 * i]) << 16 |
-                             static_cast<std::uint32_t>(rgb_[3 * i + 1]) << 8 | rgb_[3 * i + 2];
-        }
-        if (cursor) draw_cursor(next_frame_, *cursor);
-        if (!whole && frame_.size() == pixel_count)
-            changed = changed_rects(frame_, next_frame_, look.size);
-        frame_.swap(next_frame_);
-    } else {
-        // The graphics screen's bytes are compared with those shown, and only the
-        // rectangles that changed are coloured in again.
-        const std::span<const std::uint8_t> pixels = video.pixels();
-        frame_.resize(pixel_count);
-        shown_pixels_.resize(pixel_count);
-        if (whole) {
-            changed.push_back(all);
-        } else {
-            changed = changed_rects(shown_pixels_, pixels, look.size);
-            if (cursor != cursor_) {
-                if (cursor_) changed.push_back(cursor_rect(*cursor_));
-                if (cursor) changed.push_back(cursor_rect(*cursor));
-            }
-        }
-        for (const Rect& part : changed) colour_in(pixels, part);
-        if (cursor) draw_cursor(frame_, *cursor);
-    }
-    cursor_ = cursor;
-    if (whole) return {all};
-    return changed;
-}
-
-void SdlDisplay::colour_in(std::span<const std::uint8_t> pixels, const Rect& part) {
-    const int width = look_.size.width;
-    for (int y = part.y; y < part.bottom(); ++y) {
-        const std::size_t row = static_cast<std::size_t>(y) * width;
-        for (int x = part.x; x < part.right(); ++x) {
-            frame_[row + x] = look_.palette[pixels[row + x] & 3];
-        }
-        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(row + part.x), part.width,
-                    shown_pixels_.begin() + static_cast<std::ptrdiff_t>(row + part.x));
-    }
-}
-
-Rect SdlDisplay::cursor_rect(const CursorBox& box) {
-    return {box.left, box.top, cursor_cell_size, cursor_rows};
-}
-
-void SdlDisplay::draw_cursor(std::vector<std::uint32_t>& frame, const CursorBox& box) const {
-    const Rect where = cursor_rect(box);
-    for (int y = where.y; y < where.bottom(); ++y) {
-        std::fill_n(frame.begin() + static_cast<std::ptrdiff_t>(y) * look_.size.width + where.x,
-                    where.width, opaque | box.rgb);
-    }
 }
 
 // The picture's corner in the window surface, or in a 32-bit picture of its own when the

@@ -10,13 +10,12 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
-#include "host/cursor.hpp"
 #include "host/scaling.hpp"
 #include "host/sdl/sdl_host.hpp"
+#include "host/window_frame.hpp"
 #include "platform/clock.hpp"
 #include "platform/video.hpp"
 
@@ -81,21 +80,8 @@ class SdlDisplay {
 
     Size opening_size(const SdlHostOptions& options) const;
     void set_full_screen(bool full);
-    // What the frame shows besides the screen's pixels: a change of it redraws all.
-    struct Look {
-        ScreenMode mode = ScreenMode::Text;
-        Size size;
-        std::array<std::uint32_t, 4> palette{};  // graphics mode's colours 0 to 3
-        bool operator==(const Look&) const = default;
-    };
-
     std::uint64_t notice_wanted(Micros now) const;
     bool fit_to(SDL_Surface* surface);
-    static Look look_of(const Video& video, const ShownFrame& frame);
-    std::vector<Rect> update_frame(const Video& video, const ShownFrame& frame, bool& whole);
-    void colour_in(std::span<const std::uint8_t> pixels, const Rect& part);
-    static Rect cursor_rect(const CursorBox& box);
-    void draw_cursor(std::vector<std::uint32_t>& frame, const CursorBox& box) const;
     std::optional<Canvas> canvas_for(SDL_Surface* surface, bool& whole);
     void show_parts(SDL_Surface* surface, const std::vector<Rect>& parts, bool whole);
 
@@ -108,12 +94,7 @@ class SdlDisplay {
     Size output_;
     bool layout_stale_ = true;
     std::optional<ShownFrame> shown_;
-    Look look_;
-    std::optional<CursorBox> cursor_;         // the cursor in the frame
-    std::vector<std::uint32_t> frame_;        // the frame shown, at the screen's size
-    std::vector<std::uint32_t> next_frame_;   // the text screen drawn anew
-    std::vector<std::uint8_t> shown_pixels_;  // the graphics screen's bytes in the frame
-    std::vector<std::uint8_t> rgb_;
+    WindowFrame frame_;
     std::optional<Notice> notice_;
     NoticeOnWindow notice_on_window_;
 };

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/controller_watch.hpp"
 #include "host/key_map.hpp"
 #include "host/pacing.hpp"
 #include "host/png.hpp"
@@ -88,21 +89,26 @@ class SdlLibrary {
     SdlLibrary& operator=(const SdlLibrary&) = delete;
 };
 
-// The first game controller plugged in, taken as joystick A.
+// The first game controller plugged in, taken as joystick A. SDL's controller support is
+// started only once a controller may be there (see ControllerWatch): until then it would
+// cost the window host a good part of its memory for nothing.
 class Controller {
   public:
-    Controller() : available_(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) { open_any(); }
-
-    // Mappings for controllers SDL does not know, in its database's format. Returns the
-    // reason when the file cannot be used.
-    std::optional<std::string> add_mappings(const std::filesystem::path& file) {
-        if (!available_) return std::nullopt;
-        if (SDL_GameControllerAddMappingsFromFile(file.string().c_str()) < 0) {
-            return file.string() + ": no controller mappings read (" + SDL_GetError() + ")";
+    // Starts SDL's controller support, with mappings for controllers SDL does not know
+    // (in its database's format), and takes the first controller attached. Returns the
+    // reason when the mappings cannot be used.
+    std::optional<std::string> start(const std::optional<std::filesystem::path>& mappings) {
+        started_ = true;
+        available_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        std::optional<std::string> trouble;
+        if (available_ && mappings &&
+            SDL_GameControllerAddMappingsFromFile(mappings->string().c_str()) < 0) {
+            trouble = mappings->string() + ": no controller mappings read (" + SDL_GetError() + ")";
         }
         open_any();
-        return std::nullopt;
+        return trouble;
     }
+    bool started() const { return started_; }
 
     // Whether the device became the controller.
     bool added(int device_index) {
@@ -154,7 +160,8 @@ class Controller {
         for (int i = 0; i < SDL_NumJoysticks() && !pad_; ++i) open(i);
     }
 
-    bool available_;
+    bool started_ = false;
+    bool available_ = false;
     std::unique_ptr<SDL_GameController, PadDeleter> pad_;
     SDL_JoystickID id_ = -1;
 };
@@ -304,6 +311,8 @@ struct SdlHost::Impl {
     void text_typed(Machine& machine, const char* text);
     void take_key(Machine& machine, const std::string& key);
     void button_down(Machine& machine, Uint8 button);
+    void start_controllers();
+    void look_for_controllers(Micros now);
     void controller_added(int device_index);
     void controller_removed(SDL_JoystickID id);
     void take_stick(Machine& machine);
@@ -316,6 +325,7 @@ struct SdlHost::Impl {
     SdlLibrary library;
     SdlDisplay display;
     Controller controller;
+    ControllerWatch controller_watch;
     KeyboardStick keyboard_stick;
     std::vector<std::pair<SDL_Scancode, HostKey>> bindings;
     std::unique_ptr<SdlAudio> audio;
@@ -333,6 +343,7 @@ struct SdlHost::Impl {
     Micros started = wall_now();
     Micros last_present = 0;
     Micros last_pump = 0;
+    Micros last_device_look = 0;
     std::optional<Micros> window_changed_at;  // not yet remembered
     TimingLog timing;
 };
@@ -343,12 +354,7 @@ SdlHost::Impl::Impl(const SdlHostOptions& host_options)
       bindings(key_bindings(host_options.key_bindings)),
       pacing(host_options.speed) {
     if (options.speed <= 0) options.speed = 1;
-    if (options.controller_mappings) {
-        const std::optional<std::string> trouble =
-            controller.add_mappings(*options.controller_mappings);
-        // A mapping file that cannot be read costs only the controllers it maps.
-        if (trouble) std::fprintf(stderr, "kib: %s\n", trouble->c_str());
-    }
+    if (!controller_watch.watching() || controller_watch.joystick_present()) start_controllers();
     if (!options.mute) audio = SdlAudio::open(options.speed, speaker_gain(options.volume));
     SDL_StartTextInput();
     // The first thing a new player needs to know.
@@ -542,6 +548,7 @@ void SdlHost::Impl::take_events(Machine& machine, Micros now) {
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) handle(machine, event);
     }
+    look_for_controllers(now);
     take_stick(machine);
 }
 
@@ -692,6 +699,23 @@ void SdlHost::Impl::button_down(Machine& machine, Uint8 button) {
     const PadAction action = map_pad_button(*pad, screen);
     if (action.kind == PadAction::Kind::TogglePause) set_paused(true);
     if (action.kind == PadAction::Kind::GameKey) take_key(machine, action.key);
+}
+
+void SdlHost::Impl::start_controllers() {
+    controller_watch.stop();
+    const std::optional<std::string> trouble = controller.start(options.controller_mappings);
+    // A mapping file that cannot be read costs only the controllers it maps.
+    if (trouble) std::fprintf(stderr, "kib: %s\n", trouble->c_str());
+}
+
+// A device plugged in while SDL's controller support is not started starts it; SDL then
+// reports the controllers it finds as added.
+void SdlHost::Impl::look_for_controllers(Micros now) {
+    if (controller.started() || now - last_device_look < longest_sleep) return;
+    last_device_look = now;
+    if (!controller_watch.devices_changed()) return;
+    start_controllers();
+    if (controller.attached()) notice("Controller: " + controller.name());
 }
 
 void SdlHost::Impl::controller_added(int device_index) {
