@@ -416,8 +416,7 @@ void ScriptPlayer::plan_wake() {
             wake_at_tick_ = 0;
             break;
     }
-    // check_waiting_time gives up once more than longest_wait_us has gone by.
-    if (end_when_stuck_) wake_at_time_ = std::min(wake_at_time_, moved_at_ + longest_wait_us + 1);
+    if (end_when_stuck_) wake_at_time_ = std::min(wake_at_time_, give_up_at());
 }
 
 void ScriptPlayer::end_when_stuck(std::string file_name) {
@@ -446,9 +445,14 @@ void ScriptPlayer::check_tick_to_come(const ScriptEvent& event, const Machine& m
     }
 }
 
+// The first moment at which the next event has waited more than an hour.
+Micros ScriptPlayer::give_up_at() const {
+    return moved_at_ + longest_wait_us + 1;
+}
+
 void ScriptPlayer::check_waiting_time(const Machine& machine) const {
     if (!end_when_stuck_ || finished()) return;
-    if (machine.clock.now() - moved_at_ > longest_wait_us) {
+    if (machine.clock.now() >= give_up_at()) {
         stuck("waited more than an hour of game time for this event");
     }
 }

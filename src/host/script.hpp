@@ -129,6 +129,7 @@ class ScriptPlayer {
     [[noreturn]] void stuck(const std::string& why) const;
     void check_tick_to_come(const ScriptEvent& event, const Machine& machine) const;
     void check_waiting_time(const Machine& machine) const;
+    Micros give_up_at() const;
     bool due(const ScriptEvent& event, const Machine& machine) const;
     void fire(Machine& machine, const ScriptEvent& event);
     void fire_key(Machine& machine, const std::string& key);
