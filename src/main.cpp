@@ -2,11 +2,11 @@
 // headless under an input script. A build without either runs headless only.
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <fstream>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -68,7 +68,7 @@ void remember_window(const std::filesystem::path& file, const WindowSettings& wi
         if (window.fullscreen) settings.window.fullscreen = window.fullscreen;
         write_settings(file, settings);
     } catch (const std::exception& e) {
-        std::cerr << "kib: the window's size is not remembered: " << one_line(e.what()) << "\n";
+        print_line(stderr, "kib: the window's size is not remembered: " + one_line(e.what()));
     }
 }
 
@@ -196,7 +196,7 @@ bool started_from_the_desktop() {
 #endif
 
 int fail(const std::string& line, int status, bool windowed) {
-    std::cerr << line << "\n";
+    print_line(stderr, line);
 #if defined(KIB_WITH_SDL)
     if (windowed && started_from_the_desktop() && !standard_error_is_a_terminal()) {
         show_fatal_message(line);
@@ -218,16 +218,16 @@ int main_with_messages(int argc, char** argv) {
             return fail(usage_error_line(e), 2, windowed);
         }
         if (options.help) {
-            std::cout << usage_text();
+            print_text(stdout, usage_text());
             return 0;
         }
         if (options.version) {
-            std::cout << "kib " << KIB_VERSION << "\n";
+            print_line(stdout, "kib " KIB_VERSION);
             return 0;
         }
 #if !defined(KIB_WITH_SDL) && !defined(KIB_WITH_WEB)
         if (!options.headless) {
-            std::cerr << "kib: this build has no window: run with --headless\n";
+            print_line(stderr, "kib: this build has no window: run with --headless");
             return 2;
         }
 #endif

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,19 @@ inline std::string one_line(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
     std::replace(text.begin(), text.end(), '\r', ' ');
     return text;
+}
+
+// Text for the player on out (standard output or standard error), written at once. The
+// program writes with C's stdio, never the C++ streams: those would set up the locale
+// machinery at start, some 450 KiB of the library's pages, for a few lines of text.
+inline void print_text(std::FILE* out, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fflush(out);
+}
+
+inline void print_line(std::FILE* out, std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), out);
+    print_text(out, "\n");
 }
 
 // The most of a bad text from outside (a script's word, a command-line value) a message

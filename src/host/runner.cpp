@@ -129,8 +129,7 @@ void Runner::trouble(Machine& machine, const std::string& what) {
     (void)machine;
     if (told_trouble_) return;
     told_trouble_ = true;
-    if (setup_.messages != nullptr)
-        *setup_.messages << "kib: " << one_line(what) << '\n' << std::flush;
+    if (setup_.tell) setup_.tell("kib: " + one_line(what));
     if (setup_.trouble_shown) setup_.trouble_shown(one_line(what));
 }
 

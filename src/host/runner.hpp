@@ -3,14 +3,15 @@
 // point on to the window host when there is one.
 #pragma once
 
+#include <cstdio>
 #include <functional>
-#include <iostream>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/game.hpp"
+#include "host/messages.hpp"
 #include "host/recorder.hpp"
 #include "host/script.hpp"
 #include "host/trace.hpp"
@@ -42,8 +43,11 @@ struct RunnerSetup {
     std::function<void(const std::string&)> trouble_shown;
     // Called once, as soon as every event of the script has fired (at once for none).
     std::function<void()> script_done;
-    // Where the first trouble the game goes on after is told, "kib: what" on one line.
-    std::ostream* messages = &std::cerr;
+    // How the first trouble the game goes on after is told, "kib: what" as one line: on
+    // standard error unless the setup says otherwise.
+    std::function<void(const std::string&)> tell = [](const std::string& line) {
+        print_line(stderr, line);
+    };
 };
 
 class Runner : public Host {

@@ -7,9 +7,10 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -351,21 +352,21 @@ ScriptEvents load_script(const std::filesystem::path& path) {
         if (!ec && size > longest_script_bytes) throw too_large(path, size);
     }
     errno = 0;
-    std::ifstream in(path, std::ios::binary);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"),
+                                                             &std::fclose);
     if (!in) {
         const char* reason = errno != 0 ? std::strerror(errno) : "cannot be opened";
         throw FileError("cannot read " + path.string() + ": " + reason);
     }
     ScriptReader reader(path.string());
     std::uintmax_t taken = 0;
-    std::array<char, 1 << 16> chunk;  // filled by each read before it is looked at
-    while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
-        const auto got = static_cast<std::size_t>(in.gcount());
+    std::array<char, 1 << 13> chunk;  // filled by each read before it is looked at
+    while (const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), in.get())) {
         taken += got;
         if (taken > longest_script_bytes) throw too_large(path, std::nullopt);
         reader.take(std::string_view(chunk.data(), got));
     }
-    if (in.bad()) throw FileError("cannot read " + path.string());
+    if (std::ferror(in.get()) != 0) throw FileError("cannot read " + path.string());
     return reader.finish();
 }
 

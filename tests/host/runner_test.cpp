@@ -105,15 +105,16 @@ TEST(Runner, EndsAtTheNextTickWhenTheWindowClosesAtATicksEnd) {
 TEST(Runner, TellsTheFirstTroubleOnceOnOneLine) {
     Machine machine;
     Game game(machine);
-    std::ostringstream messages;
+    std::vector<std::string> told;
     RunnerSetup setup;
-    setup.messages = &messages;
+    setup.tell = [&told](const std::string& line) { told.push_back(line); };
     std::vector<std::string> shown;
     setup.trouble_shown = [&shown](const std::string& what) { shown.push_back(what); };
     Runner runner(game, std::move(setup));
     machine.report_trouble("cannot save the high-score table to A\nB: it is read-only");
     machine.report_trouble("cannot save the high-score table to C: No space left on device");
-    EXPECT_EQ(messages.str(), "kib: cannot save the high-score table to A B: it is read-only\n");
+    EXPECT_EQ(told, std::vector<std::string>{
+                        "kib: cannot save the high-score table to A B: it is read-only"});
     EXPECT_EQ(shown,
               std::vector<std::string>{"cannot save the high-score table to A B: it is read-only"})
         << "the window shows the same line once";
@@ -138,7 +139,7 @@ class WholeRun : public ::testing::Test {
         setup.script_file = "run.kib";
         setup.headless = true;
         setup.trace = &trace;
-        setup.messages = &messages;
+        setup.tell = [this](const std::string& line) { told.push_back(line); };
         Runner runner(game, std::move(setup));
         runner.run();
         runner.write_state(state);
@@ -149,7 +150,7 @@ class WholeRun : public ::testing::Test {
     std::filesystem::path hiscores;
     std::ostringstream trace;
     std::ostringstream state;
-    std::ostringstream messages;
+    std::vector<std::string> told;
     std::optional<std::string> stuck;
 };
 
@@ -175,8 +176,8 @@ TEST_F(WholeRun, GoesOnWhenTheTableCannotBeCreated) {
     auto lines = run("now key Space\non=title quit\n");
     EXPECT_EQ(lines.size(), 4u);
     EXPECT_TRUE(lines.back().starts_with("{\"screen\":\"exit\",")) << lines.back();
-    EXPECT_EQ(messages.str(), "kib: cannot save the high-score table to " + hiscores.string() +
-                                  ": No such file or directory\n");
+    EXPECT_EQ(told, std::vector<std::string>{"kib: cannot save the high-score table to " +
+                                             hiscores.string() + ": No such file or directory"});
     EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
