@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -33,11 +34,13 @@ constexpr double row_to_column = 1.2;  // a row of the old screen 1.2 times as t
 constexpr int samples_across = 4;      // points sampled across and down each pixel
 
 Image hero_image() {
-    Video video;
-    video.set_screen_mode(ScreenMode::Graphics);
-    video.clear_screen();
+    // A screen of its own for the drawing, on the heap: the window is made deep in the call
+    // stack, and the stack's pages, once touched, stay with the program to its end.
+    const auto video = std::make_unique<Video>();
+    video->set_screen_mode(ScreenMode::Graphics);
+    video->clear_screen();
     DataReader data;
-    return build_sprites(video, data).hero;
+    return build_sprites(*video, data).hero;
 }
 
 struct TileShape {
