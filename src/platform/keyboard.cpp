@@ -43,8 +43,7 @@ bool KeyBuffer::push(std::string key) {
     return true;
 }
 
-std::string KeyBuffer::poll() {
-    if (keys_.empty()) return {};
+std::string KeyBuffer::take_oldest() {
     std::string key = std::move(keys_.front());
     keys_.pop_front();
     return key;

@@ -30,13 +30,18 @@ class KeyBuffer {
     // A key pressed: false (and dropped) when the buffer is full.
     bool push(std::string key);
     // The oldest key, or "" when none is waiting.
-    std::string poll();
+    std::string poll() {
+        if (keys_.empty()) return {};  // nearly every poll: checked where it is asked
+        return take_oldest();
+    }
     void flush() { keys_.clear(); }
     bool empty() const { return keys_.empty(); }
     std::size_t size() const { return keys_.size(); }
     bool full() const { return keys_.size() >= capacity; }
 
   private:
+    std::string take_oldest();
+
     std::deque<std::string> keys_;
 };
 

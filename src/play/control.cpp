@@ -95,11 +95,6 @@ TickStep joystick_standing_step(Game& game) {
 
 }  // namespace
 
-std::string normalise_key(const std::string& key) {
-    if (key.size() == 2) return key.substr(1);
-    return key;
-}
-
 float stick_direction(float reading) {
     if (reading < stick_low) return -1;
     if (reading > stick_high) return 1;

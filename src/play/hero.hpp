@@ -9,7 +9,10 @@
 namespace kib {
 
 // Key normalisation: an extended key keeps only its scan-code character.
-std::string normalise_key(const std::string& key);
+inline std::string normalise_key(std::string key) {
+    if (key.size() == 2) key.erase(0, 1);
+    return key;
+}
 
 TickStep standing_step(Game& game);  // states 0, 5, 7 and any other
 TickStep climbing_step(Game& game);  // state 3
