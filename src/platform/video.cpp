@@ -182,13 +182,20 @@ template <typename Combine>
     put_sized_rows(screen, x, y, image, combine, width, image.height, back);
 }
 
+// The actors of play are 7x12 images. Away from the screen's right edge their rows are the
+// words from x on: most puts are those, and one test of the size and the place tells them.
+constexpr int actor_width = 7;
+constexpr int actor_height = 12;
+
+bool actor_put(int x, int y, const Image& image) {
+    return image.width == actor_width && image.height == actor_height &&
+           image.pixels.size() == std::size_t{actor_width * actor_height} && x >= 0 && y >= 0 &&
+           x <= screen_width - word_pixels && y <= screen_height - actor_height;
+}
+
 template <typename Combine>
-void put_rows(std::uint8_t* screen, int x, int y, const Image& image, Combine combine) {
-    constexpr int actor_width = 7;
-    constexpr int actor_height = 12;
-    // Away from the screen's right edge an actor's rows are the words from x on.
-    if (image.width == actor_width && image.height == actor_height &&
-        x <= screen_width - word_pixels) {
+void put_rows(std::uint8_t* screen, int x, int y, const Image& image, bool actor, Combine combine) {
+    if (actor) {
         put_sized_rows(screen, x, y, image, combine, std::integral_constant<int, actor_width>{},
                        std::integral_constant<int, actor_height>{},
                        std::integral_constant<int, 0>{});
@@ -453,25 +460,27 @@ Image Video::capture_image(int x1, int y1, int x2, int y2) const {
 
 void Video::put_image(int x, int y, const Image& image, PutAction action) {
     // DEPARTURE(machine-faults): an image that does not fit on the screen is a MachineFault.
-    if (mode_ != ScreenMode::Graphics || !well_formed(image) || !fits_on_screen(x, y, image)) {
+    const bool actor = actor_put(x, y, image);
+    if (mode_ != ScreenMode::Graphics ||
+        (!actor && (!well_formed(image) || !fits_on_screen(x, y, image)))) {
         refuse_put(mode_, x, y, image);
     }
     std::uint8_t* screen = graphics_.data();
     switch (action) {
         case PutAction::Xor:
-            put_rows(screen, x, y, image, [](Word s, Word i) { return s ^ i; });
+            put_rows(screen, x, y, image, actor, [](Word s, Word i) { return s ^ i; });
             break;
         case PutAction::Pset:
-            put_rows(screen, x, y, image, [](Word, Word i) { return i; });
+            put_rows(screen, x, y, image, actor, [](Word, Word i) { return i; });
             break;
         case PutAction::Preset:
-            put_rows(screen, x, y, image, [](Word, Word i) { return inverted(i); });
+            put_rows(screen, x, y, image, actor, [](Word, Word i) { return inverted(i); });
             break;
         case PutAction::Or:
-            put_rows(screen, x, y, image, [](Word s, Word i) { return s | i; });
+            put_rows(screen, x, y, image, actor, [](Word s, Word i) { return s | i; });
             break;
         case PutAction::And:
-            put_rows(screen, x, y, image, [](Word s, Word i) { return s & i; });
+            put_rows(screen, x, y, image, actor, [](Word s, Word i) { return s & i; });
             break;
     }
     changed_visible();
