@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "host/sdl/window_icon.hpp"
 
@@ -67,13 +68,13 @@ Size SdlDisplay::opening_size(const SdlHostOptions& options) const {
     return window_size(opening_scale(options.scale, mode_), mode_);
 }
 
-SdlDisplay::SdlDisplay(const SdlHostOptions& options) : mode_(options.picture) {
+SdlDisplay::SdlDisplay(const SdlHostOptions& options, IconPicture icon) : mode_(options.picture) {
     const Size size = opening_size(options);
     window_.reset(SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    size.width, size.height,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) throw HostError(std::string("cannot open a window: ") + SDL_GetError());
-    set_window_icon(window_.get());
+    set_window_icon(window_.get(), std::move(icon));
     const Size smallest = window_size(1, mode_);
     SDL_SetWindowMinimumSize(window_.get(), smallest.width, smallest.height);
     if (options.fullscreen || options.window.fullscreen.value_or(false)) set_full_screen(true);

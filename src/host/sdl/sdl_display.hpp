@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "host/icon.hpp"
 #include "host/scaling.hpp"
 #include "host/sdl/sdl_host.hpp"
 #include "host/window_frame.hpp"
@@ -32,8 +33,8 @@ struct ShownFrame {
 
 class SdlDisplay {
   public:
-    // Opens the window; SDL's video must be running. Throws HostError.
-    explicit SdlDisplay(const SdlHostOptions& options);
+    // Opens the window with its icon; SDL's video must be running. Throws HostError.
+    SdlDisplay(const SdlHostOptions& options, IconPicture icon);
 
     void toggle_full_screen();
     void set_paused_title(bool paused);

@@ -25,6 +25,7 @@
 #include "host/sdl/sdl_audio.hpp"
 #include "host/sdl/sdl_display.hpp"
 #include "host/sdl/timing_log.hpp"
+#include "host/sdl/window_icon.hpp"
 #include "platform/fault.hpp"
 
 namespace kib {
@@ -322,6 +323,7 @@ struct SdlHost::Impl {
     }
 
     SdlHostOptions options;
+    IconPicture icon = window_icon();  // handed to the window as it opens
     SdlLibrary library;
     SdlDisplay display;
     Controller controller;
@@ -350,7 +352,7 @@ struct SdlHost::Impl {
 
 SdlHost::Impl::Impl(const SdlHostOptions& host_options)
     : options(host_options),
-      display(host_options),
+      display(host_options, std::move(icon)),
       bindings(key_bindings(host_options.key_bindings)),
       pacing(host_options.speed) {
     if (options.speed <= 0) options.speed = 1;

@@ -11,8 +11,11 @@ constexpr int window_icon_size = 64;  // as the smallest icon the desktop entry 
 
 }  // namespace
 
-void set_window_icon(SDL_Window* window) {
-    IconPicture icon = icon_picture(window_icon_size);
+IconPicture window_icon() {
+    return icon_picture(window_icon_size);
+}
+
+void set_window_icon(SDL_Window* window, IconPicture icon) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
         icon.rgba.data(), icon.size, icon.size, 32, icon.size * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return;
