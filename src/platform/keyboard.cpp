@@ -7,6 +7,20 @@
 
 namespace kib {
 
+namespace keys {
+const std::string none;
+const std::string left{'\0', 'K'};
+const std::string right{'\0', 'M'};
+const std::string up{'\0', 'H'};
+const std::string down{'\0', 'P'};
+const std::string end{'\0', 'O'};
+const std::string page_down{'\0', 'Q'};
+const std::string space{" "};
+const std::string escape{"\x1b"};
+const std::string enter{"\r"};
+const std::string backspace{"\b"};
+}  // namespace keys
+
 namespace {
 
 struct NamedKey {

@@ -9,18 +9,20 @@
 namespace kib {
 
 // What poll_key returns: "" no key, one character, or character 0 and a scan code.
+// Made once, in keyboard.cpp: inline strings would be made again by every file that sees
+// them, each with start-up code of its own.
 namespace keys {
-inline const std::string none;
-inline const std::string left{'\0', 'K'};
-inline const std::string right{'\0', 'M'};
-inline const std::string up{'\0', 'H'};
-inline const std::string down{'\0', 'P'};
-inline const std::string end{'\0', 'O'};
-inline const std::string page_down{'\0', 'Q'};
-inline const std::string space{" "};
-inline const std::string escape{"\x1b"};
-inline const std::string enter{"\r"};
-inline const std::string backspace{"\b"};
+extern const std::string none;
+extern const std::string left;
+extern const std::string right;
+extern const std::string up;
+extern const std::string down;
+extern const std::string end;
+extern const std::string page_down;
+extern const std::string space;
+extern const std::string escape;
+extern const std::string enter;
+extern const std::string backspace;
 }  // namespace keys
 
 class KeyBuffer {

@@ -1,6 +1,7 @@
 // Control input: the keyboard or joystick A, polled by the hero's step of each tick.
 // The standing step lives here, since it is mostly a matter of which key was read.
 #include <string>
+#include <string_view>
 
 #include "play/hero.hpp"
 #include "play/hero_moves.hpp"
@@ -15,14 +16,14 @@ constexpr int trigger = 1;
 constexpr float trigger_held = -1;
 
 // The keys as the game sees them once normalised.
-const std::string walk_left = "K";
-const std::string walk_right = "M";
-const std::string climb_up = "H";
-const std::string climb_down = "P";
-const std::string step_left = "O";
-const std::string step_right = "Q";
-const std::string jump = " ";
-const std::string escape = "\x1b";
+constexpr std::string_view walk_left = "K";
+constexpr std::string_view walk_right = "M";
+constexpr std::string_view climb_up = "H";
+constexpr std::string_view climb_down = "P";
+constexpr std::string_view step_left = "O";
+constexpr std::string_view step_right = "Q";
+constexpr std::string_view jump = " ";
+constexpr std::string_view escape = "\x1b";
 
 void start_climb(GameState& s, float direction) {
     s.hero_state = hero::climbing;
