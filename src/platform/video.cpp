@@ -29,10 +29,6 @@ constexpr std::array<std::uint32_t, 16> standard_colours = {
 constexpr std::array<std::uint32_t, 4> foreground_colours = {0x000000, 0x55FFFF, 0xFF55FF,
                                                              0xFFFFFF};
 
-bool on_screen(int x, int y) {
-    return x >= 0 && x < screen_width && y >= 0 && y < screen_height;
-}
-
 // The checks shared by the line and box calls.
 void check_drawing(std::string_view name, int x1, int y1, int x2, int y2, int colour) {
     if (!is_colour(colour)) call_fault(name, {x1, y1, x2, y2, colour}, "colour must be 0 to 3");
@@ -389,8 +385,8 @@ void Video::set_pixel(int x, int y, int colour) {
     changed_visible();
 }
 
-void Video::read_outside_graphics(int x, int y) {
-    call_fault("read_pixel", {x, y}, "the screen is not in graphics mode");
+void Video::refuse_read(int x, int y) const {
+    check_graphics(mode_, "read_pixel", {x, y});
 }
 
 void Video::draw_line(int x1, int y1, int x2, int y2, int colour) {

@@ -17,6 +17,11 @@ namespace kib {
 
 inline constexpr int screen_width = 320;
 inline constexpr int screen_height = 200;
+
+// A pixel of the graphics screen.
+inline bool on_screen(int x, int y) {
+    return x >= 0 && x < screen_width && y >= 0 && y < screen_height;
+}
 inline constexpr int graphics_rows = 25;
 inline constexpr int graphics_columns = 40;
 inline constexpr int text_rows = 25;
@@ -71,8 +76,8 @@ class Video {
     void set_pixel(int x, int y, int colour = 3);  // also moves the draw cursor
     // 0..3, or -1 off the screen. Every collision test of play reads pixels: inline.
     int read_pixel(int x, int y) const {
-        if (mode_ != ScreenMode::Graphics) read_outside_graphics(x, y);
-        if (x < 0 || x >= screen_width || y < 0 || y >= screen_height) return -1;
+        if (mode_ != ScreenMode::Graphics) refuse_read(x, y);
+        if (!on_screen(x, y)) return -1;
         return graphics_[y * screen_width + x];
     }
     void draw_line(int x1, int y1, int x2, int y2, int colour = 3);
@@ -123,8 +128,8 @@ class Video {
     void render_rgb(std::vector<std::uint8_t>& rgb) const;  // 3 bytes a pixel, no cursor
 
   private:
-    [[noreturn, gnu::cold]] static void read_outside_graphics(int x, int y);
-    void plot(int x, int y, int colour);  // clipped
+    [[gnu::cold]] void refuse_read(int x, int y) const;  // the fault of a read in text mode
+    void plot(int x, int y, int colour);                 // clipped
     void put_character(std::uint8_t code);
     void new_line();
     int columns() const;
