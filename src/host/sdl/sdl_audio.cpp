@@ -52,7 +52,7 @@ std::unique_ptr<SdlAudio> SdlAudio::open(double speed, double gain) {
         if (audio->opened()) return audio;
         reason = SDL_GetError();
     }
-    std::fprintf(stderr, "kib: no sound device (%s); playing silent\n", one_line(reason).c_str());
+    print_line(stderr, "kib: no sound device (" + one_line(reason) + "); playing silent");
     return nullptr;
 }
 

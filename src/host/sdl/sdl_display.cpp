@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "host/messages.hpp"
 #include "host/sdl/window_icon.hpp"
 
 namespace kib {
@@ -39,7 +40,8 @@ int opening_scale(int asked, PictureMode mode) {
     const int fits = fitting_scale(desktop_space(), mode);
     if (asked <= 0) return fits;
     if (asked > fits) {
-        std::fprintf(stderr, "kib: scale %d does not fit the desktop; using %d\n", asked, fits);
+        print_line(stderr, "kib: scale " + std::to_string(asked) +
+                               " does not fit the desktop; using " + std::to_string(fits));
         return fits;
     }
     return asked;

@@ -19,6 +19,7 @@
 
 #include "host/controller_watch.hpp"
 #include "host/key_map.hpp"
+#include "host/messages.hpp"
 #include "host/pacing.hpp"
 #include "host/png.hpp"
 #include "host/sdl/quiet_stderr.hpp"
@@ -514,7 +515,7 @@ void SdlHost::Impl::take_screenshot(const Video& video) {
     if (!path) {
         const std::string what = "No screenshot: kib-0001.png to kib-" +
                                  std::to_string(highest_screenshot) + ".png all exist";
-        std::fprintf(stderr, "kib: %s\n", what.c_str());
+        print_line(stderr, "kib: " + what);
         notice(what);
         return;
     }
@@ -523,7 +524,7 @@ void SdlHost::Impl::take_screenshot(const Video& video) {
         notice("Screenshot saved: " + path->string());
     } catch (const FileError& e) {
         // A screenshot that cannot be written is no reason to end the game.
-        std::fprintf(stderr, "kib: %s\n", e.what());
+        print_line(stderr, std::string("kib: ") + e.what());
         notice(std::string("No screenshot: ") + e.what());
     }
 }
@@ -707,7 +708,7 @@ void SdlHost::Impl::start_controllers() {
     controller_watch.stop();
     const std::optional<std::string> trouble = controller.start(options.controller_mappings);
     // A mapping file that cannot be read costs only the controllers it maps.
-    if (trouble) std::fprintf(stderr, "kib: %s\n", trouble->c_str());
+    if (trouble) print_line(stderr, "kib: " + *trouble);
 }
 
 // A device plugged in while SDL's controller support is not started starts it; SDL then
