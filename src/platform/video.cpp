@@ -38,8 +38,12 @@ void check_drawing(std::string_view name, int x1, int y1, int x2, int y2, int co
 }
 
 // Drawing needs the graphics mode.
+[[noreturn]] void not_in_graphics(std::string_view name, std::initializer_list<int> args) {
+    call_fault(name, args, "the screen is not in graphics mode");
+}
+
 void check_graphics(ScreenMode mode, std::string_view name, std::initializer_list<int> args) {
-    if (mode != ScreenMode::Graphics) call_fault(name, args, "the screen is not in graphics mode");
+    if (mode != ScreenMode::Graphics) not_in_graphics(name, args);
 }
 
 // Every pixel of the Bresenham line from (x1, y1) to (x2, y2), both ends included, the
@@ -385,8 +389,8 @@ void Video::set_pixel(int x, int y, int colour) {
     changed_visible();
 }
 
-void Video::refuse_read(int x, int y) const {
-    check_graphics(mode_, "read_pixel", {x, y});
+void Video::refuse_read(int x, int y) {
+    not_in_graphics("read_pixel", {x, y});
 }
 
 void Video::draw_line(int x1, int y1, int x2, int y2, int colour) {

@@ -128,8 +128,8 @@ class Video {
     void render_rgb(std::vector<std::uint8_t>& rgb) const;  // 3 bytes a pixel, no cursor
 
   private:
-    [[gnu::cold]] void refuse_read(int x, int y) const;  // the fault of a read in text mode
-    void plot(int x, int y, int colour);                 // clipped
+    [[noreturn, gnu::cold]] static void refuse_read(int x, int y);  // a read in text mode
+    void plot(int x, int y, int colour);                            // clipped
     void put_character(std::uint8_t code);
     void new_line();
     int columns() const;
