@@ -117,11 +117,11 @@ void combine_word(std::uint8_t* target, Word pixels, Word mask, Combine& combine
     std::memcpy(target, &screen, sizeof screen);
 }
 
-// The n pixels (1 to 7) of a row at p whose image holds fewer than eight bytes from p on:
-// the eight bytes that end with the row's last pixel, moved down to the word's low bytes,
-// or byte by byte in an image of fewer than eight pixels.
-Word load_short_row(const Image& image, const std::uint8_t* p, int n) {
-    if (p + n - image.pixels.data() >= word_pixels) {
+// The n pixels (1 to 7) of a row at p whose image (from first on) holds fewer than eight
+// bytes from p on: the eight bytes that end with the row's last pixel, moved down to the
+// word's low bytes, or byte by byte in an image of fewer than eight pixels.
+Word load_short_row(const std::uint8_t* first, const std::uint8_t* p, int n) {
+    if (p + n - first >= word_pixels) {
         return load_word(p + n - word_pixels) >> (8 * (word_pixels - n));
     }
     Word pixels = 0;
@@ -150,7 +150,8 @@ void put_sized_rows(std::uint8_t* screen, int x, int y, const Image& image, Comb
         width < word_pixels ? low_bytes(width) << (8 * back) : ~low_bytes(word_pixels - left);
     const int short_rows =
         width < word_pixels ? std::min<int>(height, (word_pixels - 1) / width) : 0;
-    const std::uint8_t* source = image.pixels.data();
+    const std::uint8_t* const first = image.pixels.data();
+    const std::uint8_t* source = first;
     std::uint8_t* target = screen + y * screen_width + x;
     // A row given its last (or only) word of pixels.
     const auto put_row = [&](Word last_pixels) {
@@ -167,41 +168,16 @@ void put_sized_rows(std::uint8_t* screen, int x, int y, const Image& image, Comb
     };
     int row = 0;
     for (; row < height - short_rows; ++row) put_row(last_word());
-    for (; row < height; ++row) put_row(load_short_row(image, source, width) << (8 * back));
+    for (; row < height; ++row) put_row(load_short_row(first, source, width) << (8 * back));
 }
 
-// Any other image, in a function of its own: the actors' puts then need none of its
-// registers.
 template <typename Combine>
-[[gnu::noinline]] void put_any_rows(std::uint8_t* screen, int x, int y, const Image& image,
-                                    Combine combine) {
+void put_any_rows(std::uint8_t* screen, int x, int y, const Image& image, Combine combine) {
     const int width = image.width;
     const int left = width % word_pixels;
     const int back =
         width < word_pixels ? std::max(0, x + word_pixels - screen_width) : word_pixels - left;
     put_sized_rows(screen, x, y, image, combine, width, image.height, back);
-}
-
-// The actors of play are 7x12 images. Away from the screen's right edge their rows are the
-// words from x on: most puts are those, and one test of the size and the place tells them.
-constexpr int actor_width = 7;
-constexpr int actor_height = 12;
-
-bool actor_put(int x, int y, const Image& image) {
-    return image.width == actor_width && image.height == actor_height &&
-           image.pixels.size() == std::size_t{actor_width * actor_height} && x >= 0 && y >= 0 &&
-           x <= screen_width - word_pixels && y <= screen_height - actor_height;
-}
-
-template <typename Combine>
-void put_rows(std::uint8_t* screen, int x, int y, const Image& image, bool actor, Combine combine) {
-    if (actor) {
-        put_sized_rows(screen, x, y, image, combine, std::integral_constant<int, actor_width>{},
-                       std::integral_constant<int, actor_height>{},
-                       std::integral_constant<int, 0>{});
-    } else {
-        put_any_rows(screen, x, y, image, combine);
-    }
 }
 
 // PRESET's image inverted: 3 - i for each pixel, which for the pixels 0 to 3 is 3 XOR i.
@@ -458,29 +434,39 @@ Image Video::capture_image(int x1, int y1, int x2, int y2) const {
     return image;
 }
 
-void Video::put_image(int x, int y, const Image& image, PutAction action) {
+// An actor's rows are words from x on, its last row the word that ends with its last
+// pixel: the image's 84 bytes hold no eighth one after it.
+void Video::xor_actor(int x, int y, const Image& image) {
+    static_assert(actor_row_bytes == word_pixels && actor_width < word_pixels &&
+                  actor_height * actor_width >= word_pixels);
+    put_sized_rows(
+        graphics_.data(), x, y, image, [](Word s, Word i) { return s ^ i; },
+        std::integral_constant<int, actor_width>{}, std::integral_constant<int, actor_height>{},
+        std::integral_constant<int, 0>{});
+    changed_visible();
+}
+
+void Video::put_any_image(int x, int y, const Image& image, PutAction action) {
     // DEPARTURE(machine-faults): an image that does not fit on the screen is a MachineFault.
-    const bool actor = actor_put(x, y, image);
-    if (mode_ != ScreenMode::Graphics ||
-        (!actor && (!well_formed(image) || !fits_on_screen(x, y, image)))) {
+    if (mode_ != ScreenMode::Graphics || !well_formed(image) || !fits_on_screen(x, y, image)) {
         refuse_put(mode_, x, y, image);
     }
     std::uint8_t* screen = graphics_.data();
     switch (action) {
         case PutAction::Xor:
-            put_rows(screen, x, y, image, actor, [](Word s, Word i) { return s ^ i; });
+            put_any_rows(screen, x, y, image, [](Word s, Word i) { return s ^ i; });
             break;
         case PutAction::Pset:
-            put_rows(screen, x, y, image, actor, [](Word, Word i) { return i; });
+            put_any_rows(screen, x, y, image, [](Word, Word i) { return i; });
             break;
         case PutAction::Preset:
-            put_rows(screen, x, y, image, actor, [](Word, Word i) { return inverted(i); });
+            put_any_rows(screen, x, y, image, [](Word, Word i) { return inverted(i); });
             break;
         case PutAction::Or:
-            put_rows(screen, x, y, image, actor, [](Word s, Word i) { return s | i; });
+            put_any_rows(screen, x, y, image, [](Word s, Word i) { return s | i; });
             break;
         case PutAction::And:
-            put_rows(screen, x, y, image, actor, [](Word s, Word i) { return s & i; });
+            put_any_rows(screen, x, y, image, [](Word s, Word i) { return s & i; });
             break;
     }
     changed_visible();

@@ -86,7 +86,13 @@ class Video {
 
     Image capture_image(int x1, int y1, int x2, int y2) const;
     // The whole image must lie on the screen.
-    void put_image(int x, int y, const Image& image, PutAction action = PutAction::Xor);
+    void put_image(int x, int y, const Image& image, PutAction action = PutAction::Xor) {
+        if (action == PutAction::Xor && mode_ == ScreenMode::Graphics && actor_put(x, y, image)) {
+            xor_actor(x, y, image);
+        } else {
+            put_any_image(x, y, image, action);
+        }
+    }
 
     // The draw-command language: U D L R E F G H moves, C colour, counts, ';' separators.
     void run_draw_string(std::string_view commands);
@@ -128,6 +134,21 @@ class Video {
     void render_rgb(std::vector<std::uint8_t>& rgb) const;  // 3 bytes a pixel, no cursor
 
   private:
+    // The actors of play are 7x12 images, each put with XOR twice a tick to move it. Away
+    // from the screen's right edge every row of one is the machine word of the screen from
+    // x on: one test of the size and the place tells those puts, inline, and they go
+    // straight to their rows. Any other put takes the general way, with its checks.
+    static constexpr int actor_width = 7;
+    static constexpr int actor_height = 12;
+    static constexpr int actor_row_bytes = 8;  // the word of the screen a row is put as
+    static bool actor_put(int x, int y, const Image& image) {
+        return image.width == actor_width && image.height == actor_height &&
+               image.pixels.size() == std::size_t{actor_width * actor_height} && x >= 0 && y >= 0 &&
+               x <= screen_width - actor_row_bytes && y <= screen_height - actor_height;
+    }
+    void xor_actor(int x, int y, const Image& image);
+    void put_any_image(int x, int y, const Image& image, PutAction action);
+
     [[noreturn, gnu::cold]] static void refuse_read(int x, int y);  // a read in text mode
     void plot(int x, int y, int colour);                            // clipped
     void put_character(std::uint8_t code);
