@@ -2,8 +2,8 @@
 // now and the ones waiting after it; an entry leaves the queue when its time is over.
 #pragma once
 
+#include <array>
 #include <cstddef>
-#include <deque>
 
 #include "platform/clock.hpp"
 #include "platform/music.hpp"
@@ -37,7 +37,8 @@ class SoundQueue {
     // When the last queued entry ends (now itself if the queue is empty).
     Micros last_end(Micros now);
 
-    // Adds an entry after those queued; the caller has made room.
+    // Adds an entry after those queued; the caller has made room (a push into a full queue
+    // throws std::logic_error).
     void push(Micros now, const Note& note);
     // Silences the speaker and drops every queued entry.
     void silence(Micros now);
@@ -49,7 +50,13 @@ class SoundQueue {
         Micros start;
         Micros end;
     };
-    std::deque<Entry> entries_;
+    // The entries in a ring of the queue's places, the oldest at first_.
+    const Entry& oldest() const { return ring_[first_]; }
+    const Entry& newest() const { return ring_[(first_ + count_ - 1) % capacity]; }
+
+    std::array<Entry, capacity> ring_{};
+    std::size_t first_ = 0;
+    std::size_t count_ = 0;
     SoundSink* sink_ = nullptr;
 };
 

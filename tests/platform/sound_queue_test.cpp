@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,26 @@ TEST(SoundQueueTest, IsFullAtSixtyFourEntries) {
     EXPECT_FALSE(queue.full(0));
     queue.push(0, {440, 1'000, 0});
     EXPECT_TRUE(queue.full(0));
+    EXPECT_THROW(queue.push(0, {440, 1'000, 0}), std::logic_error);
     EXPECT_FALSE(queue.full(1'000));
+}
+
+// The places are reused as entries leave: the order and the times hold across many more
+// entries than there are places.
+TEST(SoundQueueTest, KeepsItsOrderWhileItsPlacesAreReused) {
+    SoundQueue queue;
+    Micros now = 0;
+    for (int round = 0; round < 5; ++round) {
+        for (int i = 0; i < 50; ++i) queue.push(now, {440, 1'000, 0});
+        EXPECT_EQ(queue.size(now), 50u);
+        EXPECT_EQ(queue.head_end(now), now + 1'000);
+        EXPECT_EQ(queue.last_end(now), now + 50'000);
+        now += 30'500;  // 30 entries have ended, the 31st is sounding
+        EXPECT_EQ(queue.size(now), 20u);
+        EXPECT_EQ(queue.head_end(now), now + 500);
+        now += 19'500;
+        EXPECT_EQ(queue.size(now), 0u);
+    }
 }
 
 // A machine whose host notes the times of its waits for sound.
