@@ -90,11 +90,12 @@ void Runner::write_state(std::ostream& out) const {
 // there ends at the same tick.
 void Runner::check(Machine& machine, CheckPoint where) {
     if (end_at_next_check_ || stop_signal != 0) throw RunEnded{};
-    if (where != CheckPoint::TickEnd) {
-        player_.check(machine);
-        tell_if_script_done();
-    }
-    if (!is_waiting_point(where) || !setup_.waiting_point) return;
+    if (where != CheckPoint::TickEnd && player_.check(machine)) tell_if_script_done();
+    if (is_waiting_point(where) && setup_.waiting_point) hand_on(machine, where);
+}
+
+// The window host's waiting point.
+void Runner::hand_on(Machine& machine, CheckPoint where) {
     try {
         setup_.waiting_point(machine, where);
     } catch (const RunEnded&) {

@@ -80,6 +80,7 @@ class Runner : public Host {
     void trouble(Machine& machine, const std::string& what) override;
 
   private:
+    void hand_on(Machine& machine, CheckPoint where);
     void tell_if_script_done();
     void report_exit();
     TraceTime now() const;

@@ -102,10 +102,14 @@ class ScriptPlayer {
     // One check: fires every event that is due now, one after another. A `now` event is
     // due only at a later check than the one its predecessor fired at. Most checks find
     // nothing due: they end at the comparison with the moment the player next has work.
-    void check(Machine& machine) {
+    // Whether this one had work (only then can the script have come to its end).
+    bool check(Machine& machine) {
         ++checks_;
-        if (machine.clock.now() >= wake_at_time_ || machine.ticks_started() >= wake_at_tick_)
-            fire_due_events(machine);
+        if (machine.clock.now() < wake_at_time_ && machine.ticks_started() < wake_at_tick_) {
+            return false;
+        }
+        fire_due_events(machine);
+        return true;
     }
     // A screen change: the next event fires right here if it waits for this screen.
     void screen_changed(Machine& machine, const ScreenChange& change);
