@@ -25,6 +25,12 @@ constexpr std::string_view step_right = "Q";
 constexpr std::string_view jump = " ";
 constexpr std::string_view escape = "\x1b";
 
+// The key polled now becomes the last key, normalised.
+void poll_last_key(Game& game) {
+    game.s.last_key = game.m.poll_key();
+    normalise_key(game.s.last_key);
+}
+
 void start_climb(GameState& s, float direction) {
     s.hero_state = hero::climbing;
     s.vertical_direction = direction;
@@ -39,7 +45,7 @@ void start_jump(GameState& s) {
 TickStep keyboard_standing_step(Game& game) {
     GameState& s = game.s;
     // In room 4 the invisible-ladder device has already polled this tick's key.
-    if (s.room_number != room::invisible_ladders) s.last_key = normalise_key(game.m.poll_key());
+    if (s.room_number != room::invisible_ladders) poll_last_key(game);
     const std::string& key = s.last_key;  // walking never changes it
 
     if (key == escape) return TickStep::hand_over(Screen::Menu);
@@ -113,7 +119,7 @@ void discard_key(Game& game) {
 
 void read_climbing_key(Game& game) {
     GameState& s = game.s;
-    s.last_key = normalise_key(game.m.poll_key());
+    poll_last_key(game);
     if (s.last_key == climb_up)
         s.vertical_direction = -1;
     else if (s.last_key == climb_down)
@@ -129,7 +135,7 @@ void read_riding_input(Game& game) {
         s.walk_direction = stick_direction(s.stick_x);
         return;
     }
-    s.last_key = normalise_key(game.m.poll_key());
+    poll_last_key(game);
     if (s.last_key.empty()) return;
     s.walk_direction = 0;
     if (s.last_key == walk_left) s.walk_direction = -1;
@@ -149,7 +155,8 @@ float invisible_ladder_request(Game& game) {
         s.last_key = key;
         return 0;
     }
-    s.last_key = normalise_key(key);
+    s.last_key = key;
+    normalise_key(s.last_key);
     if (s.last_key == climb_up) return -1;
     if (s.last_key == climb_down) return 1;
     return 0;

@@ -8,10 +8,10 @@
 
 namespace kib {
 
-// Key normalisation: an extended key keeps only its scan-code character.
-inline std::string normalise_key(std::string key) {
+// Key normalisation: an extended key keeps only its scan-code character. The key is
+// changed where it stands: the game keeps it as it polls it, every tick.
+inline void normalise_key(std::string& key) {
     if (key.size() == 2) key.erase(0, 1);
-    return key;
 }
 
 TickStep standing_step(Game& game);  // states 0, 5, 7 and any other

@@ -215,7 +215,10 @@ TEST(NormaliseKey, ExtendedKeysKeepTheirScanCode) {
         {" ", " "},        {"\x1b", "\x1b"},   {"K", "K"},
         {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(normalise_key(c.key), c.normalised);
+    for (Case c : cases) {
+        normalise_key(c.key);
+        EXPECT_EQ(c.key, c.normalised);
+    }
 }
 
 }  // namespace
