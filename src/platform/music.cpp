@@ -148,8 +148,8 @@ class MusicParser {
             fail("note outside octaves 0-6");
         std::optional<int> length = number("note length", length_range);
         Micros total = length_of(length.value_or(state_.default_length), dots());
-        Micros sound =
-            std::llround(static_cast<double>(total) * sounding_eighths(state_.articulation) / 8.0);
+        Micros sound = nearest_micros(static_cast<double>(total) *
+                                      sounding_eighths(state_.articulation) / 8.0);
         notes_.push_back({note_frequency(octave, semitone), sound, total - sound});
     }
 
@@ -165,7 +165,7 @@ class MusicParser {
         double seconds = (4.0 / length) * (60.0 / state_.tempo) * std::pow(1.5, dot_count);
         double micros = seconds * 1e6;
         if (!(micros <= static_cast<double>(longest_note_us))) fail("a note longer than an hour");
-        return std::llround(micros);
+        return nearest_micros(micros);
     }
 
     int dots() {
@@ -226,7 +226,17 @@ float note_frequency(int octave, int semitone) {
 
 Micros tone_duration(float duration_ticks) {
     constexpr double clock_ticks_per_second = 18.2;
-    return std::llround(static_cast<double>(duration_ticks) * 1e6 / clock_ticks_per_second);
+    return nearest_micros(static_cast<double>(duration_ticks) * 1e6 / clock_ticks_per_second);
+}
+
+Micros nearest_micros(double micros) {
+    constexpr double exact_below = 4503599627370496.0;  // 2^52: every fraction is kept
+    if (!(std::fabs(micros) < exact_below)) return std::llround(micros);
+    const auto whole = static_cast<Micros>(micros);               // towards zero
+    const double fraction = micros - static_cast<double>(whole);  // exact
+    if (fraction >= 0.5) return whole + 1;
+    if (fraction <= -0.5) return whole - 1;
+    return whole;
 }
 
 }  // namespace kib

@@ -45,6 +45,11 @@ inline constexpr Micros longest_note_us = Micros{3600} * 1'000'000;
 // A play_tone duration in clock ticks of 1/18.2 s as microseconds.
 Micros tone_duration(float duration_ticks);
 
+// The whole number of microseconds nearest to micros, halves away from zero, as
+// std::llround gives it. A footstep's tone asks this every third tick: for any length of
+// sound (below 2^52 us) it takes the fraction apart exactly, without the library call.
+Micros nearest_micros(double micros);
+
 // A duration below this many clock ticks silences the speaker instead.
 inline constexpr float silencing_duration_ticks = 1.0f / 32.0f;
 // The duration the game gives its silencing calls.

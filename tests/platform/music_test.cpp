@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,37 @@ TEST(ToneDurationTest, CountsClockTicksOfOneEighteenPointTwoSecond) {
     EXPECT_EQ(tone_duration(2), 109'890);
     EXPECT_EQ(tone_duration(0.1f), 5'495);
     EXPECT_EQ(tone_duration(0), 0);
+}
+
+// Rounding to whole microseconds gives what std::llround gives: halves away from zero,
+// the doubles just below a half down (where adding 0.5 would round up), and the largest
+// lengths, where a double holds no fraction any more.
+TEST(ToneDurationTest, RoundsToTheNearestMicrosecondAsTheLibraryDoes) {
+    const double below_half = std::nextafter(0.5, 0.0);
+    const std::vector<double> values = {0.0,
+                                        -0.0,
+                                        0.5,
+                                        -0.5,
+                                        1.5,
+                                        2.5,
+                                        -2.5,
+                                        below_half,
+                                        -below_half,
+                                        std::nextafter(2.5, 0.0),
+                                        std::nextafter(2.5, 3.0),
+                                        109'890.10989010989,
+                                        5'494.505494505494,
+                                        4503599627370495.5,
+                                        4503599627370497.0,
+                                        -4503599627370495.5,
+                                        1e17};
+    for (double v : values) EXPECT_EQ(nearest_micros(v), std::llround(v)) << v;
+    for (int ticks = 0; ticks <= 65535; ticks += 7) {
+        for (float part : {0.0f, 0.1f, 0.25f, 0.5f, 0.7f}) {
+            const double micros = (ticks + part) * 1e6 / 18.2;
+            ASSERT_EQ(nearest_micros(micros), std::llround(micros)) << ticks << " + " << part;
+        }
+    }
 }
 
 }  // namespace
