@@ -16,13 +16,17 @@ constexpr float highest_frequency = 32767;
 constexpr float longest_tone_ticks = 65535;
 
 // DEPARTURE(machine-faults): a tone outside 37-32767 Hz or 0-65535 ticks is a MachineFault
-// (one line, exit 1), not undefined behaviour.
+// (one line, exit 1), not undefined behaviour. The message is made apart from the test: a
+// footstep's tone is checked every third tick.
+[[noreturn, gnu::cold, gnu::noinline]] void refuse_tone(float frequency, float duration_ticks) {
+    throw MachineFault("play_tone(" + std::to_string(frequency) + ", " +
+                       std::to_string(duration_ticks) + "): outside 37-32767 Hz, 0-65535 ticks");
+}
+
 void check_tone(float frequency, float duration_ticks) {
     if (!(frequency >= lowest_frequency && frequency <= highest_frequency) ||
         !(duration_ticks >= 0 && duration_ticks <= longest_tone_ticks)) {
-        throw MachineFault("play_tone(" + std::to_string(frequency) + ", " +
-                           std::to_string(duration_ticks) +
-                           "): outside 37-32767 Hz, 0-65535 ticks");
+        refuse_tone(frequency, duration_ticks);
     }
 }
 
