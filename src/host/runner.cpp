@@ -94,8 +94,9 @@ void Runner::check(Machine& machine, CheckPoint where) {
     if (is_waiting_point(where) && setup_.waiting_point) hand_on(machine, where);
 }
 
-// The window host's waiting point.
-void Runner::hand_on(Machine& machine, CheckPoint where) {
+// The window host's waiting point. Kept out of the check, which every run makes several
+// times a tick: the check itself then needs no stack frame for the call.
+[[gnu::noinline]] void Runner::hand_on(Machine& machine, CheckPoint where) {
     try {
         setup_.waiting_point(machine, where);
     } catch (const RunEnded&) {
