@@ -74,6 +74,7 @@ TickStep main_tick(Game& game) {
 
 TickStep state_dispatch(Game& game) {
     const float state = game.s.hero_state;
+    if (state == hero::standing) return standing_step(game);  // most ticks: asked first
     if (state == hero::falling) return falling_step(game);
     if (state == hero::jumping) return jumping_step(game);
     if (state == hero::climbing) return climbing_step(game);
