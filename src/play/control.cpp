@@ -149,13 +149,10 @@ float invisible_ladder_request(Game& game) {
         s.stick_y = game.m.read_joystick_axis(1);
         return stick_direction(s.stick_y);
     }
-    const std::string key = game.m.poll_key();
-    if (key.size() == 1) {
-        // A typed character is left to the standing step.
-        s.last_key = key;
-        return 0;
-    }
-    s.last_key = key;
+    s.last_key = game.m.poll_key();
+    // A typed character is left to the standing step, before normalising could make an
+    // extended key look like it.
+    if (s.last_key.size() == 1) return 0;
     normalise_key(s.last_key);
     if (s.last_key == climb_up) return -1;
     if (s.last_key == climb_down) return 1;
