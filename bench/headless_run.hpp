@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <ostream>
 
-#include "app/game.hpp"
+#include "model/game.hpp"
 #include "host/runner.hpp"
 #include "host/script.hpp"
 #include "platform/machine.hpp"

@@ -7,7 +7,7 @@
 #include <streambuf>
 #include <vector>
 
-#include "app/game.hpp"
+#include "model/game.hpp"
 #include "host/runner.hpp"
 #include "host/script.hpp"
 #include "host/trace.hpp"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/game_state.hpp"
+#include "model/game_state.hpp"
 
 namespace kib {
 

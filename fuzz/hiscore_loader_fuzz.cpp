@@ -25,7 +25,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/game.hpp"
+#include "model/game.hpp"
 #include "platform/disk_file.hpp"
 #include "platform/fault.hpp"
 #include "platform/machine.hpp"

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/game.hpp"
+#include "model/game.hpp"
 #include "host/messages.hpp"
 #include "host/options.hpp"
 #include "host/recorder.hpp"

@@ -61,7 +61,7 @@ Layer layer_of_path(std::string_view path) {
 }
 
 Layer layer_of_include(std::string_view path) {
-    if (path == "app/flow.hpp") return Layer::AppFlow;
+    if (path == "flow/flow.hpp") return Layer::AppFlow;
     const Layer layer = layer_of_path(path);
     return layer == Layer::Main ? Layer::None : layer;
 }

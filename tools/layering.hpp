@@ -13,7 +13,7 @@ namespace kib::layering {
 struct Violation {
     std::string file;     // relative to the checked src/ folder, with '/' separators
     int line = 0;         // 1-based
-    std::string include;  // as written: "app/game.hpp" or <SDL.h>, with its quotes or brackets
+    std::string include;  // as written: "model/game.hpp" or <SDL.h>, with its quotes or brackets
     std::string layer;    // the including file's layer: "platform/", "app/flow.cpp", ...
 
     bool operator==(const Violation&) const = default;
@@ -28,7 +28,7 @@ std::vector<Violation> check_file(std::string_view file, std::string_view text);
 // `src` is not a folder or holds no source file, so a wrong path never passes.
 std::vector<Violation> check_tree(const std::filesystem::path& src);
 
-// "src/platform/video.cpp:3: "app/game.hpp" is not allowed from platform/", the file
+// "src/platform/video.cpp:3: "model/game.hpp" is not allowed from platform/", the file
 // shown under `shown_root`.
 std::string describe(const Violation& violation, std::string_view shown_root);
 

@@ -27,7 +27,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/game.hpp"
+#include "model/game.hpp"
 #include "host/options.hpp"
 #include "host/runner.hpp"
 #include "host/script.hpp"

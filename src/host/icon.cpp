@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/rooms.hpp"
-#include "app/sprites.hpp"
+#include "model/rooms.hpp"
+#include "model/sprites.hpp"
 #include "platform/video.hpp"
 
 namespace kib {

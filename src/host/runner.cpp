@@ -4,7 +4,7 @@
 
 #include <csignal>
 
-#include "app/flow.hpp"
+#include "flow/flow.hpp"
 #include "host/messages.hpp"
 #include "host/trace.hpp"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game.hpp"
+#include "model/game.hpp"
 #include "host/messages.hpp"
 #include "host/recorder.hpp"
 #include "host/script.hpp"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/game_state.hpp"
+#include "model/game_state.hpp"
 #include "host/recorder.hpp"
 #include "platform/clock.hpp"
 #include "platform/machine.hpp"

@@ -3,7 +3,7 @@
 // halftimes all draw them this way.
 #pragma once
 
-#include "app/game.hpp"
+#include "model/game.hpp"
 
 namespace kib {
 

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "app/game.hpp"
+#include "model/game.hpp"
 #include "play/tick_step.hpp"
 
 namespace kib {

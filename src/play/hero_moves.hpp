@@ -2,7 +2,7 @@
 // around him, the climbing move and the input each step reads.
 #pragma once
 
-#include "app/game.hpp"
+#include "model/game.hpp"
 #include "play/tick_step.hpp"
 
 namespace kib {

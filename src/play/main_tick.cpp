@@ -5,8 +5,9 @@
 
 #include "play/devices.hpp"
 #include "play/hero.hpp"
+#include "play/keys.hpp"
 #include "play/robots.hpp"
-#include "progress/completion.hpp"
+
 
 namespace kib {
 

@@ -1,7 +1,7 @@
 // Room play: the main tick, repeated until it hands over to another screen.
 #pragma once
 
-#include "app/game.hpp"
+#include "model/game.hpp"
 #include "play/tick_step.hpp"
 
 namespace kib {

@@ -1,7 +1,7 @@
 // The three Mad Robots: patrol, chase, charge and beam, and the contact test.
 #pragma once
 
-#include "app/game.hpp"
+#include "model/game.hpp"
 #include "play/tick_step.hpp"
 
 namespace kib {

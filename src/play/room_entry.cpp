@@ -6,10 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/scenery.hpp"
+#include "model/scenery.hpp"
 #include "play/actors.hpp"
 #include "play/devices.hpp"
-#include "screens/screens.hpp"
 
 namespace kib {
 

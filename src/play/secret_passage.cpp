@@ -2,7 +2,7 @@
 // against the right edge; standing at the ledge's right end leads to the special room.
 #include <string>
 
-#include "app/scenery.hpp"
+#include "model/scenery.hpp"
 #include "play/actors.hpp"
 #include "play/devices.hpp"
 #include "play/hero_moves.hpp"

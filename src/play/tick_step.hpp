@@ -2,7 +2,7 @@
 // hands over to another screen.
 #pragma once
 
-#include "app/game.hpp"
+#include "model/game.hpp"
 
 namespace kib {
 

@@ -1,18 +1,14 @@
-// Taking a key (points, jingle, the room's last key), and the room's completion: the
-// bonus box counting the oxygen left up in hundreds.
+// The room's completion: the bonus box counting the oxygen left up in hundreds.
 #include "progress/completion.hpp"
 
 #include <string_view>
 
-#include "app/scenery.hpp"
-#include "play/actors.hpp"
+#include "model/scenery.hpp"
 
 namespace kib {
 
 namespace {
 
-constexpr float key_points = 250;
-constexpr std::string_view key_jingle = "MBO3L32CFAO4C8";
 constexpr int count_step = 100;  // the count-up shows the bonus in hundreds
 constexpr float count_tone_frequency = 200;
 constexpr float count_tone_ticks = 2;
@@ -31,23 +27,6 @@ void show_bonus_figure(Game& game, float figure) {
 }
 
 }  // namespace
-
-// The key lies exactly where the hero stands: the hero is lifted off, the key erased,
-// the hero put back.
-TickStep key_pick_up(Game& game) {
-    auto& m = game.m;
-    auto& s = game.s;
-    put_hero(game);
-    m.video.put_image(px(s.hero_x), px(s.hero_y), game.sprites.key);
-    put_hero(game);
-    if (game.sound_is_on()) m.play_music_string(key_jingle);
-    s.score += key_points;
-    m.video.set_text_position(25, 32);
-    m.video.print_number(s.score);
-    s.keys_taken += 1;
-    if (s.keys_taken != game.rooms.room(s.room_number).key_count) return TickStep::on();
-    return TickStep::hand_over(Screen::Bonus);
-}
 
 Screen room_completion(Game& game) {
     auto& m = game.m;

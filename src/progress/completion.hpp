@@ -1,14 +1,9 @@
-// Keys, the room's completion and its bonus.
+// The room's completion and its bonus.
 #pragma once
 
-#include "app/game.hpp"
-#include "play/tick_step.hpp"
+#include "model/game.hpp"
 
 namespace kib {
-
-// Main tick step 3 found the hero on a key: takes it. Hands over to the bonus when it
-// was the room's last key, otherwise the tick goes on.
-TickStep key_pick_up(Game& game);
 
 // The bonus box and count, then room entry.
 Screen room_completion(Game& game);

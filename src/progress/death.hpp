@@ -1,7 +1,7 @@
 // The four deaths, each with its scene, and their common ending.
 #pragma once
 
-#include "app/game.hpp"
+#include "model/game.hpp"
 
 namespace kib {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/scenery.hpp"
+#include "model/scenery.hpp"
 #include "progress/hiscore_file.hpp"
 
 namespace kib {

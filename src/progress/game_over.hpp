@@ -1,7 +1,7 @@
 // Game over and high-score entry.
 #pragma once
 
-#include "app/game.hpp"
+#include "model/game.hpp"
 
 namespace kib {
 

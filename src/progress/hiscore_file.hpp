@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/game.hpp"
-#include "app/hiscore_table.hpp"
+#include "model/game.hpp"
+#include "model/hiscore_table.hpp"
 
 namespace kib {
 

@@ -2,7 +2,7 @@
 // a mover that keeps under him as he walks onto it.
 #pragma once
 
-#include "app/game.hpp"
+#include "model/game.hpp"
 
 namespace kib {
 

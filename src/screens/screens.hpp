@@ -1,11 +1,10 @@
-// The screens outside room play: instructions, title, menu, escape, halftimes, and
-// the special room's scenery.
+// The screens outside room play: instructions, title, menu, escape, halftimes.
 #pragma once
 
 #include <string>
 
-#include "app/game.hpp"
-#include "app/scenery.hpp"
+#include "model/game.hpp"
+#include "model/scenery.hpp"
 
 namespace kib {
 
@@ -32,9 +31,6 @@ Screen escape_sequence(Game& game);
 Screen halftime(Game& game);
 // Runs halftime 1-5 alone (the escape sequence chooses which).
 void run_halftime(Game& game, int number);
-
-// The special room's scenery and hint text (room drawing for room 6).
-void draw_special_room(Game& game);
 
 // The menu's box and its five lines for the current settings (the title draws it too).
 void draw_menu(Game& game);

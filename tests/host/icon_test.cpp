@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "app/rooms.hpp"
-#include "app/sprites.hpp"
+#include "model/rooms.hpp"
+#include "model/sprites.hpp"
 #include "platform/video.hpp"
 #include "support/case_names.hpp"
 

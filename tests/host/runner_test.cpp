@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game.hpp"
+#include "model/game.hpp"
 #include "host/recorder.hpp"
 #include "host/script.hpp"
 #include "platform/machine.hpp"

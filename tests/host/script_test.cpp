@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game.hpp"
+#include "model/game.hpp"
 #include "host/runner.hpp"
 #include "platform/fault.hpp"
 #include "platform/keyboard.hpp"

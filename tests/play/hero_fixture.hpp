@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/scenery.hpp"
+#include "model/scenery.hpp"
 #include "support/game_fixture.hpp"
 
 namespace kib::testing {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/scenery.hpp"
+#include "model/scenery.hpp"
 #include "support/game_fixture.hpp"
 
 namespace kib {

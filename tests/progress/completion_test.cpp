@@ -2,6 +2,7 @@
 // key of each room, the bonus box counting the oxygen left in hundreds, and the rooms
 // that follow.
 #include "progress/completion.hpp"
+#include "play/keys.hpp"
 
 #include <gtest/gtest.h>
 

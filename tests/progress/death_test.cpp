@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "play/room_entry.hpp"
+#include "play/keys.hpp"
 #include "progress/completion.hpp"
 #include "support/case_names.hpp"
 #include "support/progress_fixture.hpp"

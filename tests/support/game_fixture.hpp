@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "app/flow.hpp"
-#include "app/game.hpp"
+#include "flow/flow.hpp"
+#include "model/game.hpp"
 #include "platform/machine.hpp"
 #include "play/main_tick.hpp"
 #include "play/robots.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/rooms.hpp"
+#include "model/rooms.hpp"
 
 namespace kib::testing {
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/flow.hpp"
+#include "flow/flow.hpp"
 #include "support/game_fixture.hpp"
 #include "support/screen_reading.hpp"
 

@@ -28,7 +28,7 @@ const Case cases[] = {
     {"platform/text_file.cpp", "#include <unistd.h>", true},
     {"platform/video.cpp", "#include \"app/game.hpp\"", false},
     {"platform/video.cpp", "#include <png.h>", false},
-    {"app/game.hpp", "#include \"platform/machine.hpp\"", true},
+    {"model/game.hpp", "#include \"platform/machine.hpp\"", true},
     {"app/game.cpp", "#include \"app/rooms.hpp\"", true},
     {"app/game.cpp", "#include \"play/main_tick.hpp\"", false},
     {"app/rooms.cpp", "#include \"screens/screens.hpp\"", false},
@@ -145,8 +145,8 @@ class LayeringTree : public ::testing::Test {
     void write_clean_tree() {
         write("platform/video.hpp", "#pragma once\n#include <cstdint>\n");
         write("platform/video.cpp", "#include \"platform/video.hpp\"\n\n#include <cstring>\n");
-        write("app/game.hpp", "#pragma once\n#include \"platform/video.hpp\"\n");
-        write("app/flow.hpp", "#pragma once\n#include \"app/game.hpp\"\n");
+        write("model/game.hpp", "#pragma once\n#include \"platform/video.hpp\"\n");
+        write("flow/flow.hpp", "#pragma once\n#include \"app/game.hpp\"\n");
         write("app/flow.cpp",
               "#include \"app/flow.hpp\"\n"
               "#include \"play/main_tick.hpp\"\n"

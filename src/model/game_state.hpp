@@ -10,7 +10,7 @@
 #include <xmmintrin.h>
 #endif
 
-#include "app/hiscore_table.hpp"
+#include "model/hiscore_table.hpp"
 
 namespace kib {
 

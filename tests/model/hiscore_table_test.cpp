@@ -1,5 +1,5 @@
 // The high-score table: which place a final score earns, and how a new entry is put in.
-#include "app/hiscore_table.hpp"
+#include "model/hiscore_table.hpp"
 
 #include <gtest/gtest.h>
 

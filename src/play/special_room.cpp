@@ -4,7 +4,8 @@
 #include <array>
 #include <string_view>
 
-#include "screens/screens.hpp"
+#include "model/scenery.hpp"
+#include "play/room_entry.hpp"
 
 namespace kib {
 

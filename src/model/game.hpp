@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/game_state.hpp"
-#include "app/rooms.hpp"
-#include "app/sprites.hpp"
+#include "model/game_state.hpp"
+#include "model/rooms.hpp"
+#include "model/sprites.hpp"
 #include "platform/machine.hpp"
 
 namespace kib {

@@ -1,6 +1,6 @@
 // Game values become pixel coordinates by rounding to the nearest whole number, halves
 // away from zero; whole values stand as they are.
-#include "app/game_state.hpp"
+#include "model/game_state.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Start-up and the hand-over between screens.
 #pragma once
 
-#include "app/game.hpp"
+#include "model/game.hpp"
 
 namespace kib {
 

@@ -1,6 +1,6 @@
 // The game's data: the sprite draw strings, the per-room tables and the room layouts,
 // in the one order the program reads them.
-#include "app/rooms.hpp"
+#include "model/rooms.hpp"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 // Start-up's steps and the dispatcher: the one place that knows every screen and runs
 // each in turn until the program ends.
-#include "app/flow.hpp"
+#include "flow/flow.hpp"
 
 #include "play/devices.hpp"
 #include "play/main_tick.hpp"

@@ -1,6 +1,6 @@
 // Platforms and ladders drawn on the graphics screen: a platform's two white lines, a
 // ladder's stack of boxes from its draw string.
-#include "app/scenery.hpp"
+#include "model/scenery.hpp"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
 // The high-score table's rules: the place a score earns, inserting an entry, the default
 // table.
-#include "app/hiscore_table.hpp"
+#include "model/hiscore_table.hpp"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
 // The sprites are drawn, not stored: each draw string runs on the blank screen from
 // (1, 1) and the rectangle it painted becomes the image.
-#include "app/sprites.hpp"
+#include "model/sprites.hpp"
 
-#include "app/rooms.hpp"
+#include "model/rooms.hpp"
 
 namespace kib {
 

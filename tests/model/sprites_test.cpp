@@ -1,13 +1,13 @@
 // The images made at start-up, pixel for pixel, and the men-left icon drawn from its
 // string.
-#include "app/sprites.hpp"
+#include "model/sprites.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/rooms.hpp"
+#include "model/rooms.hpp"
 #include "platform/video.hpp"
 
 namespace kib {

@@ -1,5 +1,5 @@
 // Screen changes reported to the host, their extra field as text or as a whole number.
-#include "app/game.hpp"
+#include "model/game.hpp"
 
 #include <cmath>
 #include <string>

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "screens/screens.hpp"
+#include "play/room_entry.hpp"
 #include "support/pixel_case.hpp"
 #include "support/screen_fixture.hpp"
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "app/flow.hpp"
-#include "app/game.hpp"
+#include "flow/flow.hpp"
+#include "model/game.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/machine.hpp"
 #include "support/fake_host.hpp"

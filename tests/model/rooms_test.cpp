@@ -1,5 +1,5 @@
 // The per-room tables read at start-up and the layout reader over the room layouts.
-#include "app/rooms.hpp"
+#include "model/rooms.hpp"
 
 #include <gtest/gtest.h>
 
