@@ -73,7 +73,7 @@ void Runner::run() {
 
 void Runner::report_exit() {
     try {
-        game_.m.report_screen({"exit", "", "", false});
+        game_.m.report_screen(screen_change(Screen::Exit));
     } catch (const RunEnded&) {
         // A script that waits for the exit may end the run there; it is ending anyway.
     }
@@ -115,7 +115,7 @@ void Runner::empty_poll(Machine& machine) {
 }
 
 void Runner::screen_changed(Machine& machine, const ScreenChange& change) {
-    if (change.screen == "exit") exit_reported_ = true;
+    if (screen_named(change.screen) == Screen::Exit) exit_reported_ = true;
     if (trace_) trace_->screen(change, now());
     player_.screen_changed(machine, change);
     tell_if_script_done();

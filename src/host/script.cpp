@@ -16,6 +16,7 @@
 
 #include "host/messages.hpp"
 #include "host/png.hpp"
+#include "model/screens.hpp"
 #include "platform/fault.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/machine.hpp"
@@ -24,35 +25,12 @@ namespace kib {
 
 namespace {
 
-// The screens a script can wait for, and the kind of extra field each carries.
-enum class ScreenValue { None, Number, Cause };
-
-struct ScreenName {
-    std::string_view name;
-    ScreenValue value;
-};
-
-constexpr std::array<ScreenName, 16> screen_names = {{
-    {"instructions", ScreenValue::None},
-    {"load-prompt", ScreenValue::None},
-    {"title", ScreenValue::None},
-    {"menu", ScreenValue::None},
-    {"level-prompt", ScreenValue::None},
-    {"room", ScreenValue::Number},
-    {"restart", ScreenValue::Number},
-    {"bonus", ScreenValue::None},
-    {"death", ScreenValue::Cause},
-    {"gameover", ScreenValue::None},
-    {"hiscore-entry", ScreenValue::None},
-    {"table", ScreenValue::None},
-    {"escape", ScreenValue::None},
-    {"halftime", ScreenValue::Number},
-    {"award", ScreenValue::None},
-    {"exit", ScreenValue::None},
-}};
-
-constexpr std::array<std::string_view, 4> death_causes = {"caught", "long-fall", "bottom",
-                                                          "oxygen"};
+// Whether a screen's extra field is one of its causes (a death's), rather than a number.
+bool is_a_cause_of(std::string_view name, std::string_view value) {
+    return std::any_of(std::begin(screen_names), std::end(screen_names), [&](const auto& row) {
+        return row.name == name && !row.cause.empty() && row.cause == value;
+    });
+}
 
 // The longest time a script may name: a little over a year of play.
 constexpr double longest_time_ms = 4e10;
@@ -202,20 +180,15 @@ class LineParser {
     void parse_screen(std::string_view text, ScriptEvent& event) const {
         auto colon = text.find(':');
         std::string_view name = text.substr(0, colon);
-        auto known = std::find_if(screen_names.begin(), screen_names.end(),
-                                  [&](const ScreenName& s) { return s.name == name; });
-        if (known == screen_names.end()) fail(quoted_excerpt(name) + " is not a screen");
-        event.screen = known->name;
+        const std::optional<Screen> known = screen_named(name);
+        if (!known) fail(quoted_excerpt(name) + " is not a screen");
+        const ScreenName& row = *screen_name_of(*known);
+        event.screen = row.name;
         if (colon == std::string_view::npos) return;
 
-        if (known->value == ScreenValue::None) {
-            fail("the screen '" + std::string(name) + "' has no value to match");
-        }
+        if (row.field.empty()) fail("the screen '" + std::string(name) + "' has no value to match");
         std::string_view value = text.substr(colon + 1);
-        bool fits =
-            known->value == ScreenValue::Number
-                ? all_digits(value)
-                : std::find(death_causes.begin(), death_causes.end(), value) != death_causes.end();
+        const bool fits = row.cause.empty() ? all_digits(value) : is_a_cause_of(name, value);
         if (!fits) {
             fail(quoted_excerpt(value) + " is not a value of the screen '" + std::string(name) +
                  "'");

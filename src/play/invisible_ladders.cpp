@@ -98,7 +98,7 @@ TickStep invisible_ladder_device(Game& game) {
         start_invisible_climb(game, request);
         return TickStep::on();
     }
-    report_screen(game, "award");
+    report_screen(game, Screen::Award);
     start_invisible_climb(game, request);
     extra_award(game);
     // No robot moves in this tick; the climb goes on down at once.

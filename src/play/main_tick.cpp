@@ -8,7 +8,6 @@
 #include "play/keys.hpp"
 #include "play/robots.hpp"
 
-
 namespace kib {
 
 namespace {

@@ -151,15 +151,16 @@ Screen room_entry(Game& game) {
     return special_room_entry(game);
 }
 
+// Room entry goes on here too: both are reported as the room they enter.
 Screen special_room_entry(Game& game) {
-    report_screen(game, "room", "room", game.s.room_number);
+    report_screen(game, Screen::RoomEntry, game.s.room_number);
     draw_room(game);
     write_status_line(game);
     return fill_room(game);
 }
 
 Screen room_restart(Game& game) {
-    report_screen(game, "restart", "room", game.s.room_number);
+    report_screen(game, Screen::Restart, game.s.room_number);
     return fill_room(game);
 }
 

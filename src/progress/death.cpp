@@ -61,7 +61,7 @@ void clear_robots_and_keys(Game& game) {
 // The hero turns into his inverted image while the speaker wails.
 Screen death_caught(Game& game) {
     auto& m = game.m;
-    report_screen(game, "death", "cause", "caught");
+    report_screen(game, Screen::DeathCaught);
     put_hero(game);
     put_at_hero(game, game.sprites.inverted_hero);
     m.play_music_string(foreground_music);
@@ -77,7 +77,7 @@ Screen death_caught(Game& game) {
 }
 
 Screen death_long_fall(Game& game) {
-    report_screen(game, "death", "cause", "long-fall");
+    report_screen(game, Screen::DeathLongFall);
     if (game.sound_is_on()) {
         game.m.play_tone(crash_frequency, crash_ticks);
         game.m.play_tone(thud_frequency, thud_ticks);
@@ -88,13 +88,13 @@ Screen death_long_fall(Game& game) {
 
 // The falling or jumping step has already taken the hero off the screen.
 Screen death_bottom(Game& game) {
-    report_screen(game, "death", "cause", "bottom");
+    report_screen(game, Screen::DeathBottom);
     game.m.pause(scene_pause_iterations);
     return death_common_ending(game);
 }
 
 Screen death_oxygen(Game& game) {
-    report_screen(game, "death", "cause", "oxygen");
+    report_screen(game, Screen::DeathOxygen);
     show_wide_image(game, game.sprites.cyan_hero);
     return death_common_ending(game);
 }

@@ -59,7 +59,7 @@ std::string type_name(Game& game) {
 
 Screen game_over(Game& game) {
     auto& m = game.m;
-    report_screen(game, "gameover");
+    report_screen(game, Screen::GameOver);
     draw_text_box(m.video, 120, 90, 204, 108);
     m.video.set_text_position(13, 17);
     m.video.print_text("GAME OVER", LineEnd::NewLine);
@@ -74,7 +74,7 @@ Screen hiscore_entry(Game& game) {
     auto& s = game.s;
     const int place = s.hiscores.place_for(s.score);
     if (place == 0) return Screen::Menu;  // only game over leads here, with a place
-    report_screen(game, "hiscore-entry");
+    report_screen(game, Screen::HiscoreEntry);
     video.clear_screen();
     video.set_text_position(10, 12);
     video.print_text("High Score !!", LineEnd::NewLine);

@@ -144,7 +144,7 @@ HighScoreTable read_or_replace(Game& game) {
 void wait_for_any_key(Game& game) {
     auto& m = game.m;
     m.flush_keyboard();
-    report_screen(game, "load-prompt");
+    report_screen(game, Screen::LoadPrompt);
     m.video.set_text_position(25, 26);
     m.video.print_text("Press any key to Continue...");
     while (m.poll_key().empty()) {
@@ -170,7 +170,7 @@ void save_hiscores(Game& game) {
 
 Screen table_screen(Game& game) {
     auto& video = game.video();
-    report_screen(game, "table");
+    report_screen(game, Screen::Table);
     video.clear_screen();
     video.set_text_position(5, 14);
     video.print_text("High Scores", LineEnd::NewLine);

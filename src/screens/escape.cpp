@@ -19,7 +19,7 @@ int halftime_for_level(float level) {
 }  // namespace
 
 Screen escape_sequence(Game& game) {
-    report_screen(game, "escape");
+    report_screen(game, Screen::Escape);
     Video& video = game.video();
     video.clear_screen();
     video.set_text_position(5, 1);

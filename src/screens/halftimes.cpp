@@ -337,7 +337,7 @@ void place_actors(Game& game, const Halftime& h) {
 void run_halftime(Game& game, int number) {
     if (number < 1 || number > static_cast<int>(halftimes().size()))
         throw std::out_of_range("no halftime " + std::to_string(number));
-    report_screen(game, "halftime", "number", static_cast<float>(number));
+    report_screen(game, Screen::Halftime, static_cast<float>(number));
     const Halftime& h = halftimes()[number - 1];
 
     // The escape screen stays: the scenery goes on top of it.

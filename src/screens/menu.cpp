@@ -108,7 +108,7 @@ bool is_key(const std::string& key, char capital) {
 
 // Esc: back to the 80-column text screen, cleared, and the program ends.
 Screen leave_program(Game& game) {
-    report_screen(game, "exit");
+    report_screen(game, Screen::Exit);
     game.video().set_screen_mode(ScreenMode::Text, 0, 0);
     game.video().clear_screen();
     return Screen::Exit;
@@ -129,7 +129,7 @@ void draw_menu(Game& game) {
 }
 
 Screen menu(Game& game) {
-    report_screen(game, "menu");
+    report_screen(game, Screen::Menu);
     draw_menu(game);
     game.s.typed_code.clear();
     return Screen::MenuWait;
@@ -154,7 +154,7 @@ Screen menu_wait(Game& game) {
 }
 
 Screen new_game(Game& game) {
-    report_screen(game, "level-prompt");
+    report_screen(game, Screen::LevelPrompt);
     GameState& s = game.s;
     Video& video = game.video();
     video.clear_screen();

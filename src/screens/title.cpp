@@ -91,7 +91,7 @@ void play_title_tune(Game& game) {
 }
 
 Screen title_screen(Game& game) {
-    report_screen(game, "title");
+    report_screen(game, Screen::Title);
     Video& video = game.video();
     GameState& s = game.s;
 
