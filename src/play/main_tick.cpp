@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "model/scenery.hpp"
 #include "play/devices.hpp"
 #include "play/hero.hpp"
 #include "play/keys.hpp"
@@ -29,7 +30,7 @@ bool oxygen_runs_out(Game& game) {
 void floor_test(Game& game) {
     GameState& s = game.s;
     if (s.hero_state != hero::standing) return;
-    if (game.video().read_pixel(px(s.hero_x + 3), px(s.hero_y + 12)) == 3) return;
+    if (game.video().read_pixel(px(s.hero_x + 3), px(s.hero_y + 12)) == scenery::ground) return;
     s.fall_counter = 0;
     s.hero_state = hero::falling;
     s.walk_direction = 0;
@@ -41,8 +42,9 @@ bool stands_on_key(Game& game) {
     const GameState& s = game.s;
     const Video& v = game.video();
     const int feet = px(s.hero_y + 11);
-    return s.hero_state == hero::standing && v.read_pixel(px(s.hero_x + 3), feet) == 1 &&
-           v.read_pixel(px(s.hero_x + 4), feet) == 0;
+    return s.hero_state == hero::standing &&
+           v.read_pixel(px(s.hero_x + 3), feet) == scenery::ladder &&
+           v.read_pixel(px(s.hero_x + 4), feet) == scenery::empty;
 }
 
 }  // namespace

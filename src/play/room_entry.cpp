@@ -14,6 +14,7 @@ namespace kib {
 
 namespace {
 
+constexpr int elevator_shaft_colour = 2;  // magenta
 constexpr float end_of_group = 999;
 
 // The robots' first directions: robot 1 right, robot 2 left, robot 3 right.
@@ -68,8 +69,8 @@ void draw_ladders(Game& game) {
         int segments = 0;
         for (float c = y1; c <= y2; c += 3) ++segments;
         v.set_pixel(px(x), px(y1), 2);
-        v.run_draw_string(ladder_commands(1, segments));
-        v.draw_line(px(x), px(y2), px(x + 6), px(y2), 1);
+        v.run_draw_string(ladder_commands(scenery::ladder, segments));
+        v.draw_line(px(x), px(y2), px(x + 6), px(y2), scenery::ladder);
     }
 }
 
@@ -82,15 +83,15 @@ void draw_slides(Game& game) {
         const float direction = game.layout.read_number();
         const float foot_x = x + direction * length;
         for (float c = x; c <= x + 4; c += 2)
-            v.draw_line(px(c), px(y), px(c + direction * length), px(y + length), 2);
-        v.draw_line(px(x), px(y), px(x + 4), px(y), 2);
-        v.draw_line(px(foot_x), px(y + length), px(foot_x + 4), px(y + length), 2);
+            v.draw_line(px(c), px(y), px(c + direction * length), px(y + length), scenery::slide);
+        v.draw_line(px(x), px(y), px(x + 4), px(y), scenery::slide);
+        v.draw_line(px(foot_x), px(y + length), px(foot_x + 4), px(y + length), scenery::slide);
     }
 }
 
 // The room's layout from the layout reader: the floor flag, then the groups up to "E".
 void draw_layout(Game& game) {
-    if (game.layout.read_number() == 1) game.video().draw_line(0, 191, 319, 191, 3);
+    if (game.layout.read_number() == 1) game.video().draw_line(0, 191, 319, 191, scenery::ground);
     for (;;) {
         const std::string group = game.layout.read_text();
         if (group == "P")
@@ -170,12 +171,12 @@ void draw_room(Game& game) {
     v.clear_screen();
     if (number == room::elevators) {
         // The elevator shafts.
-        for (int x : {52, 152, 252}) v.draw_box(x, 50, x + 16, 189, 2);
+        for (int x : {52, 152, 252}) v.draw_box(x, 50, x + 16, 189, elevator_shaft_colour);
     } else if (number == room::movers) {
         for (const MoverTrack& mover : mover_tracks) put_mover(game, mover.start_x, mover.row);
         // The ramp between the movers' rows.
-        v.draw_line(157, 81, 203, 74, 3);
-        v.draw_line(157, 82, 203, 75, 3);
+        v.draw_line(157, 81, 203, 74, scenery::ground);
+        v.draw_line(157, 82, 203, 75, scenery::ground);
     } else if (number == room::special) {
         draw_special_room(game);
         return;

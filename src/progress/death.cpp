@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "model/scenery.hpp"
 #include "play/actors.hpp"
 #include "play/devices.hpp"
 
@@ -50,7 +51,7 @@ void clear_robots_and_keys(Game& game) {
     const auto& s = game.s;
     for (int i = 0; i < 3; ++i) put_robot(game, i);
     for (const Point& key : game.rooms.room(s.room_number).keys) {
-        if (video.read_pixel(px(key.x) + 3, px(key.y) + 11) == 1) {
+        if (video.read_pixel(px(key.x) + 3, px(key.y) + 11) == scenery::ladder) {
             video.put_image(px(key.x), px(key.y), game.sprites.key);
         }
     }
