@@ -13,7 +13,8 @@
 
 namespace kib {
 
-// Optional departures from the original, each behind a named switch; all off by default.
+// What the program around the game chooses for it: the departures behind a named switch
+// (all off by default) and the high-score file's path.
 struct GameOptions {
     bool no_flash = false;  // keep the shown background black during the room-4 award show
     std::filesystem::path hiscore_path = "HS.DAT";
@@ -29,7 +30,6 @@ struct Game {
     DataReader layout;  // the layout reader
     GameOptions options;
 
-    Video& video() { return m.video; }
     bool sound_is_on() const { return s.sound_flag == sound_on; }
     bool keyboard_mode() const { return s.control_mode == keyboard_control; }
 };

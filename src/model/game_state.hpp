@@ -28,8 +28,8 @@ inline constexpr float sound_on = 1;          // the sound flag is on only when 
 inline constexpr float keyboard_control = 1;  // any other control mode is the joystick
 inline constexpr float joystick_control = 0;  // what the menu's C switches to from keyboard
 
-// Ticks of oxygen in a room: the oxygen counter counts them up; what is left is the bonus.
-inline constexpr float oxygen_supply = 3000;
+// Main ticks of oxygen in a room: the oxygen counter counts them up; what is left is the bonus.
+inline constexpr float oxygen_supply_ticks = 3000;
 
 struct GameState {
     float room_number = 0;

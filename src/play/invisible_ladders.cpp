@@ -62,7 +62,7 @@ void start_invisible_climb(Game& game, float direction) {
 // The credit line and a light-and-sound show; the points only once per game.
 void extra_award(Game& game) {
     GameState& s = game.s;
-    Video& v = game.video();
+    Video& v = game.m.video;
     v.set_text_position(1, 1);
     v.print_text(credit_line, LineEnd::NewLine);
     // DEPARTURE(no-flash): --no-flash holds the shown background black during the show.

@@ -52,7 +52,7 @@ bool apply_room_code(Game& game) {
 }
 
 void draw_platforms(Game& game) {
-    Video& v = game.video();
+    Video& v = game.m.video;
     for (float x1; (x1 = game.layout.read_number()) != end_of_group;) {
         const float y = game.layout.read_number();
         const float x2 = game.layout.read_number();
@@ -62,7 +62,7 @@ void draw_platforms(Game& game) {
 
 // A ladder is a stack of 7 x 4 cyan boxes, one every third row, and a rung at its foot.
 void draw_ladders(Game& game) {
-    Video& v = game.video();
+    Video& v = game.m.video;
     for (float x; (x = game.layout.read_number()) != end_of_group;) {
         const float y1 = game.layout.read_number();
         const float y2 = game.layout.read_number();
@@ -76,7 +76,7 @@ void draw_ladders(Game& game) {
 
 // A slide is three parallel magenta lines with a five-pixel cap at each end.
 void draw_slides(Game& game) {
-    Video& v = game.video();
+    Video& v = game.m.video;
     for (float x; (x = game.layout.read_number()) != end_of_group;) {
         const float y = game.layout.read_number();
         const float length = game.layout.read_number();
@@ -91,7 +91,7 @@ void draw_slides(Game& game) {
 
 // The room's layout from the layout reader: the floor flag, then the groups up to "E".
 void draw_layout(Game& game) {
-    if (game.layout.read_number() == 1) game.video().draw_line(0, 191, 319, 191, scenery::ground);
+    if (game.layout.read_number() == 1) game.m.video.draw_line(0, 191, 319, 191, scenery::ground);
     for (;;) {
         const std::string group = game.layout.read_text();
         if (group == "P")
@@ -108,7 +108,7 @@ void draw_layout(Game& game) {
 // The steps every way into a room shares: keys, robots and hero at their starts.
 Screen fill_room(Game& game) {
     GameState& s = game.s;
-    Video& v = game.video();
+    Video& v = game.m.video;
     const RoomTable& table = game.rooms.room(s.room_number);
 
     s.keys_in_room = table.key_count;
@@ -166,7 +166,7 @@ Screen room_restart(Game& game) {
 }
 
 void draw_room(Game& game) {
-    Video& v = game.video();
+    Video& v = game.m.video;
     const float number = game.s.room_number;
     v.clear_screen();
     if (number == room::elevators) {
@@ -185,7 +185,7 @@ void draw_room(Game& game) {
 }
 
 void write_status_line(Game& game) {
-    Video& v = game.video();
+    Video& v = game.m.video;
     v.set_text_position(25, 1);
     v.print_text(game.rooms.room(game.s.room_number).name);
     v.set_text_position(25, 26);
@@ -195,7 +195,7 @@ void write_status_line(Game& game) {
 }
 
 void draw_men_left(Game& game) {
-    Video& v = game.video();
+    Video& v = game.m.video;
     v.set_text_position(25, 22);
     v.print_text("    ");
     // One icon for each man besides the one in play, three at most.

@@ -36,7 +36,7 @@ TickStep secret_passage_device(Game& game) {
         s.secret_counter += count_step;
         if (s.secret_counter == reveal_at) {
             put_hero(game);
-            draw_passage(game.video());
+            draw_passage(game.m.video);
             put_hero(game);
         }
         return TickStep::on();

@@ -53,7 +53,7 @@ void draw_lines(Video& video, const auto& lines) {
 }  // namespace
 
 void draw_special_room(Game& game) {
-    Video& video = game.video();
+    Video& video = game.m.video;
     draw_lines(video, lower_floor);
     draw_lines(video, upper_floor);
 

@@ -36,7 +36,7 @@ Screen room_completion(Game& game) {
     m.video.set_text_position(10, 14);
     m.video.print_text("Bonus Points", LineEnd::NewLine);
 
-    const float bonus = oxygen_supply - s.oxygen_counter;
+    const float bonus = oxygen_supply_ticks - s.oxygen_counter;
     const int bonus_hundreds = px(bonus) / count_step;
     for (int k = 1; k <= bonus_hundreds; ++k) {
         show_bonus_figure(game, static_cast<float>(count_step * k));

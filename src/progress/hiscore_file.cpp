@@ -169,7 +169,7 @@ void save_hiscores(Game& game) {
 }
 
 Screen table_screen(Game& game) {
-    auto& video = game.video();
+    auto& video = game.m.video;
     report_screen(game, Screen::Table);
     video.clear_screen();
     video.set_text_position(5, 14);

@@ -20,7 +20,7 @@ int halftime_for_level(float level) {
 
 Screen escape_sequence(Game& game) {
     report_screen(game, Screen::Escape);
-    Video& video = game.video();
+    Video& video = game.m.video;
     video.clear_screen();
     video.set_text_position(5, 1);
     video.print_text("  Congradulations!! You have escaped!!", LineEnd::NewLine);

@@ -92,7 +92,7 @@ void play_title_tune(Game& game) {
 
 Screen title_screen(Game& game) {
     report_screen(game, Screen::Title);
-    Video& video = game.video();
+    Video& video = game.m.video;
     GameState& s = game.s;
 
     draw_title_scene(video);
