@@ -71,8 +71,9 @@ void check_line(std::string_view line, int number) {
 
 // DEPARTURE(hiscore-load-limits): the lines of the data are the game's own or the file
 // is refused, instead of being read as whatever they happen to say.
-// Lines end at CR LF or at a LF alone; the data ends at its first end mark.
-void check_table_lines(std::string_view bytes) {
+// Lines end at CR LF or at a LF alone; the data ends at its first end mark. Returns the
+// number of lines the data holds.
+int check_table_lines(std::string_view bytes) {
     std::string_view data = bytes.substr(0, bytes.find(end_of_file_byte));
     int number = 0;
     while (!data.empty()) {
@@ -81,6 +82,18 @@ void check_table_lines(std::string_view bytes) {
         data.remove_prefix(end == std::string_view::npos ? data.size() : end + 1);
         if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
         check_line(line, ++number);
+    }
+    return number;
+}
+
+// DEPARTURE(hiscore-load-limits): a file that reads as fewer than five entries is a table
+// cut short only when it is empty, holds the end mark, or holds at least one whole entry
+// (a name line and its score line). Anything else short, a one-line note or a key file
+// named as the table by mistake, is refused rather than replaced by the default table.
+void check_cut_short(std::string_view bytes) {
+    if (bytes.empty() || bytes.find(end_of_file_byte) != std::string_view::npos) return;
+    if (check_table_lines(bytes) < 2) {
+        throw NotATable("it holds no whole entry, a name line and its score line");
     }
 }
 
@@ -124,6 +137,14 @@ bool read_table_file(const std::filesystem::path& path, std::string_view bytes,
     }
 }
 
+void refuse_unless_cut_short(const std::filesystem::path& path, std::string_view bytes) {
+    try {
+        check_cut_short(bytes);
+    } catch (const NotATable& e) {
+        throw FileError(path.string() + ": not a high-score table (" + e.what() + ")");
+    }
+}
+
 // Opening the file for appending and closing it at once gives a table without its end
 // mark the mark; a file holding fewer than five entries (a missing one, which the opening
 // would create holding only the mark, too) is then replaced as a whole by the default
@@ -137,6 +158,7 @@ HighScoreTable read_or_replace(Game& game) {
         if (marked != *found) write_table_file(game, marked);
         return table;
     }
+    if (found) refuse_unless_cut_short(path, *found);
     write_table_file(game, hiscore_file_bytes(HighScoreTable::defaults()));
     return HighScoreTable::defaults();
 }

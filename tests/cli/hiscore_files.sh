@@ -69,6 +69,8 @@ refused=(
   "tab.dat|K\tB\r\n 5 \r\n|line 1 holds the byte 9, which no table holds"
   "lone-cr.dat|KIB\r 10000 \r|line 1 holds a carriage return without its line feed"
   "large.dat|$(printf 'L%.0s' {1..4097})|larger than 4096 bytes before its end mark"
+  "id_test.pub|ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAA kib@host\n|it holds no whole entry"
+  "note.txt|buy milk|it holds no whole entry"
 )
 for case in "${refused[@]}"; do
   IFS='|' read -r name bytes reason <<< "$case"
