@@ -1,0 +1,154 @@
+// The operating system as the machine sees it: what a path names, a file made only
+// when its name is free, the one-step replacement, the processes and ages of files.
+#include "platform/system.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace kib {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SystemTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("kib-system-test-" + std::to_string(os::this_process()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(dir_, ignored)) {
+            fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+        }
+        fs::remove_all(dir_, ignored);
+    }
+
+    fs::path path(const std::string& name) const { return dir_ / name; }
+
+    static void put(const fs::path& file, const std::string& bytes) {
+        std::ofstream(file, std::ios::binary) << bytes;
+    }
+    static std::string contents(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(SystemTest, TellsWhatAPathNames) {
+    fs::create_directory(path("folder"));
+    put(path("plain"), "x");
+    put(path("kept"), "x");
+    fs::permissions(path("kept"),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    struct Case {
+        fs::path path;
+        os::FileKind kind;
+        bool read_only;
+    };
+    const Case cases[] = {
+        {path("missing"), os::FileKind::missing, false},
+        {path("plain"), os::FileKind::regular, false},
+        {path("kept"), os::FileKind::regular, true},
+        {path("folder"), os::FileKind::folder, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        std::error_code error;
+        const os::FileFacts facts = os::facts_of(c.path, error);
+        EXPECT_FALSE(error) << error.message();
+        EXPECT_EQ(facts.kind, c.kind);
+        EXPECT_EQ(facts.read_only, c.read_only);
+    }
+}
+
+TEST_F(SystemTest, AFileIsMadeOnlyWhereNothingHasItsName) {
+    put(path("taken"), "kept");
+    std::error_code error;
+    os::NewFile refused = os::NewFile::create(path("taken"), error);
+    EXPECT_FALSE(refused.is_open());
+    EXPECT_EQ(error, std::errc::file_exists) << error.message();
+    EXPECT_EQ(contents(path("taken")), "kept");
+
+    os::NewFile made = os::NewFile::create(path("new"), error);
+    ASSERT_TRUE(made.is_open()) << error.message();
+    EXPECT_FALSE(made.write("new bytes"));
+    EXPECT_FALSE(made.finish());
+    EXPECT_FALSE(made.is_open());
+    EXPECT_EQ(contents(path("new")), "new bytes");
+
+    os::NewFile in_no_folder = os::NewFile::create(path("missing") / "new", error);
+    EXPECT_FALSE(in_no_folder.is_open());
+    EXPECT_TRUE(error);
+    EXPECT_NE(error, std::errc::file_exists);
+}
+
+TEST_F(SystemTest, ReplacesAFileInOneStep) {
+    put(path("old"), "old");
+    put(path("new"), "new");
+    EXPECT_FALSE(os::replace(path("new"), path("old")));
+    EXPECT_EQ(contents(path("old")), "new");
+    EXPECT_FALSE(fs::exists(path("new")));
+
+    put(path("first"), "first");
+    EXPECT_FALSE(os::replace(path("first"), path("not there yet")));
+    EXPECT_EQ(contents(path("not there yet")), "first");
+
+    EXPECT_TRUE(os::replace(path("gone"), path("old")));
+    EXPECT_EQ(contents(path("old")), "new");
+}
+
+TEST_F(SystemTest, ReadsTheStartOfARegularFileOnly) {
+    put(path("table"), "0123456789");
+    fs::create_directory(path("folder"));
+    struct Case {
+        fs::path path;
+        std::size_t limit;
+        os::ReadStatus status;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {path("table"), 4, os::ReadStatus::read, "0123"},
+        {path("table"), 100, os::ReadStatus::read, "0123456789"},
+        {path("missing"), 4, os::ReadStatus::failed, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string() + " " + std::to_string(c.limit));
+        const os::ReadResult result = os::read_without_blocking(c.path, c.limit);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.bytes, c.bytes);
+        EXPECT_EQ(bool(result.error), c.status == os::ReadStatus::failed);
+    }
+    // A folder cannot be opened for reading everywhere; where it can, it is no file.
+    EXPECT_NE(os::read_without_blocking(path("folder"), 4).status, os::ReadStatus::read);
+}
+
+TEST_F(SystemTest, KnowsThisProcessAndTheAgeOfAFile) {
+    EXPECT_TRUE(os::process_runs(os::this_process()));
+    EXPECT_LE(os::this_process(), os::largest_process_id());
+
+    put(path("new"), "x");
+    put(path("old"), "x");
+    fs::last_write_time(path("old"), fs::file_time_type::clock::now() - std::chrono::hours(2));
+    const auto young = os::age_of(path("new"));
+    const auto old = os::age_of(path("old"));
+    ASSERT_TRUE(young && old);
+    EXPECT_LT(*young, std::chrono::minutes(1));
+    EXPECT_GT(*old, std::chrono::minutes(119));
+    EXPECT_LT(*old, std::chrono::minutes(121));
+    EXPECT_EQ(os::age_of(path("missing")), std::nullopt);
+}
+
+}  // namespace
+}  // namespace kib
