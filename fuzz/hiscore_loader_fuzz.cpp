@@ -161,7 +161,7 @@ void check_start_up(std::string_view bytes, bool read, const kib::HighScoreTable
 
     // A new entry, saved: the file is the table in memory, and it loads again.
     game.s.hiscores.insert(1, "FUZZ", 99999);
-    kib::save_hiscores(game);
+    kib::save_hiscores(game, {"FUZZ", 99999});
     check(!host.troubled);
     check(bytes_of(file) == kib::hiscore_file_bytes(game.s.hiscores));
     check(names_in(folder()) == std::set<std::string>{"HS.DAT", "notes.txt"});

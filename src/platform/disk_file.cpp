@@ -207,4 +207,34 @@ void FileStore::write_atomic(const std::filesystem::path& path, std::string_view
     replace_file(path, bytes);
 }
 
+// DEPARTURE(merged-save): two games may end at once. The save locks the table file itself
+// (no lock file beside it), makes sure the file it locked is still the one at the path (a
+// save that finished meanwhile renamed a new one there: that one is locked instead),
+// reads the table on disk again and writes what the change makes of it, then lets the
+// lock go. A table that cannot be locked (gone, unreadable, held too long) is written as
+// the change makes it of nothing, the save's own faults reported as ever.
+std::string FileStore::write_merged(const std::filesystem::path& path, const Merge& merge) {
+    constexpr auto patience = std::chrono::seconds(5);
+    constexpr int attempts = 20;
+    const std::filesystem::path target = file_behind(path);
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        std::error_code error;
+        const os::FileLock lock = os::FileLock::take(target, patience, error);
+        if (error) break;
+        if (!lock.still_at(target)) continue;
+        std::optional<std::string> on_disk;
+        try {
+            on_disk = read(path);
+        } catch (const FileError&) {
+            // No table there now: the change makes one of nothing.
+        }
+        const std::string bytes = merge(on_disk);
+        write_atomic(path, bytes);
+        return bytes;
+    }
+    const std::string bytes = merge(std::nullopt);
+    write_atomic(path, bytes);
+    return bytes;
+}
+
 }  // namespace kib

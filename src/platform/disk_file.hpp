@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,13 @@ class FileStore {
     // replace_file, also refusing more than max_size bytes before the end mark, which
     // read would refuse.
     static void write_atomic(const std::filesystem::path& path, std::string_view bytes);
+
+    // What a save makes of the table on disk (its bytes as read returns them, or nothing
+    // when there is none to read): the bytes to write.
+    using Merge = std::function<std::string(const std::optional<std::string>& on_disk)>;
+    // write_atomic of what merge makes of the file as it is on disk, with the file locked
+    // against other games saving it meanwhile; returns the bytes written.
+    static std::string write_merged(const std::filesystem::path& path, const Merge& merge);
 };
 
 }  // namespace kib

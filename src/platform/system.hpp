@@ -89,4 +89,32 @@ bool process_runs(std::uint64_t process);
 // nothing when it cannot be told.
 std::optional<std::chrono::nanoseconds> age_of(const std::filesystem::path& path);
 
+// The system's advisory lock on a file that exists, the one every game saving the table
+// takes: held by this process until the lock goes out of scope.
+class FileLock {
+  public:
+    // Opens the file and waits for its exclusive lock, trying again every few milliseconds
+    // for at most patience. A missing file is std::errc::no_such_file_or_directory, a wait
+    // that ran out std::errc::timed_out.
+    static FileLock take(const std::filesystem::path& path, std::chrono::milliseconds patience,
+                         std::error_code& error);
+
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&& other) noexcept;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    ~FileLock();
+
+    bool is_held() const;
+    // Whether the file locked is still the one the path names: a save that renamed a new
+    // file over it while this one waited has put another there.
+    bool still_at(const std::filesystem::path& path) const;
+
+  private:
+    FileLock() = default;
+    void release();
+
+    std::intptr_t handle_ = -1;  // a file descriptor, or a handle of the system
+};
+
 }  // namespace kib::os

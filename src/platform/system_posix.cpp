@@ -2,12 +2,14 @@
 // descriptors, fsync and rename, kill(PID, 0), stat.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <limits>
+#include <thread>
 
 #include "platform/system.hpp"
 
@@ -206,6 +208,69 @@ std::optional<std::chrono::nanoseconds> age_of(const std::filesystem::path& path
         return seconds(time.tv_sec) + nanoseconds(time.tv_nsec);
     };
     return at(now) - at(info.st_mtim);
+}
+
+FileLock FileLock::take(const std::filesystem::path& path, std::chrono::milliseconds patience,
+                        std::error_code& error) {
+    error.clear();
+    FileLock lock;
+    // Read only is enough for the lock, and a file the player made read-only opens too.
+    lock.handle_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (lock.handle_ < 0) {
+        error = last_error();
+        return lock;
+    }
+    constexpr auto retry = std::chrono::milliseconds(5);
+    const auto give_up = std::chrono::steady_clock::now() + patience;
+    while (::flock(descriptor(lock.handle_), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            error = last_error();
+            lock.release();
+            return lock;
+        }
+        if (std::chrono::steady_clock::now() >= give_up) {
+            error = std::make_error_code(std::errc::timed_out);
+            lock.release();
+            return lock;
+        }
+        std::this_thread::sleep_for(retry);
+    }
+    return lock;
+}
+
+FileLock::FileLock(FileLock&& other) noexcept : handle_(other.handle_) {
+    other.handle_ = -1;
+}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+    if (this != &other) {
+        release();
+        handle_ = other.handle_;
+        other.handle_ = -1;
+    }
+    return *this;
+}
+
+FileLock::~FileLock() {
+    release();
+}
+
+// Closing the descriptor lets the lock go.
+void FileLock::release() {
+    if (handle_ >= 0) ::close(descriptor(handle_));
+    handle_ = -1;
+}
+
+bool FileLock::is_held() const {
+    return handle_ >= 0;
+}
+
+bool FileLock::still_at(const std::filesystem::path& path) const {
+    struct stat locked {};
+    struct stat named {};
+    if (handle_ < 0 || ::fstat(descriptor(handle_), &locked) != 0) return false;
+    if (::stat(path.c_str(), &named) != 0) return false;
+    return locked.st_dev == named.st_dev && locked.st_ino == named.st_ino;
 }
 
 }  // namespace kib::os

@@ -84,8 +84,9 @@ Screen hiscore_entry(Game& game) {
     video.print_text(" - ");
     video.set_text_position(std::nullopt, std::nullopt, Cursor::Shown);
 
-    s.hiscores.insert(place, type_name(game), s.score);
-    save_hiscores(game);
+    const HighScoreEntry entry{type_name(game), s.score};
+    s.hiscores.insert(place, entry.name, entry.score);
+    save_hiscores(game, entry);
     video.clear_screen();
     return Screen::Table;
 }

@@ -117,13 +117,16 @@ namespace {
 // DEPARTURE(save-failure-goes-on): a table that cannot be written (created at start-up,
 // given its end mark, replaced or saved) ends nothing: the host is told why, the table
 // stays in memory and play goes on.
+void tell_save_failed(Game& game, const FileError& e) {
+    game.m.report_trouble("cannot save the high-score table to " +
+                          game.options.hiscore_path.string() + ": " + e.reason());
+}
+
 void write_table_file(Game& game, std::string_view bytes) {
-    const auto& path = game.options.hiscore_path;
     try {
-        FileStore::write_atomic(path, bytes);
+        FileStore::write_atomic(game.options.hiscore_path, bytes);
     } catch (const FileError& e) {
-        game.m.report_trouble("cannot save the high-score table to " + path.string() + ": " +
-                              e.reason());
+        tell_save_failed(game, e);
     }
 }
 
@@ -186,8 +189,32 @@ void load_hiscores(Game& game) {
 // DEPARTURE(atomic-save): the table is never written over in place; see replace_file.
 // The new table goes to a file beside the old one that then takes its place, so a
 // failed write never loses the table that was there.
-void save_hiscores(Game& game) {
-    write_table_file(game, hiscore_file_bytes(game.s.hiscores));
+// DEPARTURE(merged-save): the new entry goes into the table as it is on disk now, by the
+// table's own ordering, so a game that ended meanwhile keeps its entry too; the table in
+// memory becomes the merged one. With no table on disk to read, this game's table is
+// written as it stands.
+void save_hiscores(Game& game, const HighScoreEntry& new_entry) {
+    HighScoreTable merged = game.s.hiscores;
+    auto merge = [&](const std::optional<std::string>& on_disk) {
+        merged = game.s.hiscores;
+        HighScoreTable found;
+        try {
+            if (on_disk && read_hiscore_bytes(*on_disk, found)) {
+                const int place = found.place_for(new_entry.score);
+                if (place != 0) found.insert(place, new_entry.name, new_entry.score);
+                merged = found;
+            }
+        } catch (const NotATable&) {
+            // No table there now: this game's own is written.
+        }
+        return hiscore_file_bytes(merged);
+    };
+    try {
+        FileStore::write_merged(game.options.hiscore_path, merge);
+        game.s.hiscores = merged;
+    } catch (const FileError& e) {
+        tell_save_failed(game, e);
+    }
 }
 
 Screen table_screen(Game& game) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 namespace kib {
@@ -148,6 +149,35 @@ TEST_F(SystemTest, KnowsThisProcessAndTheAgeOfAFile) {
     EXPECT_GT(*old, std::chrono::minutes(119));
     EXPECT_LT(*old, std::chrono::minutes(121));
     EXPECT_EQ(os::age_of(path("missing")), std::nullopt);
+}
+
+// A lock is held against every other taker (another open of the file, as another game's
+// is) until it goes; a file renamed over the locked one is no longer the one locked.
+TEST_F(SystemTest, ALockKeepsOtherTakersWaitingUntilItGoes) {
+    put(path("table"), "x");
+    std::error_code error;
+    std::optional<os::FileLock> first = os::FileLock::take(path("table"), {}, error);
+    ASSERT_FALSE(error) << error.message();
+    EXPECT_TRUE(first->is_held());
+    EXPECT_TRUE(first->still_at(path("table")));
+
+    const os::FileLock second =
+        os::FileLock::take(path("table"), std::chrono::milliseconds(20), error);
+    EXPECT_EQ(error, std::errc::timed_out);
+    EXPECT_FALSE(second.is_held());
+
+    first.reset();
+    const os::FileLock third = os::FileLock::take(path("table"), {}, error);
+    EXPECT_FALSE(error) << error.message();
+    EXPECT_TRUE(third.is_held());
+
+    put(path("new"), "y");
+    ASSERT_FALSE(os::replace(path("new"), path("table")));
+    EXPECT_FALSE(third.still_at(path("table")));
+
+    const os::FileLock missing = os::FileLock::take(path("none"), {}, error);
+    EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+    EXPECT_FALSE(missing.is_held());
 }
 
 }  // namespace

@@ -423,7 +423,7 @@ TEST(SaveHiscores, ReplacesTheFileWithTheTableAndLeavesNothingElse) {
     LoadFixture f;
     write_file(f.path, std::string(600, 'o'));
     f.s.hiscores = table_of(own_table);
-    save_hiscores(f.g);
+    save_hiscores(f.g, f.s.hiscores.place(1));
     EXPECT_EQ(file_bytes(f.path), own_table_file);
     EXPECT_EQ(f.folder.entries(), std::vector<std::string>{"HS.DAT"});
 }
@@ -436,13 +436,70 @@ TEST(SaveHiscores, TheNextStartReadsTheSavedTable) {
         ProgressFixture first;
         first.g.options.hiscore_path = folder / "HS.DAT";
         first.s.hiscores = table_of(saved);
-        save_hiscores(first.g);
+        save_hiscores(first.g, first.s.hiscores.place(1));
     }
     LoadFixture next;
     next.g.options.hiscore_path = folder / "HS.DAT";
     next.load();
     EXPECT_EQ(entries_of(next.s.hiscores),
               (Entries{{"Ann", 12000}, {"\"Bob\"", 9000}, {"", 300}, {"Di", 20}, {"Ed", 1}}));
+}
+
+// Another game saved the table after this one loaded it: this game's entry goes into the
+// table on disk by the table's ordering, and that is the table this game goes on with.
+TEST(SaveHiscores, PutsTheNewEntryIntoTheTableAsItIsOnDiskNow) {
+    struct Case {
+        const char* label;
+        Entries on_disk;  // after the load, saved by another game
+        HighScoreEntry entry;
+        Entries saved;
+    };
+    const Entries loaded = {
+        {"KIB", 10000}, {"KIB", 3000}, {"KIB", 2000}, {"KIB", 1000}, {"KIB", 500}};
+    const Case cases[] = {
+        {"an equal score saved first stays above",
+         {{"KIB", 10000}, {"Alice", 4000}, {"KIB", 3000}, {"KIB", 2000}, {"KIB", 1000}},
+         {"Bobby", 4000},
+         {{"KIB", 10000}, {"Alice", 4000}, {"Bobby", 4000}, {"KIB", 3000}, {"KIB", 2000}}},
+        {"a better score saved first",
+         {{"Alice", 20000}, {"KIB", 10000}, {"KIB", 3000}, {"KIB", 2000}, {"KIB", 1000}},
+         {"Bobby", 4000},
+         {{"Alice", 20000}, {"KIB", 10000}, {"Bobby", 4000}, {"KIB", 3000}, {"KIB", 2000}}},
+        {"the other game took the last place this one would have had",
+         {{"KIB", 10000}, {"KIB", 3000}, {"KIB", 2000}, {"KIB", 1000}, {"Alice", 700}},
+         {"Bobby", 600},
+         {{"KIB", 10000}, {"KIB", 3000}, {"KIB", 2000}, {"KIB", 1000}, {"Alice", 700}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        LoadFixture f;
+        write_file(f.path, hiscore_file_bytes(table_of(loaded)));
+        f.load();
+        write_file(f.path, hiscore_file_bytes(table_of(c.on_disk)));
+        const int place = f.s.hiscores.place_for(c.entry.score);
+        ASSERT_NE(place, 0);
+        f.s.hiscores.insert(place, c.entry.name, c.entry.score);
+
+        save_hiscores(f.g, c.entry);
+
+        EXPECT_EQ(file_bytes(f.path), hiscore_file_bytes(table_of(c.saved)));
+        EXPECT_EQ(entries_of(f.s.hiscores), c.saved);
+        EXPECT_TRUE(f.host.troubles.empty());
+        EXPECT_EQ(f.folder.entries(), std::vector<std::string>{"HS.DAT"});
+    }
+}
+
+// With nothing on disk that reads as a whole table, this game's own table is saved.
+TEST(SaveHiscores, WithNoWholeTableOnDiskSavesTheTableInMemory) {
+    for (const std::string& on_disk : {std::string(), std::string("Ann\r\n 5 \r\n\x1a")}) {
+        LoadFixture f;
+        f.load();
+        write_file(f.path, on_disk);
+        f.s.hiscores.insert(1, "Bobby", 40000);
+        save_hiscores(f.g, {"Bobby", 40000});
+        EXPECT_EQ(file_bytes(f.path), hiscore_file_bytes(f.s.hiscores));
+        EXPECT_EQ(f.s.hiscores.place(1).name, "Bobby");
+    }
 }
 
 // A save that fails, for whatever reason, leaves the old file as it was, tells the host
@@ -465,7 +522,7 @@ TEST_P(SaveFails, KeepsTheTableInMemoryAndTellsTheHostWhy) {
     c.make(f.path);
     const std::string before = fs::is_regular_file(f.path) ? file_bytes(f.path) : "";
     f.s.hiscores = table_of(own_table);
-    ASSERT_NO_THROW(save_hiscores(f.g));
+    ASSERT_NO_THROW(save_hiscores(f.g, f.s.hiscores.place(1)));
 
     EXPECT_EQ(entries_of(f.s.hiscores), own_table);
     ASSERT_EQ(f.host.troubles.size(), 1u);
@@ -500,7 +557,7 @@ TEST(SaveHiscores, AWriteThatFailsPartWayLeavesTheOldFile) {
     f.s.hiscores.place(1).name = std::string(200, 'w');  // longer than the limit below
     {
         FileSizeLimit limit(100);
-        save_hiscores(f.g);
+        save_hiscores(f.g, f.s.hiscores.place(1));
     }
     EXPECT_EQ(file_bytes(f.path), own_table_file);
     EXPECT_EQ(f.host.troubles.size(), 1u);
