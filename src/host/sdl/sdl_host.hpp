@@ -2,17 +2,13 @@
 // square wave, and the keyboard and a game controller as the machine's input.
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "host/input.hpp"
 #include "host/options.hpp"
-#include "host/scaling.hpp"
 #include "host/settings.hpp"
 #include "host/window_host.hpp"
 #include "platform/machine.hpp"
