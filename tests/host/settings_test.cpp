@@ -177,7 +177,7 @@ TEST_F(SettingsFile, TheCommandLineGoesOverTheFile) {
         {{},
          [](const Options& o) {
              return o.scale == 2 && o.volume == 10 && o.picture == PictureMode::square &&
-                    o.no_aspect && o.speed == 0.5 && o.fullscreen && o.mute && o.no_flash &&
+                    o.speed == 0.5 && o.fullscreen && o.mute && o.no_flash &&
                     o.hiscores == "/games/HS.DAT";
          },
          "the file alone"},
@@ -188,7 +188,7 @@ TEST_F(SettingsFile, TheCommandLineGoesOverTheFile) {
          },
          "values on the command line"},
         {{"--picture", "integer"},
-         [](const Options& o) { return o.picture == PictureMode::integer && !o.no_aspect; },
+         [](const Options& o) { return o.picture == PictureMode::integer; },
          "--picture over the file's"},
         {{"--no-flash"}, [](const Options& o) { return o.no_flash && o.scale == 2; }, "a switch"},
     };

@@ -61,17 +61,18 @@ SDL_Rect sdl_rect(const Rect& r, int dx = 0, int dy = 0) {
 
 // The window opens at the scale asked for (if the desktop has room for it), else at
 // the size the last run left it (within the desktop), else at the largest scale that fits.
-Size SdlDisplay::opening_size(const SdlHostOptions& options) const {
-    if (options.scale <= 0 && options.window.width && options.window.height) {
+Size SdlDisplay::opening_size(const Options& options, const WindowSettings& last_window) const {
+    if (options.scale <= 0 && last_window.width && last_window.height) {
         const Size space = desktop_space();
-        return {std::min(*options.window.width, space.width),
-                std::min(*options.window.height, space.height + window_frame_allowance)};
+        return {std::min(*last_window.width, space.width),
+                std::min(*last_window.height, space.height + window_frame_allowance)};
     }
     return window_size(opening_scale(options.scale, mode_), mode_);
 }
 
-SdlDisplay::SdlDisplay(const SdlHostOptions& options, IconPicture icon) : mode_(options.picture) {
-    const Size size = opening_size(options);
+SdlDisplay::SdlDisplay(const Options& options, const WindowSettings& last_window, IconPicture icon)
+    : mode_(options.picture) {
+    const Size size = opening_size(options, last_window);
     window_.reset(SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    size.width, size.height,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
@@ -79,7 +80,7 @@ SdlDisplay::SdlDisplay(const SdlHostOptions& options, IconPicture icon) : mode_(
     set_window_icon(window_.get(), std::move(icon));
     const Size smallest = window_size(1, mode_);
     SDL_SetWindowMinimumSize(window_.get(), smallest.width, smallest.height);
-    if (options.fullscreen || options.window.fullscreen.value_or(false)) set_full_screen(true);
+    if (options.fullscreen || last_window.fullscreen.value_or(false)) set_full_screen(true);
 }
 
 void SdlDisplay::toggle_full_screen() {

@@ -33,12 +33,8 @@ namespace kib {
 
 namespace {
 
-// Changes to the screen are shown at most this often (a 60 Hz monitor's frame).
-constexpr Micros present_interval = 16'667;
 // The text cursor is shown for this long, then hidden for as long.
 constexpr Micros cursor_blink = 267'000;
-// However long the wait, the host looks round this often.
-constexpr Micros longest_sleep = 250'000;
 constexpr int highest_screenshot = 9999;
 // A window's new size is remembered once it has stayed so this long (a drag resizes it
 // many times).
@@ -277,7 +273,7 @@ std::vector<std::pair<SDL_Scancode, HostKey>> key_bindings(
 }  // namespace
 
 struct SdlHost::Impl {
-    explicit Impl(const SdlHostOptions& host_options);
+    Impl(const Options& host_options, RememberedWindow window);
     ~Impl();
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
@@ -323,7 +319,8 @@ struct SdlHost::Impl {
         if (listener) listener->input(machine.clock.now(), event);
     }
 
-    SdlHostOptions options;
+    Options options;
+    RememberedWindow remembered;
     IconPicture icon = window_icon();  // handed to the window as it opens
     SdlLibrary library;
     SdlDisplay display;
@@ -351,9 +348,10 @@ struct SdlHost::Impl {
     TimingLog timing;
 };
 
-SdlHost::Impl::Impl(const SdlHostOptions& host_options)
+SdlHost::Impl::Impl(const Options& host_options, RememberedWindow window)
     : options(host_options),
-      display(host_options, std::move(icon)),
+      remembered(std::move(window)),
+      display(host_options, remembered.last, std::move(icon)),
       bindings(key_bindings(host_options.key_bindings)),
       pacing(host_options.speed) {
     if (options.speed <= 0) options.speed = 1;
@@ -540,9 +538,9 @@ void SdlHost::Impl::remember_window_if_settled(Micros now) {
 }
 
 void SdlHost::Impl::remember_window() {
-    if (!window_changed_at || !options.remember_window) return;
+    if (!window_changed_at || !remembered.remember) return;
     window_changed_at.reset();
-    options.remember_window(display.window_settings());
+    remembered.remember(display.window_settings());
 }
 
 void SdlHost::Impl::take_events(Machine& machine, Micros now) {
@@ -758,7 +756,8 @@ void show_fatal_message(const std::string& line) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Moppler Kib", line.c_str(), nullptr);
 }
 
-SdlHost::SdlHost(const SdlHostOptions& options) : impl_(std::make_unique<Impl>(options)) {}
+SdlHost::SdlHost(const Options& options, RememberedWindow window)
+    : impl_(std::make_unique<Impl>(options, std::move(window))) {}
 
 SdlHost::~SdlHost() = default;
 

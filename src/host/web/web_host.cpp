@@ -23,8 +23,6 @@ namespace kib {
 
 namespace {
 
-// Changes to the screen are shown at most this often (a 60 Hz monitor's frame).
-constexpr Micros present_interval = 16'667;
 // Less than this left to wait is not worth a sleep: the game runs on, at most this far
 // ahead of the wall clock, and a later waiting point sleeps it off. Browsers wake a page
 // from a short timer 4 ms late at best, and each wake-up costs the page's thread.
@@ -34,8 +32,6 @@ constexpr Micros shortest_sleep = 16'000;
 // between wake-ups, and catches up in a moment when it wakes. Input wakes it at once.
 constexpr Micros idle_after = 250'000;
 constexpr Micros idle_lag = 100'000;
-// However long the wait, the host looks round this often.
-constexpr Micros longest_sleep = 250'000;
 // A headless run gives the browser its turn (and shows the picture) this often.
 constexpr Micros headless_turn = 50'000;
 constexpr int longest_code = 32;
@@ -80,7 +76,7 @@ std::optional<PadState> read_pad() {
 }  // namespace
 
 struct WebHost::Impl {
-    explicit Impl(const WebHostOptions& host_options);
+    explicit Impl(const Options& host_options);
 
     void waiting_point(Machine& machine);
     void headless_waiting_point(Machine& machine);
@@ -108,7 +104,7 @@ struct WebHost::Impl {
         if (listener) listener->input(machine.clock.now(), event);
     }
 
-    WebHostOptions options;
+    Options options;
     std::unique_ptr<WebAudio> audio;
     Machine* attached = nullptr;
 
@@ -133,10 +129,10 @@ struct WebHost::Impl {
     int screenshots_taken = 0;
 };
 
-WebHost::Impl::Impl(const WebHostOptions& host_options)
+WebHost::Impl::Impl(const Options& host_options)
     : options(host_options), pacing(host_options.speed) {
     if (options.speed <= 0) options.speed = 1;
-    kib_page_picture_shape(options.aspect ? 1 : 0);
+    kib_page_picture_shape(options.picture == PictureMode::square ? 0 : 1);
     if (!options.mute && !options.headless)
         audio = WebAudio::open(options.speed, speaker_gain(options.volume));
 }
@@ -367,7 +363,7 @@ void WebHost::Impl::take_controller(Machine& machine) {
     applied = reading;
 }
 
-WebHost::WebHost(const WebHostOptions& options) : impl_(std::make_unique<Impl>(options)) {}
+WebHost::WebHost(const Options& options) : impl_(std::make_unique<Impl>(options)) {}
 
 WebHost::~WebHost() {
     live_video = nullptr;
@@ -385,7 +381,7 @@ void WebHost::attach(Machine& machine) {
     if (impl_->audio) machine.sound_queue.set_sink(impl_->audio.get());
 }
 
-void WebHost::waiting_point(Machine& machine) {
+void WebHost::waiting_point(Machine& machine, CheckPoint) {
     impl_->waiting_point(machine);
 }
 

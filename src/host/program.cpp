@@ -1,0 +1,162 @@
+#include "host/program.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string_view>
+#include <vector>
+
+#include "host/messages.hpp"
+#include "host/recorder.hpp"
+#include "host/runner.hpp"
+#include "host/script.hpp"
+#include "host/settings.hpp"
+#include "model/game.hpp"
+#include "platform/disk_file.hpp"
+#include "platform/fault.hpp"
+#include "platform/machine.hpp"
+
+#ifndef KIB_VERSION
+#define KIB_VERSION "unknown"
+#endif
+
+namespace kib {
+namespace {
+
+// An output file, opened (and emptied) before anything runs so that a bad path is
+// reported at once.
+std::optional<std::ofstream> open_output(const std::optional<std::filesystem::path>& path) {
+    if (!path) return std::nullopt;
+    errno = 0;
+    std::ofstream out(*path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        const char* reason = errno != 0 ? std::strerror(errno) : "cannot be opened";
+        throw FileError("cannot write " + path->string() + ": " + reason);
+    }
+    return out;
+}
+
+void close_output(std::optional<std::ofstream>& out,
+                  const std::optional<std::filesystem::path>& path) {
+    if (!out) return;
+    out->close();
+    if (!*out) throw FileError("cannot write " + path->string() + ": the write failed");
+}
+
+// The host the player sees takes the run's waiting points, and the player's input once
+// the script has played.
+std::unique_ptr<WindowHost> plug_in_window(const HostEntry& entry, const Options& options,
+                                           Machine& machine, RunnerSetup& setup) {
+    std::unique_ptr<WindowHost> host = entry.open_window(options);
+    host->attach(machine);
+    if (setup.recorder) host->set_input_listener(setup.recorder);
+    host->set_input_enabled(setup.script.empty());
+    WindowHost& window = *host;
+    setup.waiting_point = [&window](Machine& m, CheckPoint where) {
+        window.waiting_point(m, where);
+    };
+    setup.screen_shown = [&window](const std::string& screen) { window.screen_shown(screen); };
+    setup.trouble_shown = [&window](const std::string& what) { window.notice(what); };
+    setup.script_done = [&window] { window.set_input_enabled(true); };
+    return host;
+}
+
+int run_program(const Options& options, const HostEntry& entry) {
+    // Before the script is read, which takes a while for a long one. The window host hears
+    // these from SDL as the window being closed.
+    if (options.headless) end_runs_on_signals();
+    ScriptEvents script;
+    if (options.play) script = load_script(*options.play);
+
+    // The state file replaces what was there once it is written in full, at the end.
+    if (options.state) check_replaceable(*options.state);
+    auto trace = open_output(options.trace);
+    auto record = open_output(options.record);
+    std::optional<Recorder> recorder;
+    if (record) recorder.emplace(*record, options.record->string());
+
+    Machine machine;
+    Game game(machine);
+    game.options.no_flash = options.no_flash;
+    game.options.hiscore_path = options.hiscores;
+
+    RunnerSetup setup;
+    setup.headless = options.headless;
+    if (options.play) setup.script_file = options.play->string();
+    setup.trace = trace ? &*trace : nullptr;
+    if (options.trace) setup.trace_file = options.trace->string();
+    setup.recorder = recorder ? &*recorder : nullptr;
+    setup.script = std::move(script);
+
+    std::unique_ptr<WindowHost> window;
+    if (!options.headless || entry.shows_headless_runs) {
+        window = plug_in_window(entry, options, machine, setup);
+    }
+
+    Runner runner(game, std::move(setup));
+    runner.run();
+    if (options.state) {
+        std::ostringstream state;
+        runner.write_state(state);
+        replace_file(*options.state, state.str());
+    }
+    close_output(trace, options.trace);
+    close_output(record, options.record);
+    if (runner.script_stuck()) throw ScriptStuck(*runner.script_stuck());
+    const int signal = signal_that_ended_the_run();
+    return signal != 0 ? 128 + signal : 0;
+}
+
+}  // namespace
+
+int run_main(int argc, char** argv, const HostEntry& host) {
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    // The line that ends the program, and its exit status. A run without --headless may
+    // show the line in its host too.
+    const bool windowed = std::find(args.begin(), args.end(), "--headless") == args.end();
+    const auto fail = [&](const std::string& line, int status) {
+        print_line(stderr, line);
+        if (windowed && host.show_fatal) host.show_fatal(line);
+        return status;
+    };
+    try {
+        Options options;
+        try {
+            options = load_options(args, default_settings_path());
+        } catch (const UsageError& e) {
+            return fail(usage_error_line(e), 2);
+        }
+        if (options.help) {
+            print_text(stdout, usage_text());
+            return 0;
+        }
+        if (options.version) {
+            print_line(stdout, "kib " KIB_VERSION);
+            return 0;
+        }
+        if (!options.headless && !host.open_window) {
+            print_line(stderr, "kib: this build has no window: run with --headless");
+            return 2;
+        }
+        return run_program(options, host);
+    } catch (const ScriptError& e) {
+        return fail("kib: " + one_line(e.what()), 2);
+    } catch (const SettingsError& e) {
+        return fail("kib: " + one_line(e.what()), 2);
+    } catch (const ScriptStuck& e) {
+        // The run has ended with its trace and state complete.
+        return fail("kib: " + one_line(e.what()), 3);
+    } catch (const std::exception& e) {
+        // Files, the display, a machine service asked the impossible: one line, status 1.
+        return fail("kib: " + one_line(e.what()), 1);
+    } catch (...) {
+        return fail("kib: stopped by an unknown fault", 1);
+    }
+}
+
+}  // namespace kib
