@@ -7,10 +7,10 @@
 #include <streambuf>
 #include <vector>
 
-#include "model/game.hpp"
 #include "host/runner.hpp"
 #include "host/script.hpp"
 #include "host/trace.hpp"
+#include "model/game.hpp"
 #include "platform/machine.hpp"
 #include "support/progress_fixture.hpp"
 #include "walking_game.hpp"

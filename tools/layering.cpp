@@ -50,10 +50,6 @@ const Rule rules[] = {
     {"host/web/",
      {"platform/", "model/", "play/", "progress/", "screens/", "flow/", "host/", "host/web/"},
      Headers::Web},
-    {"main.cpp",
-     {"platform/", "model/", "play/", "progress/", "screens/", "flow/", "host/", "host/sdl/",
-      "host/web/"},
-     Headers::Sdl},
 };
 
 // The headers of the C++ standard library, C++20 and C++23, and the C library's in their

@@ -27,11 +27,11 @@
 #include <string_view>
 #include <vector>
 
-#include "model/game.hpp"
 #include "host/options.hpp"
 #include "host/runner.hpp"
 #include "host/script.hpp"
 #include "host/speaker.hpp"
+#include "model/game.hpp"
 #include "platform/machine.hpp"
 #include "platform/sound_queue.hpp"
 #include "support/sound_measure.hpp"

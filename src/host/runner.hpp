@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "model/game.hpp"
 #include "host/messages.hpp"
 #include "host/recorder.hpp"
 #include "host/script.hpp"
 #include "host/trace.hpp"
+#include "model/game.hpp"
 #include "platform/machine.hpp"
 
 namespace kib {

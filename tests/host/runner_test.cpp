@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "model/game.hpp"
 #include "host/recorder.hpp"
 #include "host/script.hpp"
+#include "model/game.hpp"
 #include "platform/machine.hpp"
 #include "support/case_names.hpp"
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "model/game.hpp"
 #include "host/runner.hpp"
+#include "model/game.hpp"
 #include "platform/fault.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/machine.hpp"

@@ -83,16 +83,13 @@ const Case cases[] = {
     {"host/web/web_host.cpp", "#include <emscripten/emscripten.h>", true},
     {"host/web/web_host.cpp", "#include \"host/sdl/sdl_host.hpp\"", false},
     {"host/web/web_host.cpp", "#include <SDL.h>", false},
-    {"main.cpp", "#include \"host/sdl/sdl_host.hpp\"", true},
-    {"main.cpp", "#include \"flow/flow.hpp\"", true},
     // Paths that name no layer fail wherever they are written.
-    {"main.cpp", "#include \"../tools/layering.hpp\"", false},
+    {"host/sdl/main.cpp", "#include \"../tools/layering.hpp\"", false},
     {"play/walking.cpp", "#include \"hero.hpp\"", false},
     {"play/walking.cpp", "#include \"./hero.hpp\"", false},
     {"play/walking.cpp", "#include \"play/../host/runner.hpp\"", false},
     {"host/runner.cpp", "#include \"host/gtk/window.hpp\"", false},
     {"host/runner.cpp", "#include \"app/game.hpp\"", false},
-    {"main.cpp", "#include \"main.cpp\"", false},
     // A file outside every layer may include nothing, not even the standard library.
     {"host/gtk/window.cpp", "#include \"platform/video.hpp\"", false},
     {"host/gtk/window.cpp", "#include <vector>", false},
@@ -144,7 +141,7 @@ TEST(LayeringRules, NamesEachLayerByItsFolder) {
         {"host/runner.cpp", "host/"},
         {"host/sdl/sdl_host.cpp", "host/sdl/"},
         {"host/web/web_host.cpp", "host/web/"},
-        {"main.cpp", "main.cpp"},
+        {"main.cpp", "no layer"},
         {"host/gtk/window.cpp", "no layer"},
         {"app/game.cpp", "no layer"},
     };
