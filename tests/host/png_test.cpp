@@ -4,7 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +13,7 @@
 
 #include "platform/fault.hpp"
 #include "support/file_size_limit.hpp"
+#include "support/temp_folder.hpp"
 
 namespace kib {
 namespace {
@@ -48,15 +48,7 @@ Picture read_png(const std::filesystem::path& path) {
 
 class Screenshot : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("kib-png-test-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
-    std::filesystem::path folder_;
+    testing::TempFolder folder_;
 };
 
 TEST_F(Screenshot, GraphicsScreenAtNativeSizeInTheShownColours) {
@@ -138,11 +130,7 @@ TEST_F(Screenshot, ReplacesTheShotThatWasThere) {
     EXPECT_EQ(read_png(path).at(5, 5), 0xFFFFFFU);
     EXPECT_EQ(std::filesystem::status(path).permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
-        names.push_back(entry.path().filename().string());
-    }
-    EXPECT_EQ(names, std::vector<std::string>{"shot.png"});
+    EXPECT_EQ(folder_.entries(), std::vector<std::string>{"shot.png"});
 }
 
 // A shot that cannot be written whole (the disk fills up) leaves the one that was there,
@@ -161,11 +149,7 @@ TEST_F(Screenshot, AShotThatFailsPartWayLeavesTheOneThatWasThere) {
     }
     EXPECT_EQ(std::filesystem::file_size(path), kept);
     EXPECT_EQ(read_png(path).at(0, 0), 0u);
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
-        names.push_back(entry.path().filename().string());
-    }
-    EXPECT_EQ(names, std::vector<std::string>{"shot.png"});
+    EXPECT_EQ(folder_.entries(), std::vector<std::string>{"shot.png"});
 }
 
 // A target that is there and is no regular file, or is read-only, is refused and left
