@@ -3,7 +3,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -13,38 +12,14 @@
 
 #include "platform/fault.hpp"
 #include "support/file_size_limit.hpp"
+#include "support/png_reader.hpp"
 #include "support/temp_folder.hpp"
 
 namespace kib {
 namespace {
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgb;
-
-    std::uint32_t at(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
-        return (std::uint32_t{rgb[i]} << 16) | (std::uint32_t{rgb[i + 1]} << 8) | rgb[i + 2];
-    }
-};
-
-Picture read_png(const std::filesystem::path& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
-        ADD_FAILURE() << path << ": " << image.message;
-        return {};
-    }
-    image.format = PNG_FORMAT_RGB;
-    Picture picture{static_cast<int>(image.width), static_cast<int>(image.height), {}};
-    picture.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) == 0) {
-        ADD_FAILURE() << path << ": " << image.message;
-    }
-    png_image_free(&image);
-    return picture;
-}
+using testing::PngPicture;
+using testing::read_png;
 
 class Screenshot : public ::testing::Test {
   protected:
@@ -64,7 +39,7 @@ TEST_F(Screenshot, GraphicsScreenAtNativeSizeInTheShownColours) {
 
     const auto path = folder_ / "graphics.png";
     write_png(path, video);
-    const Picture shot = read_png(path);
+    const PngPicture shot = read_png(path);
     ASSERT_EQ(shot.width, 320);
     ASSERT_EQ(shot.height, 200);
     EXPECT_EQ(shot.at(0, 0), 0x55FFFFU);
@@ -87,7 +62,7 @@ TEST_F(Screenshot, TextModeShowsTheVisiblePageTwiceAsWide) {
 
     const auto path = folder_ / "text.png";
     write_png(path, video);
-    const Picture shot = read_png(path);
+    const PngPicture shot = read_png(path);
     ASSERT_EQ(shot.width, 640);
     ASSERT_EQ(shot.height, 200);
     std::vector<std::uint8_t> shown;
