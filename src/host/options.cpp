@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "host/messages.hpp"
+#include "platform/number_text.hpp"
 
 namespace kib {
 
@@ -33,7 +34,7 @@ int whole_number_value(const WholeNumberRule& rule, std::string_view option,
 
 double speed_value(std::string_view option, std::string_view text) {
     double value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    auto [end, ec] = kib::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc{} || end != text.data() + text.size() || !speed_rule.allows(value)) {
         refuse(option, speed_rule.requirement(), text);
     }

@@ -20,6 +20,7 @@
 #include "platform/fault.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/machine.hpp"
+#include "platform/number_text.hpp"
 
 namespace kib {
 
@@ -155,7 +156,7 @@ class LineParser {
             all_digits(whole) && (point == std::string_view::npos || all_digits(fraction));
         double ms = 0;
         if (well_formed) {
-            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), ms);
+            auto [end, ec] = kib::from_chars(text.data(), text.data() + text.size(), ms);
             well_formed = ec == std::errc{} && end == text.data() + text.size();
         }
         if (!well_formed) fail(quoted_excerpt(word) + ": the time must be milliseconds");
@@ -224,7 +225,7 @@ class LineParser {
         float value = 0;
         bool ok = !text.empty() && text.front() != '+';
         if (ok) {
-            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+            auto [end, ec] = kib::from_chars(text.data(), text.data() + text.size(), value);
             ok = ec == std::errc{} && end == text.data() + text.size();
         }
         if (!ok || !(value >= 0 && value <= 140)) {

@@ -12,12 +12,13 @@
 #include "platform/fault.hpp"
 #include "support/command_words.hpp"
 #include "support/progress_fixture.hpp"
+#include "support/temp_folder.hpp"
 
 namespace kib {
 namespace {
 
 using testing::file_bytes;
-using testing::ScratchFolder;
+using testing::TempFolder;
 using testing::words;
 using testing::write_file;
 
@@ -162,7 +163,7 @@ class SettingsFile : public ::testing::Test {
     Options load(const std::vector<std::string>& args) {
         return load_options(words(args), folder / "settings.toml");
     }
-    ScratchFolder folder;
+    TempFolder folder;
 };
 
 TEST_F(SettingsFile, TheCommandLineGoesOverTheFile) {

@@ -16,6 +16,7 @@
 
 #include "platform/fault.hpp"
 #include "support/file_size_limit.hpp"
+#include "support/temp_folder.hpp"
 
 namespace kib {
 namespace {
@@ -25,15 +26,6 @@ namespace fs = std::filesystem;
 
 class FileStoreTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("kib-file-test-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     fs::path path(const std::string& name) const { return dir_ / name; }
 
     static void put(const fs::path& file, const std::string& bytes) {
@@ -43,15 +35,8 @@ class FileStoreTest : public ::testing::Test {
         std::ifstream in(file, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
-    // Every name in the folder: a temporary file left behind shows here.
-    std::vector<std::string> names() const {
-        std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator(dir_)) {
-            found.push_back(entry.path().filename().string());
-        }
-        std::sort(found.begin(), found.end());
-        return found;
-    }
+    // Every name in the folder, sorted: a temporary file left behind shows here.
+    std::vector<std::string> names() const { return dir_.entries(); }
     // The message of the FileError the call throws.
     template <typename Call>
     static std::string error_of(Call call) {
@@ -69,7 +54,7 @@ class FileStoreTest : public ::testing::Test {
         return info;
     }
 
-    fs::path dir_;
+    testing::TempFolder dir_;
 };
 
 TEST_F(FileStoreTest, ReadsAFileOrNothingWhenItIsMissing) {

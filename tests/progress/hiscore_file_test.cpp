@@ -20,6 +20,7 @@
 #include "support/case_names.hpp"
 #include "support/file_size_limit.hpp"
 #include "support/progress_fixture.hpp"
+#include "support/temp_folder.hpp"
 
 namespace kib {
 namespace {
@@ -28,7 +29,7 @@ namespace fs = std::filesystem;
 using testing::file_bytes;
 using testing::FileSizeLimit;
 using testing::ProgressFixture;
-using testing::ScratchFolder;
+using testing::TempFolder;
 using testing::write_file;
 
 // The default table as the game writes it, spelt out byte by byte.
@@ -227,7 +228,7 @@ class LoadFixture : public ProgressFixture {
         load_hiscores(g);
     }
 
-    ScratchFolder folder;
+    TempFolder folder;
     fs::path path = folder / "HS.DAT";
 };
 
@@ -403,7 +404,7 @@ TEST(LoadHiscores, AFullTableWithoutItsEndMarkLoadsAtThisStartAndEveryLaterOne) 
     }
     ASSERT_EQ(unmarked.size(), FileStore::max_size);
 
-    ScratchFolder folder;
+    TempFolder folder;
     const fs::path path = folder / "HS.DAT";
     write_file(path, unmarked);
     for (int start = 1; start <= 2; ++start) {
@@ -430,7 +431,7 @@ TEST(SaveHiscores, ReplacesTheFileWithTheTableAndLeavesNothingElse) {
 
 // The saved table is the one the next start reads; blanks around names are lost then.
 TEST(SaveHiscores, TheNextStartReadsTheSavedTable) {
-    ScratchFolder folder;
+    TempFolder folder;
     const Entries saved = {{" Ann", 12000}, {"\"Bob\"", 9000}, {"", 300}, {"Di  ", 20}, {"Ed", 1}};
     {
         ProgressFixture first;

@@ -1,16 +1,13 @@
 // Helpers for the tests of keys, bonus, deaths, game over and the high-score file: a
-// recorder of the speaker's notes, the screen readers, and a scratch folder for
-// high-score files.
+// recorder of the speaker's notes, the screen readers, and a file's bytes read and
+// written whole.
 #pragma once
-
-#include <stdlib.h>
 
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -66,37 +63,6 @@ class ProgressFixture : public GameFixture {
     std::size_t pauses() const { return host.count(CheckPoint::Pause); }
 
     SoundRecorder sound;
-};
-
-// A folder of its own for one test's files, removed with everything in it afterwards.
-class ScratchFolder {
-  public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kib-progress-XXXXXX");
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-    // The names of the entries in the folder.
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(path_)) {
-            names.push_back(e.path().filename().string());
-        }
-        return names;
-    }
-
-  private:
-    std::filesystem::path path_;
 };
 
 inline std::string file_bytes(const std::filesystem::path& path) {

@@ -3,13 +3,14 @@
 #include "layering.hpp"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "support/temp_folder.hpp"
 
 namespace kib::layering {
 namespace {
@@ -155,14 +156,6 @@ TEST(LayeringRules, NamesEachLayerByItsFolder) {
 // A src/ folder of its own, removed at the end.
 class LayeringTree : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kib-layering-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        root_ = pattern;
-        src_ = root_ / "src";
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
     void write(const std::string& file, const std::string& text) {
         const auto path = src_ / file;
         fs::create_directories(path.parent_path());
@@ -198,8 +191,8 @@ class LayeringTree : public ::testing::Test {
         return lines;
     }
 
-    fs::path root_;
-    fs::path src_;
+    kib::testing::TempFolder root_;
+    const fs::path src_ = root_ / "src";
 };
 
 TEST_F(LayeringTree, CleanTreePasses) {
