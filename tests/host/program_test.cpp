@@ -14,11 +14,12 @@
 
 #include "support/case_names.hpp"
 #include "support/progress_fixture.hpp"
+#include "support/temp_folder.hpp"
 
 namespace kib {
 namespace {
 
-using testing::ScratchFolder;
+using testing::TempFolder;
 using testing::write_file;
 
 // What the program asked of its host.
@@ -121,7 +122,7 @@ class ProgramStart : public ::testing::TestWithParam<ProgramRunCase> {
         return status;
     }
 
-    ScratchFolder folder_;
+    TempFolder folder_;
     std::string error_output_;
 };
 
