@@ -14,13 +14,13 @@
 #include <string_view>
 #include <vector>
 
-#include "model/game.hpp"
 #include "host/messages.hpp"
 #include "host/options.hpp"
 #include "host/recorder.hpp"
 #include "host/runner.hpp"
 #include "host/script.hpp"
 #include "host/settings.hpp"
+#include "model/game.hpp"
 #include "platform/disk_file.hpp"
 #include "platform/fault.hpp"
 #include "platform/machine.hpp"
@@ -159,11 +159,11 @@ int run_program(const Options& options) {
         setup.waiting_point = [&window](Machine& m, CheckPoint where) {
             window.waiting_point(m, where);
         };
-        setup.screen_shown = [&window](const std::string& screen) { window.screen_shown(screen); };
         setup.trouble_shown = [&window](const std::string& what) { window.notice(what); };
 #else
         setup.waiting_point = [&window](Machine& m, CheckPoint) { window.waiting_point(m); };
 #endif
+        setup.screen_shown = [&window](const std::string& screen) { window.screen_shown(screen); };
         setup.script_done = [&window] { window.set_input_enabled(true); };
     }
 #else

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "host/input.hpp"
 #include "platform/machine.hpp"
@@ -35,6 +36,9 @@ class WebHost {
     // changed. Throws RunEnded when the page starts the game anew.
     void waiting_point(Machine& machine);
 
+    // The game has moved on to this screen (its trace name): a controller's buttons mean
+    // the menu keys of the screen shown.
+    void screen_shown(const std::string& screen);
     // While a script plays the player's input is not taken.
     void set_input_enabled(bool enabled);
     void set_input_listener(InputListener* listener);
