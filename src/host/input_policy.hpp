@@ -128,8 +128,6 @@ class InputPolicy {
 
     bool paused() const { return paused_; }
     bool input_enabled() const { return input_enabled_; }
-    bool controller_attached_now() const { return controller_; }
-    Screen screen() const { return screen_; }
 
   private:
     HostAction host_key(KeyAction::Kind kind);
