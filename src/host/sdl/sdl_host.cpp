@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/controller_watch.hpp"
+#include "host/input_policy.hpp"
 #include "host/key_map.hpp"
 #include "host/messages.hpp"
 #include "host/pacing.hpp"
@@ -128,19 +129,13 @@ class Controller {
         return name != nullptr ? name : "a controller";
     }
 
-    StickPosition reading() const {
+    // The left stick where it is now.
+    void report_stick(InputPolicy& policy) const {
         SDL_GameController* pad = pad_.get();
-        const auto held = [pad](SDL_GameControllerButton button) {
-            return SDL_GameControllerGetButton(pad, button) != 0;
-        };
-        return StickPosition{
-            stick_reading(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX),
-                          held(SDL_CONTROLLER_BUTTON_DPAD_LEFT),
-                          held(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)),
-            stick_reading(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY),
-                          held(SDL_CONTROLLER_BUTTON_DPAD_UP),
-                          held(SDL_CONTROLLER_BUTTON_DPAD_DOWN)),
-            held(SDL_CONTROLLER_BUTTON_A)};
+        policy.axis_moved(PadAxis::LeftX,
+                          SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX));
+        policy.axis_moved(PadAxis::LeftY,
+                          SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY));
     }
 
   private:
@@ -164,7 +159,7 @@ class Controller {
     SDL_JoystickID id_ = -1;
 };
 
-std::optional<PadButton> pad_button(Uint8 button) {
+PadButton pad_button(Uint8 button) {
     switch (button) {
         case SDL_CONTROLLER_BUTTON_A:
             return PadButton::A;
@@ -182,8 +177,16 @@ std::optional<PadButton> pad_button(Uint8 button) {
             return PadButton::LeftShoulder;
         case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
             return PadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return PadButton::DPadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return PadButton::DPadRight;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return PadButton::DPadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return PadButton::DPadDown;
         default:
-            return std::nullopt;
+            return PadButton::Other;
     }
 }
 
@@ -224,6 +227,8 @@ HostKey host_key(SDL_Scancode code) {
             return HostKey::Keypad8;
         case SDL_SCANCODE_KP_ENTER:
             return HostKey::KeypadEnter;
+        case SDL_SCANCODE_F1:
+            return HostKey::F1;
         case SDL_SCANCODE_F11:
             return HostKey::F11;
         case SDL_SCANCODE_F12:
@@ -237,12 +242,10 @@ HostKey host_key(SDL_Scancode code) {
         case SDL_SCANCODE_VOLUMEUP:
             return HostKey::VolumeUp;
         default:
-            return HostKey::Other;
+            break;
     }
-}
-
-bool is_modifier(SDL_Scancode code) {
-    return code >= SDL_SCANCODE_LCTRL && code <= SDL_SCANCODE_RGUI;
+    const bool modifier = code >= SDL_SCANCODE_LCTRL && code <= SDL_SCANCODE_RGUI;
+    return modifier ? HostKey::Modifier : HostKey::Other;
 }
 
 // The first kib-NNNN.png not yet in the current folder.
@@ -301,23 +304,16 @@ struct SdlHost::Impl {
     // --- input ---
     void take_events(Machine& machine, Micros now);
     void handle(Machine& machine, const SDL_Event& event);
+    void take_event(Machine& machine, const SDL_Event& event);
     void window_event(const SDL_WindowEvent& event);
     void key_down(Machine& machine, const SDL_KeyboardEvent& event);
-    void key_up(const SDL_KeyboardEvent& event);
     HostKey bound_key(SDL_Scancode code) const;
-    void host_action(KeyAction::Kind action, bool once);
-    void text_typed(Machine& machine, const char* text);
-    void take_key(Machine& machine, const std::string& key);
-    void button_down(Machine& machine, Uint8 button);
+    void carry_out(HostAction action);
     void start_controllers();
     void look_for_controllers(Micros now);
     void controller_added(int device_index);
     void controller_removed(SDL_JoystickID id);
-    void take_stick(Machine& machine);
     void change_volume(int steps);
-    void tell(const Machine& machine, const InputEvent& event) {
-        if (listener) listener->input(machine.clock.now(), event);
-    }
 
     Options options;
     RememberedWindow remembered;
@@ -326,16 +322,11 @@ struct SdlHost::Impl {
     SdlDisplay display;
     Controller controller;
     ControllerWatch controller_watch;
-    KeyboardStick keyboard_stick;
+    InputPolicy input;
     std::vector<std::pair<SDL_Scancode, HostKey>> bindings;
     std::unique_ptr<SdlAudio> audio;
     Machine* attached = nullptr;
 
-    InputListener* listener = nullptr;
-    bool input_enabled = true;
-    bool swallow_text = false;      // the key that ended a pause types nothing
-    bool stick_taken_over = false;  // the player's stick replaces the script's
-    std::string screen;             // the screen the game last reported
     std::optional<CheckPoint> last_point;
     Micros drawn_at = 0;  // the game's clock at the last waiting point: it draws at that time
 
@@ -352,6 +343,7 @@ SdlHost::Impl::Impl(const Options& host_options, RememberedWindow window)
     : options(host_options),
       remembered(std::move(window)),
       display(host_options, remembered.last, std::move(icon)),
+      input(host_options.pause_on_focus_loss),
       bindings(key_bindings(host_options.key_bindings)),
       pacing(host_options.speed) {
     if (options.speed <= 0) options.speed = 1;
@@ -427,7 +419,7 @@ void SdlHost::Impl::waiting_point(Machine& machine, CheckPoint where) {
 // playing, no script plays in the window.
 bool SdlHost::Impl::may_idle(Machine& machine, Micros now) {
     const Micros at = machine.clock.now();
-    return input_enabled && !display.needs_present(frame_to_show(machine, now), now) &&
+    return input.input_enabled() && !display.needs_present(frame_to_show(machine, now), now) &&
            machine.sound_queue.last_end(at) <= at;
 }
 
@@ -550,10 +542,19 @@ void SdlHost::Impl::take_events(Machine& machine, Micros now) {
         while (SDL_PollEvent(&event) != 0) handle(machine, event);
     }
     look_for_controllers(now);
-    take_stick(machine);
+    if (controller.attached()) controller.report_stick(input);
+    // The controller's stick, or with none attached the keyboard's, as joystick A.
+    input.take_stick(machine);
 }
 
 void SdlHost::Impl::handle(Machine& machine, const SDL_Event& event) {
+    const std::size_t before = machine.keyboard.size();
+    take_event(machine, event);
+    // The keys the event put into the buffer, for the timing log.
+    for (std::size_t i = before; i < machine.keyboard.size(); ++i) timing.key_arrived(wall_now());
+}
+
+void SdlHost::Impl::take_event(Machine& machine, const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
             throw RunEnded{};
@@ -564,10 +565,10 @@ void SdlHost::Impl::handle(Machine& machine, const SDL_Event& event) {
             key_down(machine, event.key);
             break;
         case SDL_KEYUP:
-            key_up(event.key);
+            input.key_up(bound_key(event.key.keysym.scancode));
             break;
         case SDL_TEXTINPUT:
-            text_typed(machine, event.text.text);
+            input.text_typed(machine, event.text.text);
             break;
         case SDL_CONTROLLERDEVICEADDED:
             controller_added(event.cdevice.which);
@@ -576,7 +577,12 @@ void SdlHost::Impl::handle(Machine& machine, const SDL_Event& event) {
             controller_removed(event.cdevice.which);
             break;
         case SDL_CONTROLLERBUTTONDOWN:
-            if (controller.is(event.cbutton.which)) button_down(machine, event.cbutton.button);
+            if (controller.is(event.cbutton.which))
+                carry_out(input.button_down(machine, pad_button(event.cbutton.button)));
+            break;
+        case SDL_CONTROLLERBUTTONUP:
+            if (controller.is(event.cbutton.which))
+                input.button_up(pad_button(event.cbutton.button));
             break;
         default:
             break;
@@ -596,9 +602,7 @@ void SdlHost::Impl::window_event(const SDL_WindowEvent& event) {
             display.output_changed();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            // Keys let go elsewhere never come back up here.
-            keyboard_stick.release_all();
-            if (options.pause_on_focus_loss && input_enabled) set_paused(true);
+            carry_out(input.focus_lost());
             break;
         default:
             break;
@@ -614,55 +618,33 @@ HostKey SdlHost::Impl::bound_key(SDL_Scancode code) const {
 
 void SdlHost::Impl::key_down(Machine& machine, const SDL_KeyboardEvent& event) {
     const SDL_Keysym& key = event.keysym;
-    swallow_text = false;
-    const bool num_lock = (key.mod & KMOD_NUM) != 0;
-    const HostKey host = bound_key(key.scancode);
-    const KeyPress press{host, (key.mod & KMOD_ALT) != 0, num_lock};
-    const KeyAction action = map_key_press(press);
-    // Held down, the game's keys repeat into the buffer; the host's own act once.
-    const bool once = event.repeat == 0;
-    if (action.kind != KeyAction::Kind::GameKey && action.kind != KeyAction::Kind::None) {
-        host_action(action.kind, once);
-        return;
-    }
-    if (pacing.paused()) {
-        // As on the PC, the next key ends a pause and is not typed.
-        if (once && !is_modifier(key.scancode)) {
-            set_paused(false);
-            swallow_text = true;
-        }
-        return;
-    }
-    if (once) keyboard_stick.press(host, num_lock);
-    if (action.kind == KeyAction::Kind::GameKey) take_key(machine, action.key);
+    const KeyDown down{bound_key(key.scancode), event.repeat != 0, (key.mod & KMOD_ALT) != 0,
+                       (key.mod & KMOD_NUM) != 0};
+    carry_out(input.key_down(machine, down));
 }
 
-void SdlHost::Impl::key_up(const SDL_KeyboardEvent& event) {
-    keyboard_stick.release(bound_key(event.keysym.scancode));
-}
-
-void SdlHost::Impl::host_action(KeyAction::Kind action, bool once) {
-    if (!once && action != KeyAction::Kind::VolumeDown && action != KeyAction::Kind::VolumeUp) {
-        return;
-    }
+void SdlHost::Impl::carry_out(HostAction action) {
     switch (action) {
-        case KeyAction::Kind::ToggleFullScreen:
+        case HostAction::ToggleFullScreen:
             toggle_full_screen();
             break;
-        case KeyAction::Kind::Screenshot:
+        case HostAction::Screenshot:
             if (attached) take_screenshot(attached->video);
             break;
-        case KeyAction::Kind::TogglePause:
-            set_paused(!pacing.paused());
+        case HostAction::Pause:
+            set_paused(true);
             break;
-        case KeyAction::Kind::VolumeDown:
+        case HostAction::Resume:
+            set_paused(false);
+            break;
+        case HostAction::VolumeDown:
             change_volume(-1);
             break;
-        case KeyAction::Kind::VolumeUp:
+        case HostAction::VolumeUp:
             change_volume(+1);
             break;
-        case KeyAction::Kind::GameKey:
-        case KeyAction::Kind::None:
+        case HostAction::HostMenu:  // the window has no menu of its own yet
+        case HostAction::None:
             break;
     }
 }
@@ -674,37 +656,10 @@ void SdlHost::Impl::change_volume(int steps) {
                  : "Volume " + std::to_string(options.volume) + "% (no sound device is open)");
 }
 
-void SdlHost::Impl::text_typed(Machine& machine, const char* text) {
-    if (swallow_text || pacing.paused()) {
-        swallow_text = false;
-        return;
-    }
-    for (const std::string& key : keys_from_text(text)) take_key(machine, key);
-}
-
-void SdlHost::Impl::take_key(Machine& machine, const std::string& key) {
-    if (!input_enabled) return;
-    // A key that finds the buffer full is lost, in a recording's playback too.
-    if (machine.keyboard.push(key)) timing.key_arrived(wall_now());
-    tell(machine, {InputEvent::Kind::Key, key, 0, 0, false});
-}
-
-void SdlHost::Impl::button_down(Machine& machine, Uint8 button) {
-    const std::optional<PadButton> pad = pad_button(button);
-    if (pacing.paused()) {
-        // Any button carries on, as any key does.
-        set_paused(false);
-        return;
-    }
-    if (!pad) return;
-    const PadAction action = map_pad_button(*pad, screen);
-    if (action.kind == PadAction::Kind::TogglePause) set_paused(true);
-    if (action.kind == PadAction::Kind::GameKey) take_key(machine, action.key);
-}
-
 void SdlHost::Impl::start_controllers() {
     controller_watch.stop();
     const std::optional<std::string> trouble = controller.start(options.controller_mappings);
+    if (controller.attached()) input.controller_attached();
     // A mapping file that cannot be read costs only the controllers it maps.
     if (trouble) print_line(stderr, "kib: " + *trouble);
 }
@@ -720,32 +675,18 @@ void SdlHost::Impl::look_for_controllers(Micros now) {
 }
 
 void SdlHost::Impl::controller_added(int device_index) {
-    if (controller.added(device_index)) notice("Controller: " + controller.name());
+    if (!controller.added(device_index)) return;
+    input.controller_attached();
+    notice("Controller: " + controller.name());
 }
 
 void SdlHost::Impl::controller_removed(SDL_JoystickID id) {
     if (!controller.removed(id)) return;
+    // The buttons held on the one unplugged are let go; another may take its place.
+    input.controller_detached();
+    if (controller.attached()) input.controller_attached();
     notice(controller.attached() ? "Controller: " + controller.name()
                                  : "No controller: arrow keys and Space are the joystick");
-}
-
-// The controller's stick, or with none attached the keyboard's, as joystick A. Only a
-// change reaches the machine (and a recording).
-void SdlHost::Impl::take_stick(Machine& machine) {
-    if (!input_enabled) return;
-    const StickPosition reading =
-        controller.attached() ? controller.reading() : keyboard_stick.reading();
-    Joystick& stick = machine.joystick;
-    const bool moved = reading.x != stick.position_x() || reading.y != stick.position_y();
-    if (moved || stick_taken_over) {
-        stick.set_position(reading.x, reading.y);
-        tell(machine, {InputEvent::Kind::Stick, {}, reading.x, reading.y, false});
-    }
-    if (reading.trigger != stick.trigger() || stick_taken_over) {
-        stick.set_trigger(reading.trigger);
-        tell(machine, {InputEvent::Kind::Button, {}, 0, 0, reading.trigger});
-    }
-    stick_taken_over = false;
 }
 
 bool standard_error_is_a_terminal() {
@@ -771,17 +712,15 @@ void SdlHost::waiting_point(Machine& machine, CheckPoint where) {
 }
 
 void SdlHost::set_input_enabled(bool enabled) {
-    // The player takes over from a script: the player's stick counts at once.
-    if (enabled && !impl_->input_enabled) impl_->stick_taken_over = true;
-    impl_->input_enabled = enabled;
+    impl_->input.set_input_enabled(enabled);
 }
 
 void SdlHost::set_input_listener(InputListener* listener) {
-    impl_->listener = listener;
+    impl_->input.set_input_listener(listener);
 }
 
 void SdlHost::screen_shown(const std::string& screen) {
-    impl_->screen = screen;
+    impl_->input.screen_shown(screen);
 }
 
 void SdlHost::notice(const std::string& text) {

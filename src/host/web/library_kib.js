@@ -25,10 +25,6 @@ mergeInto(LibraryManager.library, {
     return input.kind;
   },
 
-  kib_page_held_keys: function() {
-    return Module.kibPage.heldKeys();
-  },
-
   kib_page_gamepad: function(stickX, stickY, buttons) {
     var pad = Module.kibPage.gamepad();
     if (!pad) return 0;

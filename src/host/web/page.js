@@ -13,10 +13,8 @@
   const defaultArgs = ['--hiscores', tablePath, '--record', recordingPath];
 
   // What the page queues for the host (web_page.hpp's PageInput and key_flags).
-  const Input = { key: 1, focusLost: 2, click: 3, endRun: 4, audioStarted: 5 };
+  const Input = { key: 1, focusLost: 2, click: 3, endRun: 4, audioStarted: 5, keyUp: 6 };
   const KeyFlag = { alt: 1, numLock: 2, repeat: 4 };
-  // The keys that stand in for a joystick while held (web_input.hpp's held::).
-  const heldBits = { ArrowLeft: 1, ArrowRight: 2, ArrowUp: 4, ArrowDown: 8, Space: 16 };
   // Keys the browser would act on itself (scrolling, going back, full screen, its tools).
   const browserKeys = new Set(['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Space',
     'Backspace', 'Enter', 'NumpadEnter', 'End', 'Home', 'PageUp', 'PageDown', 'F11', 'F12',
@@ -44,7 +42,6 @@
   const audio = { context: null, nextFrame: 0, sources: new Set() };
   let run = null;         // the game running now, or the one that ended last
   let touched = false;    // the player has pressed a key or clicked
-  let heldKeys = 0;
   let padsSeen = false;   // the browser shows controllers only once one has been used
   let noticeTimer = 0;
   let markedFirstFrame = false;
@@ -273,7 +270,6 @@
       },
 
       nextInput: () => r.inputs.shift(),
-      heldKeys: () => heldKeys,
       gamepad: readGamepad,
 
       sleep(milliseconds, wakeUp) {
@@ -423,7 +419,6 @@
     const text = typedText(event);
     const shortcut = (event.ctrlKey || event.metaKey) && !text;
     if (!shortcut && (browserKeys.has(event.code) || text)) event.preventDefault();
-    heldKeys |= heldBits[event.code] ?? 0;
     // A keypad key that types a digit has Num Lock on, whatever the browser says of it.
     const numLock = event.getModifierState('NumLock') ||
       (event.code.startsWith('Numpad') && /^[0-9]$/.test(event.key));
@@ -436,9 +431,7 @@
     });
   });
 
-  window.addEventListener('keyup', (event) => {
-    heldKeys &= ~(heldBits[event.code] ?? 0);
-  });
+  window.addEventListener('keyup', (event) => queue({ kind: Input.keyUp, code: event.code }));
 
   stage.addEventListener('pointerdown', () => {
     canvas.focus({ preventScroll: true });
@@ -447,7 +440,6 @@
   document.addEventListener('pointerdown', firstTouch);
 
   function focusLost() {
-    heldKeys = 0;
     queue({ kind: Input.focusLost });
   }
   window.addEventListener('blur', focusLost);

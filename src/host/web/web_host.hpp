@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "host/input.hpp"
 #include "host/options.hpp"
@@ -31,6 +32,9 @@ class WebHost : public WindowHost {
     // changed. Throws RunEnded when the page starts the game anew.
     void waiting_point(Machine& machine, CheckPoint where) override;
 
+    // The game has moved on to this screen (its trace name): a controller's buttons mean
+    // the menu keys of the screen shown.
+    void screen_shown(const std::string& screen) override;
     // While a script plays the player's input is not taken.
     void set_input_enabled(bool enabled) override;
     void set_input_listener(InputListener* listener) override;
