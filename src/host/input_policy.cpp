@@ -209,7 +209,14 @@ void InputPolicy::controller_detached() {
 }
 
 HostAction InputPolicy::button_down(Machine& machine, PadButton button) {
+    // The host menu's buttons, which act in a pause as the host's keys do: Guide, or Back
+    // and Start together, the second of the two opening it in place of what it does.
+    const PadButton partner = button == PadButton::Back    ? PadButton::Start
+                              : button == PadButton::Start ? PadButton::Back
+                                                           : PadButton::Other;
+    const bool together = partner != PadButton::Other && held(partner);
     if (!held(button)) buttons_held_.push_back(button);
+    if (button == PadButton::Guide || together) return HostAction::HostMenu;
     // Any button carries on after a pause, as any key does.
     if (paused_) return pause(false);
     for (const ScreenAction& action : screen_actions(screen_)) {

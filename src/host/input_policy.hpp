@@ -31,6 +31,7 @@ enum class PadButton {
     DPadRight,
     DPadUp,
     DPadDown,
+    Guide,  // the host menu
     Other,  // any other button: it still ends a pause
 };
 
@@ -78,7 +79,7 @@ const std::vector<ScreenAction>& screen_actions(Screen screen);
 // What the host is asked to do for the player.
 enum class HostAction {
     None,
-    HostMenu,  // F1: the host's own menu
+    HostMenu,  // F1, the controller's Guide, or its Back and Start together: the host's menu
     ToggleFullScreen,
     Screenshot,
     Pause,   // freeze the virtual clock and say so
@@ -125,6 +126,8 @@ class InputPolicy {
     // While a script plays the player's input does not reach the game.
     void set_input_enabled(bool enabled);
     void set_input_listener(InputListener* listener) { listener_ = listener; }
+    // Whether losing the focus pauses (a setting the host menu changes).
+    void set_pause_on_focus_loss(bool pause) { pause_on_focus_loss_ = pause; }
 
     bool paused() const { return paused_; }
     bool input_enabled() const { return input_enabled_; }

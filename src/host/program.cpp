@@ -51,9 +51,10 @@ void close_output(std::optional<std::ofstream>& out,
 // The host the player sees takes the run's waiting points, and the player's input once
 // the script has played.
 std::unique_ptr<WindowHost> plug_in_window(const HostEntry& entry, const Options& options,
-                                           Machine& machine, RunnerSetup& setup) {
+                                           Game& game, RunnerSetup& setup) {
     std::unique_ptr<WindowHost> host = entry.open_window(options);
-    host->attach(machine);
+    host->attach(game.m);
+    host->attach_options(game.options);
     if (setup.recorder) host->set_input_listener(setup.recorder);
     host->set_input_enabled(setup.script.empty());
     WindowHost& window = *host;
@@ -95,7 +96,7 @@ int run_program(const Options& options, const HostEntry& entry) {
 
     std::unique_ptr<WindowHost> window;
     if (!options.headless || entry.shows_headless_runs) {
-        window = plug_in_window(entry, options, machine, setup);
+        window = plug_in_window(entry, options, game, setup);
     }
 
     Runner runner(game, std::move(setup));
