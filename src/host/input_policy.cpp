@@ -182,6 +182,8 @@ HostAction InputPolicy::key_down(Machine& machine, const KeyDown& down) {
     }
     if (!down.repeat) keyboard_stick_.press(down.key, down.num_lock);
     if (action.kind == KeyAction::Kind::GameKey) take_key(machine, action.key);
+    // A letter that is another key of Space jumps, and is no letter to the game.
+    swallow_text_ = down.bound;
     return HostAction::None;
 }
 

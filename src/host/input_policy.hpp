@@ -94,6 +94,7 @@ struct KeyDown {
     bool repeat = false;
     bool alt = false;
     bool num_lock = false;
+    bool bound = false;  // another key of a game key (the settings' [keys]): types no text
 };
 
 class InputPolicy {

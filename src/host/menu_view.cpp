@@ -37,6 +37,8 @@ MenuLayout menu_layout(std::size_t lines, const Rect& picture) {
                    (layout.lines + 1) * layout.line_height};
     layout.box = {below.x + (below.width - box.width) / 2,
                   below.y + std::max(0, (below.height - box.height) / 2), box.width, box.height};
+    // A picture too small for the menu (it fits every window's) keeps it within itself.
+    layout.box = intersection(layout.box, picture);
     layout.text_x = layout.box.x + side_columns * cell_width;
     layout.text_y = layout.box.y + layout.line_height / 2;
     return layout;

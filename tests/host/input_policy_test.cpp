@@ -23,6 +23,7 @@ namespace input_policy_cases {
 struct Step {
     enum class Kind {
         Down,
+        BoundDown,  // another key of a game key, from the settings
         Repeat,
         Up,
         Text,
@@ -141,9 +142,10 @@ Outcome play(const std::vector<Step>& steps, bool pause_on_focus_loss = true) {
     for (const Step& step : steps) {
         switch (step.kind) {
             case K::Down:
+            case K::BoundDown:
             case K::Repeat:
-                act(policy.key_down(machine,
-                                    {step.key, step.kind == K::Repeat, step.alt, step.num_lock}));
+                act(policy.key_down(machine, {step.key, step.kind == K::Repeat, step.alt,
+                                              step.num_lock, step.kind == K::BoundDown}));
                 break;
             case K::Up:
                 policy.key_up(step.key);
@@ -267,6 +269,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"8"}},
         Sequence{
             "a keypad arrow let go", {down(HostKey::Keypad6), up(HostKey::Keypad6)}, {"Right"}},
+        Sequence{"a letter bound to Space jumps and types no letter",
+                 {{K::BoundDown, HostKey::Space}, {K::Text, HostKey::Other, false, false, "j"},
+                  up(HostKey::Space)},
+                 {"Space"}},
         Sequence{"End and PgDn are keys, no stick",
                  {down(HostKey::End), down(HostKey::Keypad3)},
                  {"End", "PgDn"}},

@@ -670,8 +670,9 @@ void SdlHost::Impl::key_down(Machine& machine, const SDL_KeyboardEvent& event) {
                                 SDL_GetScancodeName(key.scancode)));
         return;
     }
-    const KeyDown down{bound_key(key.scancode), event.repeat != 0, (key.mod & KMOD_ALT) != 0,
-                       (key.mod & KMOD_NUM) != 0};
+    const HostKey bound = bound_key(key.scancode);
+    const KeyDown down{bound, event.repeat != 0, (key.mod & KMOD_ALT) != 0,
+                       (key.mod & KMOD_NUM) != 0, bound != host_key(key.scancode)};
     carry_out(input.key_down(machine, down));
 }
 
