@@ -2,7 +2,8 @@
 # The host menu in a real window (Xvfb, keys from xdotool, the window read back with
 # ImageMagick's import): F1 opens it in play and the game's clock stands still while it is
 # open; Right on Picture changes the window's picture at once, and the next start opens
-# in the mode chosen; a letter taken as another key of Jump jumps in play at once.
+# in the mode chosen; a letter taken as another key of Jump jumps in play at once; Leave
+# the game ends the run.
 # Skipped (status 77) without Xvfb, xdotool, ImageMagick or Python.
 set -euo pipefail
 kib="$(realpath "$1")"
@@ -104,13 +105,15 @@ xdotool keydown j
 sleep 0.3
 xdotool keyup j
 sleep 1
-# Esc in play goes to the menu, Esc at the menu ends the program.
-xdotool key Escape
-sleep 0.5
-xdotool key Escape
+# Leave the game, the menu's last entry, ends the program.
+xdotool key F1
+sleep 0.2
+xdotool key Up Return
 finish
 
 grep -q '"screen":"room","room":1' "$work/trace" || fail "the game never reached room 1"
+tail -n1 "$work/trace" | grep -q '"screen":"exit"' \
+  || fail "Leave the game did not end the run: $(tail -n1 "$work/trace" | head -c 200)"
 # The two Ends as the recording stamped them with the game's clock.
 mapfile -t ends < <(sed -n 's/^t=\([0-9.]*\) key End$/\1/p' "$work/record")
 if [ "${#ends[@]}" -ne 2 ]; then

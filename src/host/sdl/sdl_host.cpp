@@ -787,9 +787,14 @@ void SdlHost::Impl::set_key_bindings(const std::vector<KeyBinding>& key_bindings
 
 void SdlHost::Impl::change_volume(int steps) {
     options.volume = volume_step(options.volume, steps);
-    if (audio) audio->set_volume(options.volume);
-    notice(audio ? "Volume " + std::to_string(options.volume) + "%"
-                 : "Volume " + std::to_string(options.volume) + "% (no sound device is open)");
+    // Muted in the menu, the sound stays off until the menu turns it on.
+    if (audio) audio->set_volume(options.mute ? 0 : options.volume);
+    const std::string volume = "Volume " + std::to_string(options.volume) + "%";
+    if (!audio) {
+        notice(volume + " (no sound device is open)");
+    } else {
+        notice(options.mute ? volume + " (muted: F1 for the menu)" : volume);
+    }
 }
 
 void SdlHost::Impl::start_controllers() {
