@@ -169,6 +169,11 @@ const std::vector<ScreenAction>& screen_actions(Screen screen) {
 
 HostAction InputPolicy::key_down(Machine& machine, const KeyDown& down) {
     swallow_text_ = false;
+    // A key pressed while the host menu had the keys repeats for nobody here.
+    if (down.repeat &&
+        std::find(keys_held_.begin(), keys_held_.end(), down.key) == keys_held_.end())
+        return HostAction::None;
+    if (!down.repeat) keys_held_.push_back(down.key);
     const KeyAction action = map_key_press({down.key, down.alt, down.num_lock});
     if (action.kind != KeyAction::Kind::GameKey && action.kind != KeyAction::Kind::None) {
         // Held down, the host's own keys act once; the game's repeat into the buffer.
@@ -188,6 +193,7 @@ HostAction InputPolicy::key_down(Machine& machine, const KeyDown& down) {
 }
 
 void InputPolicy::key_up(HostKey key) {
+    std::erase(keys_held_, key);
     keyboard_stick_.release(key);
 }
 
@@ -249,6 +255,7 @@ void InputPolicy::axis_moved(PadAxis axis, int value) {
 
 HostAction InputPolicy::focus_lost() {
     // Keys let go elsewhere never come back up here.
+    keys_held_.clear();
     keyboard_stick_.release_all();
     if (pause_on_focus_loss_ && input_enabled_) return pause(true);
     return HostAction::None;

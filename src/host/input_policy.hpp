@@ -102,7 +102,9 @@ class InputPolicy {
     explicit InputPolicy(bool pause_on_focus_loss = true)
         : pause_on_focus_loss_(pause_on_focus_loss) {}
 
-    // --- the events a host hears. Those that may reach the game take its machine. ---
+    // --- the events a host hears. Those that may reach the game take its machine. A key
+    // pressed while the host's menu had the keys is never told here: its repeats give
+    // nothing. ---
     HostAction key_down(Machine& machine, const KeyDown& down);
     void key_up(HostKey key);
     // The printable characters a key typed (UTF-8); comes after its key_down.
@@ -150,6 +152,7 @@ class InputPolicy {
     bool stick_taken_over_ = false;  // the player's stick replaces the script's
     InputListener* listener_ = nullptr;
     Screen screen_ = Screen::Startup;
+    std::vector<HostKey> keys_held_;  // pressed here and not yet let go
     KeyboardStick keyboard_stick_;
     bool controller_ = false;
     std::vector<PadButton> buttons_held_;
