@@ -34,7 +34,7 @@ build() {
   exec 9>"$tree.lock"
   flock 9
   emcmake cmake -S "$here" -B "$tree" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$tree" -j "$(nproc)"
+  cmake --build "$tree" -j "${KIB_JOBS:-$(nproc)}"
   mkdir -p "$out"
   cmake --install "$tree" --prefix "$(realpath "$out")" >/dev/null
   echo "the page is in $out (index.html), the node program is $out/kib-node.js"
