@@ -87,6 +87,7 @@ struct WebHost::Impl {
 
     // --- time ---
     void set_paused(bool pause);
+    void set_volume(int volume, bool by_key);
     void sleep(Micros how_long);
     Micros next_wake(const Machine& machine, Micros now) const;
 
@@ -139,6 +140,7 @@ WebHost::Impl::Impl(const WebHostOptions& host_options)
     kib_page_picture_shape(options.aspect ? 1 : 0);
     if (!options.mute && !options.headless)
         audio = WebAudio::open(options.speed, speaker_gain(options.volume));
+    kib_page_volume(options.volume, 0);
 }
 
 void WebHost::Impl::waiting_point(Machine& machine) {
@@ -197,6 +199,13 @@ void WebHost::Impl::headless_waiting_point(Machine& machine) {
 void WebHost::Impl::sleep(Micros how_long) {
     const Micros capped = std::clamp(how_long, shortest_sleep, longest_sleep);
     kib_page_sleep(static_cast<int>(capped / 1000));
+}
+
+void WebHost::Impl::set_volume(int volume, bool by_key) {
+    options.volume = std::clamp(volume, 0, 100);
+    if (audio) audio->set_volume(options.volume);
+    kib_page_volume(options.volume, by_key ? 1 : 0);
+    if (by_key) kib_page_notice(volume_notice(options.volume, audio != nullptr).c_str());
 }
 
 void WebHost::Impl::set_paused(bool pause) {
@@ -282,6 +291,9 @@ void WebHost::Impl::take_page_input(Machine& machine) {
                 break;
             case PageInput::EndRun:
                 throw RunEnded{};
+            case PageInput::Volume:
+                set_volume(input.flags, false);
+                break;
             case PageInput::AudioStarted:
                 if (audio) {
                     audio->start(std::min(pacing.virtual_at(wall_now()),
@@ -312,7 +324,10 @@ void WebHost::Impl::key_down(Machine& machine, const QueuedInput& input) {
             return;
         case KeyAction::Kind::VolumeDown:
         case KeyAction::Kind::VolumeUp:
-            // The page has no volume keys of its own: the browser's and the system's serve.
+            // Held down, they go on stepping, as in the window.
+            set_volume(
+                volume_step(options.volume, action.kind == KeyAction::Kind::VolumeUp ? 1 : -1),
+                true);
             return;
         case KeyAction::Kind::GameKey:
         case KeyAction::Kind::None:

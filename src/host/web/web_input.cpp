@@ -15,7 +15,7 @@ struct CodeKey {
     HostKey key;
 };
 
-constexpr std::array<CodeKey, 20> code_keys{{
+constexpr std::array<CodeKey, 22> code_keys{{
     {"ArrowLeft", HostKey::Left},
     {"ArrowRight", HostKey::Right},
     {"ArrowUp", HostKey::Up},
@@ -33,6 +33,8 @@ constexpr std::array<CodeKey, 20> code_keys{{
     {"Numpad6", HostKey::Keypad6},
     {"Numpad8", HostKey::Keypad8},
     {"NumpadEnter", HostKey::KeypadEnter},
+    {"F9", HostKey::VolumeDown},
+    {"F10", HostKey::VolumeUp},
     {"F11", HostKey::F11},
     {"F12", HostKey::F12},
     {"Pause", HostKey::Pause},
