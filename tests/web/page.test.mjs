@@ -11,10 +11,13 @@ import {
 } from './lib/browser.mjs';
 import { startSite } from './lib/site.mjs';
 
+// A phone as DevTools' device emulation has one: three device pixels to a CSS pixel, and
+// a touch screen (for which the page reserves the touch controls' room).
+const phone = { deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const viewports = [
   { name: 'a desktop window', width: 1024, height: 700 },
-  { name: 'a phone upright', width: 390, height: 844 },
-  { name: 'a phone sideways', width: 844, height: 390 },
+  { name: 'a phone upright', width: 390, height: 844, ...phone },
+  { name: 'a phone sideways', width: 844, height: 390, ...phone },
 ];
 
 let site, browser;
@@ -30,7 +33,8 @@ after(async () => {
 async function openIn(viewport, args = [], hash = '') {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  await page.setViewport({ width: viewport.width, height: viewport.height });
+  const { name, ...size } = viewport;
+  await page.setViewport(size);
   page.messages = [];
   page.on('console', (m) => page.messages.push(m.text()));
   page.on('pageerror', (e) => page.messages.push(`page error: ${e.message}`));
@@ -199,10 +203,11 @@ describe('the picture keeps its place and size', () => {
   const firstInputs = [
     { name: 'the first key', give: (page) => page.keyboard.press('Space') },
     { name: 'the first click', give: (page) => page.click('#screen') },
+    { name: 'the first touch', give: (page) => page.tap('#screen'), touchOnly: true },
   ];
   const box = (page) => page.evaluate(() => document.getElementById('screen').getBoundingClientRect().toJSON());
   for (const viewport of viewports) {
-    for (const input of firstInputs) {
+    for (const input of firstInputs.filter((i) => !i.touchOnly || viewport.hasTouch)) {
       test(`after ${input.name} and a notice, on ${viewport.name}`, async () => {
         const page = await openIn(viewport);
         try {
