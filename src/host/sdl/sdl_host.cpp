@@ -652,8 +652,7 @@ void SdlHost::Impl::carry_out(HostAction action) {
 void SdlHost::Impl::change_volume(int steps) {
     options.volume = volume_step(options.volume, steps);
     if (audio) audio->set_volume(options.volume);
-    notice(audio ? "Volume " + std::to_string(options.volume) + "%"
-                 : "Volume " + std::to_string(options.volume) + "% (no sound device is open)");
+    notice(volume_notice(options.volume, audio != nullptr));
 }
 
 void SdlHost::Impl::start_controllers() {
