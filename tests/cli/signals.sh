@@ -81,13 +81,15 @@ fi
 #   stalled-trace  the trace's reader opened the FIFO and reads nothing: the run fills
 #                  the pipe in play and waits to write
 #   stalled-script the script comes through a FIFO whose writer wrote half a line
+#   unopened-script the script is a FIFO that no one opens to write: the run waits to
+#                  open it
 # The window runs on SDL's dummy drivers, sixty-four times as fast so that its trace
 # fills a pipe as soon.
 window=(env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$kib" --mute --speed 64)
 headless=("$kib" --headless)
 declare -A settle=([headless]=0.5 [window]=1)
 for host in headless window; do
-  for wait_on in unread-trace stalled-trace stalled-script; do
+  for wait_on in unread-trace stalled-trace stalled-script unopened-script; do
     for signal in TERM INT HUP; do
       what="$host, $wait_on, SIG$signal"
       cd "$work"; rm -rf stopped; mkdir stopped; cd stopped
@@ -98,6 +100,7 @@ for host in headless window; do
         unread-trace) trace=pipe ;;
         stalled-trace) trace=pipe; exec 4<>pipe ;;
         stalled-script) script=pipe; exec 4<>pipe; printf 'now key Sp' >&4 ;;
+        unopened-script) script=pipe ;;
       esac
       if [ "$host" = headless ]; then run=("${headless[@]}"); want=$((128 + $(kill -l "$signal")))
       else run=("${window[@]}"); want=0; fi
@@ -117,7 +120,7 @@ for host in headless window; do
         stalled-trace)
           grep -q '"screen":"room"' state.json || fail "$what: the state is not of play"
           [ "$(grep -c '^{"tick":' trace.jsonl)" -ge 64 ] || fail "$what: the trace holds no ticks" ;;
-        stalled-script)
+        stalled-script | unopened-script)
           tail -n 1 trace.jsonl | grep -q '"screen":"exit"' || fail "$what: the trace does not end with the exit" ;;
       esac
     done

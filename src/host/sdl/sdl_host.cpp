@@ -101,7 +101,8 @@ class Controller {
         started_ = true;
         available_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
         bool taken = true;
-        if (available_ && mappings) {
+        // An empty file maps nothing (and SDL takes no memory of no bytes).
+        if (available_ && mappings && !mappings->empty()) {
             SDL_RWops* text =
                 SDL_RWFromConstMem(mappings->data(), static_cast<int>(mappings->size()));
             taken = SDL_GameControllerAddMappingsFromRW(text, 1) >= 0;
