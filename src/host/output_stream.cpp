@@ -2,7 +2,6 @@
 // a stop signal has come.
 #include "host/output_stream.hpp"
 
-#include <algorithm>
 #include <cerrno>
 #include <system_error>
 #include <utility>

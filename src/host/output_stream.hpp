@@ -2,12 +2,14 @@
 // a device that writes what it is given at once, in whole lines.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <ios>
 #include <ostream>
 #include <streambuf>
-#include <string>
 #include <string_view>
+#include <system_error>
+#include <utility>
 
 #include "platform/system.hpp"
 
@@ -19,9 +21,9 @@ namespace kib {
 // fails sets the stream's badbit and errno (write_out then says why).
 //
 // Once a stop signal has come (host/stop_signals.hpp) nothing waits any more: a FIFO with
-// no reader is not opened, and a write that cannot go out at once, or that the stop
-// interrupted, is left out with all that follows. That is the end of the run, not a
-// failed write.
+// no reader is not opened, and a write that cannot go out at once (or that the stop
+// interrupted, or that fails) is left out with all that follows. That is the end of the
+// run, not a failed write.
 class OutputStream : public std::ostream {
   public:
     // Opens the path for writing (a regular file is emptied), waiting for a FIFO's reader
