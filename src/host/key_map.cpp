@@ -124,6 +124,11 @@ int volume_step(int volume, int steps) {
     return std::clamp(volume + steps * volume_key_step, 0, 100);
 }
 
+std::string volume_notice(int volume, bool sound_open) {
+    const std::string notice = "Volume " + std::to_string(volume) + "%";
+    return sound_open ? notice : notice + " (no sound device is open)";
+}
+
 std::optional<HostKey> bindable_key_named(std::string_view name) {
     for (const BindableKey& entry : bindable_keys) {
         if (entry.name == name) return entry.key;

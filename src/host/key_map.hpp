@@ -78,6 +78,9 @@ float stick_reading(int axis, bool pad_low, bool pad_high);
 
 // The volume one step of the volume keys away, within 0..100.
 int volume_step(int volume, int steps);
+// What a host shows when the volume keys set the volume: "Volume 60%", and with no sound
+// device open, that it is not heard.
+std::string volume_notice(int volume, bool sound_open);
 
 // The game key a settings file binds another key to, by its name there ("left", "right",
 // "up", "down", "end", "pgdn", "space", "esc", "enter", "backspace"), or nothing.

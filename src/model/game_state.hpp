@@ -80,11 +80,16 @@ struct GameState {
 };
 
 // A game value used as a pixel coordinate: the nearest whole number, halves away from zero.
-// Positions are nearly always whole already, and every pixel test asks: those are taken as
-// they stand, after one conversion and one comparison. The processor's conversion gives
-// the lowest int for a value outside the ints, which then compares equal only to that very
-// value; the portable form tests the range first, since a C++ conversion outside it is
-// undefined.
+// The plain rule, which px gives too.
+inline int px_plain(float value) {
+    return static_cast<int>(std::lround(value));
+}
+
+// px_plain, fast. Positions are nearly always whole already, and every pixel test asks:
+// those are taken as they stand, after one conversion and one comparison. The processor's
+// conversion gives the lowest int for a value outside the ints, which then compares equal
+// only to that very value; the portable form tests the range first, since a C++
+// conversion outside it is undefined.
 inline int px(float value) {
 #if defined(__SSE__)
     const int whole = _mm_cvtt_ss2si(_mm_set_ss(value));
@@ -95,7 +100,7 @@ inline int px(float value) {
         if (static_cast<float>(whole) == value) return whole;
     }
 #endif
-    return static_cast<int>(std::lround(value));
+    return px_plain(value);
 }
 
 }  // namespace kib

@@ -201,6 +201,12 @@ TEST(VolumeKeys, StepByTenWithinTheRange) {
     EXPECT_EQ(volume_step(0, -1), 0);
 }
 
+TEST(VolumeKeys, NoticeSaysWhenNothingIsHeard) {
+    EXPECT_EQ(volume_notice(60, true), "Volume 60%");
+    EXPECT_EQ(volume_notice(0, true), "Volume 0%");
+    EXPECT_EQ(volume_notice(100, false), "Volume 100% (no sound device is open)");
+}
+
 TEST(BindableKeys, AreNamedAsInTheSettingsFile) {
     EXPECT_EQ(bindable_key_named("left"), HostKey::Left);
     EXPECT_EQ(bindable_key_named("pgdn"), HostKey::PageDown);

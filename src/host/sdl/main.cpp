@@ -1,4 +1,6 @@
 // kib: the game in a window, or headless under an input script.
+#include <SDL_hints.h>
+
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -103,6 +105,9 @@ void show_fatal(const std::string& line) {
 }  // namespace kib
 
 int main(int argc, char** argv) {
+    // SIGTERM, SIGINT and SIGHUP are the program's own (host/stop_signals.hpp): SDL is not
+    // to turn them into a quit event, nor to take them over.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     kib::HostEntry window;
     window.open_window = [](const kib::Options& options) -> std::unique_ptr<kib::WindowHost> {
         return std::make_unique<kib::SdlHost>(options, kib::remembered_window(options),

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/controller_mappings.hpp"
 #include "host/controller_watch.hpp"
 #include "host/host_menu.hpp"
 #include "host/input_policy.hpp"
@@ -24,11 +25,13 @@
 #include "host/messages.hpp"
 #include "host/pacing.hpp"
 #include "host/png.hpp"
+#include "host/screenshot_names.hpp"
 #include "host/sdl/quiet_stderr.hpp"
 #include "host/sdl/sdl_audio.hpp"
 #include "host/sdl/sdl_display.hpp"
 #include "host/sdl/timing_log.hpp"
 #include "host/sdl/window_icon.hpp"
+#include "host/stop_signals.hpp"
 #include "platform/fault.hpp"
 
 namespace kib {
@@ -37,7 +40,6 @@ namespace {
 
 // The text cursor is shown for this long, then hidden for as long.
 constexpr Micros cursor_blink = 267'000;
-constexpr int highest_screenshot = 9999;
 // A window's new size is remembered once it has stayed so this long (a drag resizes it
 // many times).
 constexpr Micros window_settles = 500'000;
@@ -97,18 +99,20 @@ class SdlLibrary {
 class Controller {
   public:
     // Starts SDL's controller support, with mappings for controllers SDL does not know
-    // (in its database's format), and takes the first controller attached. Returns the
-    // reason when the mappings cannot be used.
-    std::optional<std::string> start(const std::optional<std::filesystem::path>& mappings) {
+    // (the text of a file in its database's format), and takes the first controller
+    // attached. Returns false when SDL refused the mappings.
+    bool start(const std::optional<std::string>& mappings) {
         started_ = true;
         available_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-        std::optional<std::string> trouble;
-        if (available_ && mappings &&
-            SDL_GameControllerAddMappingsFromFile(mappings->string().c_str()) < 0) {
-            trouble = mappings->string() + ": no controller mappings read (" + SDL_GetError() + ")";
+        bool taken = true;
+        // An empty file maps nothing (and SDL takes no memory of no bytes).
+        if (available_ && mappings && !mappings->empty()) {
+            SDL_RWops* text =
+                SDL_RWFromConstMem(mappings->data(), static_cast<int>(mappings->size()));
+            taken = SDL_GameControllerAddMappingsFromRW(text, 1) >= 0;
         }
         open_any();
-        return trouble;
+        return taken;
     }
     bool started() const { return started_; }
 
@@ -255,11 +259,10 @@ HostKey host_key(SDL_Scancode code) {
 
 // The first kib-NNNN.png not yet in the current folder.
 std::optional<std::filesystem::path> free_screenshot_name() {
-    for (int n = 1; n <= highest_screenshot; ++n) {
-        char name[16];
-        std::snprintf(name, sizeof name, "kib-%04d.png", n);
+    for (int n = 1; n <= last_screenshot_number; ++n) {
+        const std::filesystem::path name = screenshot_name(n);
         std::error_code error;
-        if (!std::filesystem::exists(name, error) && !error) return std::filesystem::path(name);
+        if (!std::filesystem::exists(name, error) && !error) return name;
     }
     return std::nullopt;
 }
@@ -328,6 +331,10 @@ struct SdlHost::Impl {
     void change_volume(int steps);
 
     Options options;
+    // Read at start, so that a file that cannot be used is told at once; handed to SDL
+    // when its controller support starts.
+    std::optional<std::string> controller_mappings =
+        read_controller_mappings(options.controller_mappings);
     RememberedWindow remembered;
     IconPicture icon = window_icon();  // handed to the window as it opens
     SdlLibrary library;
@@ -450,8 +457,10 @@ void SdlHost::Impl::idle(Machine& machine, Micros now) {
 }
 
 // Sleeps until the deadline, not a moment before it; events that come meanwhile are
-// handled and end the sleep early.
+// handled and end the sleep early. A stop signal ends the run instead (no sleep is longer
+// than longest_sleep, so one is heard of within that).
 void SdlHost::Impl::sleep_until(Machine& machine, Micros deadline) {
+    if (stop_signal() != 0) throw RunEnded{};
     // SDL waits in whole milliseconds; the last one is slept exactly.
     constexpr Micros last_stretch = 1'500;
     const Micros left = deadline - wall_now();
@@ -466,6 +475,7 @@ void SdlHost::Impl::sleep_until(Machine& machine, Micros deadline) {
 }
 
 void SdlHost::Impl::wait_for_events_until(Machine& machine, Micros deadline) {
+    if (stop_signal() != 0) throw RunEnded{};
     const Micros left = std::clamp<Micros>(deadline - wall_now(), 1'000, longest_sleep);
     SDL_Event event;
     // Rounded up: waking a little late costs nothing here, waking early a second wake-up.
@@ -527,8 +537,8 @@ Micros SdlHost::Impl::next_wake(const Machine& machine, Micros now) const {
 void SdlHost::Impl::take_screenshot(const Video& video) {
     const auto path = free_screenshot_name();
     if (!path) {
-        const std::string what = "No screenshot: kib-0001.png to kib-" +
-                                 std::to_string(highest_screenshot) + ".png all exist";
+        const std::string what = "No screenshot: " + screenshot_name(1) + " to " +
+                                 screenshot_name(last_screenshot_number) + " all exist";
         print_line(stderr, "kib: " + what);
         notice(what);
         return;
@@ -789,20 +799,18 @@ void SdlHost::Impl::change_volume(int steps) {
     options.volume = volume_step(options.volume, steps);
     // Muted in the menu, the sound stays off until the menu turns it on.
     if (audio) audio->set_volume(options.mute ? 0 : options.volume);
-    const std::string volume = "Volume " + std::to_string(options.volume) + "%";
-    if (!audio) {
-        notice(volume + " (no sound device is open)");
-    } else {
-        notice(options.mute ? volume + " (muted: F1 for the menu)" : volume);
-    }
+    const std::string notice_text = volume_notice(options.volume, audio != nullptr);
+    notice(audio && options.mute ? notice_text + " (muted: F1 for the menu)" : notice_text);
 }
 
 void SdlHost::Impl::start_controllers() {
     controller_watch.stop();
-    const std::optional<std::string> trouble = controller.start(options.controller_mappings);
+    // A mapping file that cannot be used costs only the controllers it maps.
+    if (!controller.start(controller_mappings)) {
+        print_line(stderr, "kib: " + controller_mappings_refused(*options.controller_mappings));
+    }
+    controller_mappings.reset();
     if (controller.attached()) input.controller_attached();
-    // A mapping file that cannot be read costs only the controllers it maps.
-    if (trouble) print_line(stderr, "kib: " + *trouble);
 }
 
 // A device plugged in while SDL's controller support is not started starts it; SDL then

@@ -78,6 +78,10 @@ mergeInto(LibraryManager.library, {
     Module.kibPage.audioPlay(HEAPF32.subarray(samples >> 2, (samples >> 2) + count));
   },
 
+  kib_page_volume: function(volume, byKey) {
+    Module.kibPage.volume(volume, byKey !== 0);
+  },
+
   // The in-memory file system and IndexedDB hold what is written; a saved table reaches
   // IndexedDB when it is renamed into place (page.js).
   fd_sync: function(fd) {

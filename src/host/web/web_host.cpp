@@ -84,6 +84,7 @@ struct WebHost::Impl {
 
     // --- time ---
     void set_paused(bool pause);
+    void set_volume(int volume, bool by_key);
     void sleep(Micros how_long);
     Micros next_wake(const Machine& machine, Micros now) const;
 
@@ -129,6 +130,7 @@ WebHost::Impl::Impl(const Options& host_options)
     kib_page_picture_shape(options.picture == PictureMode::square ? 0 : 1);
     if (!options.mute && !options.headless)
         audio = WebAudio::open(options.speed, speaker_gain(options.volume));
+    kib_page_volume(options.volume, 0);
 }
 
 void WebHost::Impl::waiting_point(Machine& machine) {
@@ -187,6 +189,13 @@ void WebHost::Impl::headless_waiting_point(Machine& machine) {
 void WebHost::Impl::sleep(Micros how_long) {
     const Micros capped = std::clamp(how_long, shortest_sleep, longest_sleep);
     kib_page_sleep(static_cast<int>(capped / 1000));
+}
+
+void WebHost::Impl::set_volume(int volume, bool by_key) {
+    options.volume = std::clamp(volume, 0, 100);
+    if (audio) audio->set_volume(options.volume);
+    kib_page_volume(options.volume, by_key ? 1 : 0);
+    if (by_key) kib_page_notice(volume_notice(options.volume, audio != nullptr).c_str());
 }
 
 void WebHost::Impl::set_paused(bool pause) {
@@ -275,6 +284,9 @@ void WebHost::Impl::take_page_input(Machine& machine) {
                 break;
             case PageInput::EndRun:
                 throw RunEnded{};
+            case PageInput::Volume:
+                set_volume(queued.flags, false);
+                break;
             case PageInput::AudioStarted:
                 if (audio) {
                     audio->start(std::min(pacing.virtual_at(wall_now()),
@@ -349,9 +361,7 @@ void WebHost::Impl::carry_out(const Machine& machine, HostAction action) {
 }
 
 void WebHost::Impl::change_volume(int steps) {
-    options.volume = volume_step(options.volume, steps);
-    if (audio) audio->set_volume(options.volume);
-    kib_page_notice(("Volume " + std::to_string(options.volume) + "%").c_str());
+    set_volume(volume_step(options.volume, steps), true);
 }
 
 WebHost::WebHost(const Options& options) : impl_(std::make_unique<Impl>(options)) {}

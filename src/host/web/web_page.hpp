@@ -16,6 +16,7 @@ enum class PageInput {
     EndRun = 4,        // the page starts the game anew (a recording to watch, a new table)
     AudioStarted = 5,  // the page may play sound from now on
     KeyUp = 6,         // a key was let go
+    Volume = 7,        // the page's volume control moved: the volume (0 to 100) in flags
 };
 
 // The flags of a PageInput::Key.
@@ -59,4 +60,6 @@ int kib_page_audio_open();
 double kib_page_audio_ahead();
 // Queues samples (mono, -1..1) after those queued.
 void kib_page_audio_play(const float* samples, int count);
+// The volume the host plays at from now on (0 to 100); by_key: the volume keys set it.
+void kib_page_volume(int volume, int by_key);
 }
