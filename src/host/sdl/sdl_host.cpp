@@ -675,9 +675,11 @@ void SdlHost::Impl::key_down(Machine& machine, const SDL_KeyboardEvent& event) {
     const SDL_Keysym& key = event.keysym;
     if (menu.is_open()) {
         // The menu takes the keys as they are, without the game's bindings; none reaches
-        // the game.
-        carry_out(menu.key_down(host_key(key.scancode), event.repeat != 0,
-                                SDL_GetScancodeName(key.scancode)));
+        // the game. A key is kept by its name, so one whose name SDL would not know again
+        // has none.
+        const char* name = SDL_GetScancodeName(key.scancode);
+        if (SDL_GetScancodeFromName(name) != key.scancode) name = "";
+        carry_out(menu.key_down(host_key(key.scancode), event.repeat != 0, name));
         return;
     }
     const HostKey bound = bound_key(key.scancode);
