@@ -14,13 +14,14 @@
 #include <string_view>
 #include <vector>
 
-#include "model/game.hpp"
 #include "host/messages.hpp"
 #include "host/options.hpp"
 #include "host/recorder.hpp"
 #include "host/runner.hpp"
 #include "host/script.hpp"
 #include "host/settings.hpp"
+#include "host/window_state.hpp"
+#include "model/game.hpp"
 #include "platform/disk_file.hpp"
 #include "platform/fault.hpp"
 #include "platform/machine.hpp"
@@ -58,20 +59,6 @@ void close_output(std::optional<std::ofstream>& out,
 }
 
 #if defined(KIB_WITH_SDL)
-// The window's size and full screen go into the settings file, the rest of it kept as
-// it is. A file that cannot be read or written now only costs the remembering.
-void remember_window(const std::filesystem::path& file, const WindowSettings& window) {
-    try {
-        Settings settings = read_settings(file).value_or(Settings{});
-        if (window.width) settings.window.width = window.width;
-        if (window.height) settings.window.height = window.height;
-        if (window.fullscreen) settings.window.fullscreen = window.fullscreen;
-        write_settings(file, settings);
-    } catch (const std::exception& e) {
-        print_line(stderr, "kib: the window's size is not remembered: " + one_line(e.what()));
-    }
-}
-
 using WindowHost = SdlHost;
 // A headless run has no window.
 constexpr bool headless_runs_shown = false;
@@ -87,17 +74,15 @@ SdlHostOptions host_options(const Options& options) {
     host.pause_on_focus_loss = options.pause_on_focus_loss;
     host.key_bindings = options.key_bindings;
     host.controller_mappings = options.controller_mappings;
-    if (options.config) {
-        const std::filesystem::path file = *options.config;
-        try {
-            if (const std::optional<Settings> settings = read_settings(file)) {
-                host.window = settings->window;
-            }
-        } catch (const SettingsError&) {
-            // Read once already: a file changed since is left for the next start.
-        }
-        host.remember_window = [file](const WindowSettings& window) {
-            remember_window(file, window);
+    // The window's size and full screen are the state file's, never the settings file's.
+    const TellTrouble tell = [](const std::string& line) {
+        print_line(stderr, "kib: " + one_line(line));
+    };
+    const std::filesystem::path state = default_state_path();
+    host.window = remembered_window(state, options.config, tell);
+    if (!state.empty()) {
+        host.remember_window = [state, tell](const WindowSettings& window) {
+            remember_window(state, window, tell);
         };
     }
     return host;
