@@ -55,7 +55,7 @@ std::string_view line_end_of(std::string_view text) {
 Edit new_lines_at(std::string_view text, std::size_t at, const std::vector<std::string>& lines) {
     const std::string_view line_end = line_end_of(text);
     Edit edit{at, at, ""};
-    if (at > 0 && text[at - 1] != '\n') edit.bytes += line_end;
+    if (at == text.size() && at > 0 && text.back() != '\n') edit.bytes += line_end;
     for (const std::string& line : lines) edit.bytes += line + std::string(line_end);
     return edit;
 }
