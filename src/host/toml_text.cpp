@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "host/messages.hpp"
 
@@ -12,7 +13,6 @@ namespace kib {
 namespace {
 
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-constexpr char trap_placeholder = '\x01';
 
 bool is_continuation(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
@@ -96,6 +96,11 @@ bool is_quote(char c) {
     return c == '"' || c == '\'';
 }
 
+// The parser refuses a control byte wherever a trap stands, except where a table's name
+// should start: there it takes any character for a name's first, and only ']' is safe.
+constexpr char refused_byte = '\x01';
+constexpr char name_missing = ']';
+
 // The places in a multi-line basic string (from its opening quotes to its end) where the
 // parser looks at a character outside ASCII as it never should: right after a backslash,
 // and first after the blanks and line ends a line-ending backslash skips.
@@ -103,7 +108,7 @@ void find_traps_in_string(std::string_view text, std::size_t begin, std::size_t 
                           std::vector<ParserTrap>& traps) {
     auto trap_at = [&](ParserTrap::Kind kind, std::size_t at) {
         if (at < end && !is_ascii(text[at])) {
-            traps.push_back({kind, at, character_size(text, at) - at});
+            traps.push_back({kind, at, character_size(text, at) - at, refused_byte});
         }
     };
     for (std::size_t i = begin + 3; i + 1 < end; ++i) {
@@ -112,6 +117,8 @@ void find_traps_in_string(std::string_view text, std::size_t begin, std::size_t 
         trap_at(ParserTrap::Kind::AfterBackslash, next);
         std::size_t after = next;
         while (after < end && is_blank(text[after])) ++after;
+        // Blanks after a backslash are read as a line-ending backslash's.
+        if (after > next) trap_at(ParserTrap::Kind::AfterBackslash, after);
         if (after < end && (text[after] == '\n' || text[after] == '\r')) {
             while (after < end &&
                    (is_blank(text[after]) || text[after] == '\n' || text[after] == '\r')) {
@@ -122,6 +129,146 @@ void find_traps_in_string(std::string_view text, std::size_t begin, std::size_t 
         i = next;  // the escaped character is not a backslash of its own
     }
 }
+
+bool is_bare_key_character(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-';
+}
+
+std::size_t skip_blanks(std::string_view text, std::size_t at) {
+    while (at < text.size() && is_blank(text[at])) ++at;
+    return at;
+}
+
+// Where a table header's name should start, after its [ or [[ and blanks: a character the
+// parser would take for a name's first when it cannot start one is a trap. The parser
+// itself refuses a ']' there, and a second '[' after blanks. One outside ASCII is a trap
+// of its own, told as such; its offset is given for its placeholder.
+std::optional<std::size_t> find_trap_in_header(std::string_view text, std::size_t at,
+                                               std::vector<ParserTrap>& traps) {
+    std::size_t first = skip_blanks(text, at + 1);
+    const bool blanks = first > at + 1;
+    if (!blanks && first < text.size() && text[first] == '[') first = skip_blanks(text, first + 1);
+    if (first >= text.size()) return std::nullopt;
+    const char c = text[first];
+    if (!is_ascii(c)) return first;
+    if (!is_bare_key_character(c) && !is_quote(c) && c != ']' && !(c == '[' && blanks)) {
+        traps.push_back({ParserTrap::Kind::HeaderWithoutName, first, 1, name_missing});
+    }
+    return std::nullopt;
+}
+
+// What ends a bare value for the parser: blanks, line ends, a comma, a bracket, a comment.
+bool ends_a_value(char c) {
+    return is_blank(c) || (c >= '\n' && c <= '\r') || c == ']' || c == '}' || c == ',' || c == '#';
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A date as the parser sees one before reading on after a blank: ten characters of digits
+// and two '-' (the parser skips '_').
+bool looks_like_date(std::string_view word) {
+    std::string kept;
+    for (char c : word) {
+        if (c != '_') kept += c;
+    }
+    return kept.size() == 10 && is_digit(kept[0]) && kept[4] == '-' && kept[7] == '-' &&
+           std::all_of(kept.begin(), kept.end(), [](char c) { return is_digit(c) || c == '-'; });
+}
+
+// Finds the traps outside strings and comments, a character at a time.
+class TrapFinder {
+  public:
+    TrapFinder(std::string_view text, std::vector<ParserTrap>& traps)
+        : text_(text), traps_(traps) {}
+
+    void find() {
+        for (std::size_t i = text_start(text_); i < text_.size();) i = look_at(i);
+    }
+
+  private:
+    // Where to look next.
+    std::size_t look_at(std::size_t at) {
+        const char c = text_[at];
+        if (c == '\n' || is_blank(c)) {
+            line_start_ = line_start_ || c == '\n';
+            return at + 1;
+        }
+        if (c == '#') return comment_end(text_, at);
+        const bool value_here = value_next_;
+        value_next_ = false;
+        std::size_t next = at + 1;
+        if (value_here && (is_digit(c) || c == '+' || c == '-')) {
+            next = bare_value_end(at);
+        } else if (is_quote(c)) {
+            next = string_end(text_, at);
+            if (c == '"' && triple_quote_at(text_, at, c))
+                find_traps_in_string(text_, at, next, traps_);
+        } else if (!is_ascii(c)) {
+            next = outside_quotes(at);
+        } else {
+            if (c == '}' && value_here && open_.ends_with('[')) {
+                traps_.push_back({ParserTrap::Kind::BraceForItem, at, 1, refused_byte});
+            }
+            bracket(at);
+        }
+        line_start_ = false;
+        return next;
+    }
+
+    std::size_t outside_quotes(std::size_t at) {
+        const std::size_t end = character_size(text_, at);
+        const char instead = name_start_ == at ? name_missing : refused_byte;
+        traps_.push_back({ParserTrap::Kind::OutsideQuotes, at, end - at, instead});
+        return end;
+    }
+
+    // '=' and a list's '[' or comma come before a value; a '[' first on a line outside
+    // lists and inline tables opens a table header.
+    void bracket(std::size_t at) {
+        const char c = text_[at];
+        const bool header = c == '[' && open_.empty() && line_start_;
+        if (header) name_start_ = find_trap_in_header(text_, at, traps_);
+        value_next_ = c == '=' || (c == '[' && !header) || (c == ',' && open_.ends_with('['));
+        if (c == '[' || c == '{') open_ += c;
+        if ((c == ']' || c == '}') && !open_.empty()) open_.pop_back();
+    }
+
+    // A value that starts with a digit or a sign: the parser reads it whole before it knows
+    // its type, up to what ends a value, quotes and all; a date and a blank and a digit it
+    // reads on as a time.
+    std::size_t bare_value_end(std::size_t at) {
+        std::size_t end = word_end(at);
+        if (looks_like_date(text_.substr(at, end - at)) && end + 1 < text_.size() &&
+            text_[end] == ' ' && is_digit(text_[end + 1])) {
+            // It takes the time's second character to be none that ends a value.
+            const std::size_t second = end + 2;
+            if (second < text_.size() && ends_a_value(text_[second])) {
+                traps_.push_back({ParserTrap::Kind::TimeCutShort, second, 1, refused_byte});
+                end = word_end(second + 1);
+            } else {
+                end = word_end(second);
+            }
+        }
+        return end;
+    }
+
+    std::size_t word_end(std::size_t at) {
+        while (at < text_.size() && !ends_a_value(text_[at])) {
+            at = is_ascii(text_[at]) ? at + 1 : outside_quotes(at);
+        }
+        return at;
+    }
+
+    std::string_view text_;
+    std::vector<ParserTrap>& traps_;
+    std::string open_;  // the brackets of the lists and inline tables open, innermost last
+    bool line_start_ = true;
+    bool value_next_ = false;
+    std::optional<std::size_t> name_start_;  // of a header, where a trap needs name_missing
+};
 
 // The opening quote of the string that runs up to `offset` (an unclosed one ends there).
 std::optional<std::size_t> string_open_before(std::string_view text, std::size_t offset) {
@@ -210,6 +357,12 @@ std::string_view trap_words(ParserTrap::Kind kind) {
             return "a backslash that starts no escape (\\\\ is a backslash)";
         case ParserTrap::Kind::AfterLineEndingBackslash:
             return "the text after a line-ending backslash must start with an ASCII character";
+        case ParserTrap::Kind::HeaderWithoutName:
+            return "a table's name must stand between [ and ]";
+        case ParserTrap::Kind::BraceForItem:
+            return "a '}' where a list's item should be";
+        case ParserTrap::Kind::TimeCutShort:
+            return "a date or time written wrongly";
     }
     return "";
 }
@@ -286,29 +439,14 @@ std::size_t offset_of(std::string_view text, TextPosition position) {
 
 GuardedText guard_parser_traps(std::string_view text) {
     GuardedText guarded;
-    for (std::size_t i = text_start(text); i < text.size();) {
-        const char c = text[i];
-        if (c == '#') {
-            i = comment_end(text, i);
-        } else if (is_quote(c)) {
-            const std::size_t end = string_end(text, i);
-            if (c == '"' && triple_quote_at(text, i, c)) {
-                find_traps_in_string(text, i, end, guarded.traps);
-            }
-            i = end;
-        } else if (!is_ascii(c)) {
-            const std::size_t end = character_size(text, i);
-            guarded.traps.push_back({ParserTrap::Kind::OutsideQuotes, i, end - i});
-            i = end;
-        } else {
-            ++i;
-        }
-    }
+    TrapFinder(text, guarded.traps).find();
+    std::sort(guarded.traps.begin(), guarded.traps.end(),
+              [](const ParserTrap& a, const ParserTrap& b) { return a.offset < b.offset; });
     guarded.text.reserve(text.size());
     std::size_t copied = 0;
     for (const ParserTrap& trap : guarded.traps) {
         guarded.text.append(text.substr(copied, trap.offset - copied));
-        guarded.text += trap_placeholder;
+        guarded.text += trap.placeholder;
         copied = trap.offset + trap.size;
     }
     guarded.text.append(text.substr(copied));
@@ -370,16 +508,6 @@ std::size_t toml_value_end(std::string_view text, std::size_t at) {
 }
 
 namespace {
-
-std::size_t skip_blanks(std::string_view text, std::size_t at) {
-    while (at < text.size() && is_blank(text[at])) ++at;
-    return at;
-}
-
-bool is_bare_key_character(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '-';
-}
 
 // A key's dotted parts from `at`; returns where the key ends, blanks after it skipped.
 std::size_t read_key(std::string_view text, std::size_t at, std::vector<std::string>& parts) {

@@ -26,19 +26,32 @@ TextPosition position_of(std::string_view text, std::size_t offset);
 std::size_t offset_of(std::string_view text, TextPosition position);
 
 // A character the TOML parser (toml++ 3.3) must not be given, because reading it there
-// runs into a fault of the parser's own: any character outside ASCII outside strings and
-// comments (never valid TOML), one right after a backslash in a multi-line string (no
-// escape either), and one that first follows a line-ending backslash's skipped blanks in a
-// multi-line string (valid TOML, refused here).
+// runs into a fault of the parser's own (undefined behaviour): any character outside
+// ASCII outside strings and comments (never valid TOML), one right after a backslash in a
+// multi-line string (no escape either), one that first follows a line-ending backslash's
+// skipped blanks in a multi-line string (valid TOML, refused here), a table header's first
+// character when it cannot start a name ("[=]"), a '}' where a list's item should be
+// ("[}", "[1, }"), and a date, a blank and one digit ("1979-05-27 1"), none ever valid TOML.
+// A bare value that starts with a digit or a sign is read whole, quotes and all.
 struct ParserTrap {
-    enum class Kind { OutsideQuotes, AfterBackslash, AfterLineEndingBackslash };
+    enum class Kind {
+        OutsideQuotes,
+        AfterBackslash,
+        AfterLineEndingBackslash,
+        HeaderWithoutName,
+        BraceForItem,
+        TimeCutShort
+    };
     Kind kind;
     std::size_t offset;  // of the character's first byte
     std::size_t size;    // its bytes
+    char placeholder;    // what the parser is given instead
 };
 
-// The text with every trap's character replaced by one control byte, which the parser
-// refuses there (so it stops at the first trap or at an earlier fault), and the traps.
+// The text with every trap's character replaced by one byte the parser refuses there
+// without a fault (a control byte, or ']' where a table's name should start), so that it
+// stops at the first trap or at an earlier fault; and the traps, where the replacements
+// stand.
 struct GuardedText {
     std::string text;
     std::vector<ParserTrap> traps;

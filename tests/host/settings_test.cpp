@@ -238,9 +238,35 @@ TEST(Settings, ASyntaxErrorIsPlaceAndPlainWords) {
         {"volume = 3\n[k\xc3\xa9ys]", "settings.toml:2:3: a non-ASCII character outside quotes"},
         {"hiscores = \"\"\"a\\\xc3\xa4\"\"\"",
          "settings.toml:1:17: a backslash that starts no escape"},
+        {"hiscores = \"\"\"a\\  \xc3\xa4\"\"\"",
+         "settings.toml:1:19: a backslash that starts no escape"},
+        // A bare value that starts with a digit or a sign is read whole, quotes and all.
+        {"volume = +\"\xc3\xa4\"", "settings.toml:1:10: not a value"},
+        {"volume = 3'\xc3\xa4'", "settings.toml:1:11: a number written wrongly"},
+        {"volume = 1979-05-27 1\n", "settings.toml:1:10: not a value"},
+        {"volume = [1979-05-27 1]", "settings.toml:1:11: not a value"},
         {"hiscores = \"\"\"a\\\n   \xc3\xa4\"\"\"",
          "settings.toml:2:4: the text after a line-ending backslash must start with an ASCII "
          "character"},
+        // A table's name that starts with what no name starts with: the parser is never
+        // given it either.
+        {"[=]", "settings.toml:1:2: a table's name must stand between [ and ]"},
+        {"volume = 3\n  [ ,window]",
+         "settings.toml:2:5: a table's name must stand between [ and ]"},
+        {"[[=]]", "settings.toml:1:3: a table's name must stand between [ and ]"},
+        {"[\nvolume = 3", "settings.toml:1:2: a table's name must stand between [ and ]"},
+        {"[ [keys]]", "settings.toml:1:3: no blank between the brackets of [[ and ]]"},
+        {"[\xc3\xa4]", "settings.toml:1:2: a non-ASCII character outside quotes"},
+        {"[[ \xf7\xf7]]", "settings.toml:1:4: a non-ASCII character outside quotes"},
+        // A '}' where a list's item should be: the parser is never given that either.
+        {"volume = [}", "settings.toml:1:11: a '}' where a list's item should be"},
+        {"volume = [1, # one\n }", "settings.toml:2:2: a '}' where a list's item should be"},
+        {"window = { width = [}]}", "settings.toml:1:21: a '}' where a list's item should be"},
+        {"volume = [1 }", "settings.toml:1:13: a list must be values between commas"},
+        {"window = { width = 1, }", "settings.toml:1:23: an inline table must be key = value"},
+        // Lists of lists are values, not tables.
+        {"volume = [\n  [ [1], [+2] ],\n  [{}],\n]",
+         "settings.toml:1: volume: must be a whole number"},
         // An earlier fault is told first, a trap or not.
         {"volume = = 3\nlautst\xc3\xa4rke = 3", "settings.toml:1:10: not a value"},
         {"lautst\xc3\xa4rke = 3\nvolume = = 3",
