@@ -152,7 +152,8 @@ class Setup:
         self.xvfb_pid = xvfb_pid
         self.home = tempfile.mkdtemp(prefix="kib-bench-")
         self.env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11",
-                        SDL_AUDIODRIVER="dummy", XDG_CONFIG_HOME=self.home)
+                        SDL_AUDIODRIVER="dummy", XDG_CONFIG_HOME=self.home,
+                        XDG_STATE_HOME=self.home)
 
     def script(self, name, lines):
         path = os.path.join(self.home, name + ".kib")

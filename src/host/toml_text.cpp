@@ -212,7 +212,7 @@ class TrapFinder {
             if (c == '}' && value_here && open_.ends_with('[')) {
                 traps_.push_back({ParserTrap::Kind::BraceForItem, at, 1, refused_byte});
             }
-            bracket(at);
+            next = bracket(at);
         }
         line_start_ = false;
         return next;
@@ -226,14 +226,18 @@ class TrapFinder {
     }
 
     // '=' and a list's '[' or comma come before a value; a '[' first on a line outside
-    // lists and inline tables opens a table header.
-    void bracket(std::size_t at) {
+    // lists and inline tables opens a table header, whose brackets (one or two) are not a
+    // list's. Where to look next.
+    std::size_t bracket(std::size_t at) {
         const char c = text_[at];
-        const bool header = c == '[' && open_.empty() && line_start_;
-        if (header) name_start_ = find_trap_in_header(text_, at, traps_);
-        value_next_ = c == '=' || (c == '[' && !header) || (c == ',' && open_.ends_with('['));
+        if (c == '[' && open_.empty() && line_start_) {
+            name_start_ = find_trap_in_header(text_, at, traps_);
+            return text_.substr(at).starts_with("[[") ? at + 2 : at + 1;
+        }
+        value_next_ = c == '=' || c == '[' || (c == ',' && open_.ends_with('['));
         if (c == '[' || c == '{') open_ += c;
         if ((c == ']' || c == '}') && !open_.empty()) open_.pop_back();
+        return at + 1;
     }
 
     // A value that starts with a digit or a sign: the parser reads it whole before it knows
@@ -440,8 +444,16 @@ std::size_t offset_of(std::string_view text, TextPosition position) {
 GuardedText guard_parser_traps(std::string_view text) {
     GuardedText guarded;
     TrapFinder(text, guarded.traps).find();
-    std::sort(guarded.traps.begin(), guarded.traps.end(),
-              [](const ParserTrap& a, const ParserTrap& b) { return a.offset < b.offset; });
+    // In the text's order, one trap to a character (the first found).
+    std::stable_sort(guarded.traps.begin(), guarded.traps.end(),
+                     [](const ParserTrap& a, const ParserTrap& b) { return a.offset < b.offset; });
+    std::vector<ParserTrap> apart;
+    for (const ParserTrap& trap : guarded.traps) {
+        if (apart.empty() || trap.offset >= apart.back().offset + apart.back().size) {
+            apart.push_back(trap);
+        }
+    }
+    guarded.traps = std::move(apart);
     guarded.text.reserve(text.size());
     std::size_t copied = 0;
     for (const ParserTrap& trap : guarded.traps) {

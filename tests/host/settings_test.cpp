@@ -254,6 +254,8 @@ TEST(Settings, ASyntaxErrorIsPlaceAndPlainWords) {
         {"volume = 3\n  [ ,window]",
          "settings.toml:2:5: a table's name must stand between [ and ]"},
         {"[[=]]", "settings.toml:1:3: a table's name must stand between [ and ]"},
+        {"[[}", "settings.toml:1:3: a table's name must stand between [ and ]"},
+        {"[[ ]]", "settings.toml:1:4: a table without a name"},
         {"[\nvolume = 3", "settings.toml:1:2: a table's name must stand between [ and ]"},
         {"[ [keys]]", "settings.toml:1:3: no blank between the brackets of [[ and ]]"},
         {"[\xc3\xa4]", "settings.toml:1:2: a non-ASCII character outside quotes"},
