@@ -12,6 +12,7 @@
 #include "host/bounded_read.hpp"
 #include "host/messages.hpp"
 #include "host/toml_reading.hpp"
+#include "host/toml_text.hpp"
 #include "platform/fault.hpp"
 
 namespace kib {
@@ -153,11 +154,7 @@ std::optional<std::string> kept_by_the_window(std::string_view key, HostKey game
 
 // A key's name in a message: as it is when it is a plain name, quoted and escaped when not.
 std::string shown_key(std::string_view name) {
-    const bool plain = !name.empty() && name.size() <= longest_excerpt &&
-                       std::all_of(name.begin(), name.end(), [](char c) {
-                           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                                  (c >= '0' && c <= '9') || c == '_' || c == '-';
-                       });
+    const bool plain = is_bare_key(name) && name.size() <= longest_excerpt;
     return plain ? std::string(name) : quoted_excerpt(name);
 }
 

@@ -167,15 +167,15 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// A date as the parser sees one before reading on after a blank: ten characters of digits
-// and two '-' (the parser skips '_').
+// What the parser may take for a date before reading on after a blank: ten characters
+// with a '-' fifth and eighth, the first a digit (it skips '_', and looks no closer: most
+// letters leave no mark on what it makes of a value).
 bool looks_like_date(std::string_view word) {
     std::string kept;
     for (char c : word) {
         if (c != '_') kept += c;
     }
-    return kept.size() == 10 && is_digit(kept[0]) && kept[4] == '-' && kept[7] == '-' &&
-           std::all_of(kept.begin(), kept.end(), [](char c) { return is_digit(c) || c == '-'; });
+    return kept.size() == 10 && is_digit(kept[0]) && kept[4] == '-' && kept[7] == '-';
 }
 
 // Finds the traps outside strings and comments, a character at a time.
@@ -491,6 +491,10 @@ SyntaxFault plain_syntax_fault(const GuardedText& guarded, std::string_view desc
     }
     if (words.names_key) return {at, quoted_key(error.reason) + std::string(words.words)};
     return {at, std::string(words.words)};
+}
+
+bool is_bare_key(std::string_view key) {
+    return !key.empty() && std::all_of(key.begin(), key.end(), is_bare_key_character);
 }
 
 std::size_t toml_value_end(std::string_view text, std::size_t at) {

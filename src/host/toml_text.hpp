@@ -71,6 +71,9 @@ struct SyntaxFault {
 SyntaxFault plain_syntax_fault(const GuardedText& guarded, std::string_view description,
                                TextPosition at);
 
+// Whether a key is one TOML takes without quotes: ASCII letters, digits, '_' and '-'.
+bool is_bare_key(std::string_view key);
+
 // The end of one TOML value that starts at `at` (a string, an array or inline table with
 // everything in it, or a bare word such as 30 or true).
 std::size_t toml_value_end(std::string_view text, std::size_t at);

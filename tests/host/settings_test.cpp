@@ -245,6 +245,7 @@ TEST(Settings, ASyntaxErrorIsPlaceAndPlainWords) {
         {"volume = 3'\xc3\xa4'", "settings.toml:1:11: a number written wrongly"},
         {"volume = 1979-05-27 1\n", "settings.toml:1:10: not a value"},
         {"volume = [1979-05-27 1]", "settings.toml:1:11: not a value"},
+        {"volume = 3-------le 9 -", "settings.toml:1:10: not a value"},
         {"hiscores = \"\"\"a\\\n   \xc3\xa4\"\"\"",
          "settings.toml:2:4: the text after a line-ending backslash must start with an ASCII "
          "character"},
