@@ -245,12 +245,19 @@ class TrapFinder {
     // reads on as a time.
     std::size_t bare_value_end(std::size_t at) {
         std::size_t end = word_end(at);
-        if (looks_like_date(text_.substr(at, end - at)) && end + 1 < text_.size() &&
-            text_[end] == ' ' && is_digit(text_[end + 1])) {
+        const std::string_view word = text_.substr(at, end - at);
+        if (looks_like_date(word) && end + 1 < text_.size() && text_[end] == ' ' &&
+            is_digit(text_[end + 1])) {
+            // It keeps what it has read to go back over, so much and no more: the
+            // underscores it skips in the date must not make the date and time longer.
+            const std::size_t underscore = word.find('_');
+            if (underscore != std::string_view::npos) {
+                traps_.push_back({ParserTrap::Kind::DateReadOn, at + underscore, 1, refused_byte});
+            }
             // It takes the time's second character to be none that ends a value.
             const std::size_t second = end + 2;
             if (second < text_.size() && ends_a_value(text_[second])) {
-                traps_.push_back({ParserTrap::Kind::TimeCutShort, second, 1, refused_byte});
+                traps_.push_back({ParserTrap::Kind::DateReadOn, second, 1, refused_byte});
                 end = word_end(second + 1);
             } else {
                 end = word_end(second);
@@ -365,7 +372,7 @@ std::string_view trap_words(ParserTrap::Kind kind) {
             return "a table's name must stand between [ and ]";
         case ParserTrap::Kind::BraceForItem:
             return "a '}' where a list's item should be";
-        case ParserTrap::Kind::TimeCutShort:
+        case ParserTrap::Kind::DateReadOn:
             return "a date or time written wrongly";
     }
     return "";

@@ -31,7 +31,9 @@ std::size_t offset_of(std::string_view text, TextPosition position);
 // multi-line string (no escape either), one that first follows a line-ending backslash's
 // skipped blanks in a multi-line string (valid TOML, refused here), a table header's first
 // character when it cannot start a name ("[=]"), a '}' where a list's item should be
-// ("[}", "[1, }"), and a date, a blank and one digit ("1979-05-27 1"), none ever valid TOML.
+// ("[}", "[1, }"), and a date followed by a blank and a digit that the parser would read
+// on as a time past its own limits ("1979-05-27 1", or "1_979-05-27 1" with underscores
+// enough), none ever valid TOML.
 // A bare value that starts with a digit or a sign is read whole, quotes and all.
 struct ParserTrap {
     enum class Kind {
@@ -40,7 +42,7 @@ struct ParserTrap {
         AfterLineEndingBackslash,
         HeaderWithoutName,
         BraceForItem,
-        TimeCutShort
+        DateReadOn
     };
     Kind kind;
     std::size_t offset;  // of the character's first byte

@@ -188,7 +188,7 @@ TEST(Settings, GivingAKeyAgainToItsOwnGameKeyOrEnterToEnterIsNoFault) {
 // parser's; the column counts characters, as an editor shows them.
 TEST(Settings, ASyntaxErrorIsPlaceAndPlainWords) {
     const struct {
-        const char* text;
+        std::string text;
         const char* message;
     } cases[] = {
         {"volume = 10\nvolume = 20", "settings.toml:2:10: 'volume' is set twice"},
@@ -246,6 +246,8 @@ TEST(Settings, ASyntaxErrorIsPlaceAndPlainWords) {
         {"volume = 1979-05-27 1\n", "settings.toml:1:10: not a value"},
         {"volume = [1979-05-27 1]", "settings.toml:1:11: not a value"},
         {"volume = 3-------le 9 -", "settings.toml:1:10: not a value"},
+        {"volume = 1" + std::string(116, '_') + "979-05-27 1x",
+         "settings.toml:1:11: a date or time written wrongly"},
         {"hiscores = \"\"\"a\\\n   \xc3\xa4\"\"\"",
          "settings.toml:2:4: the text after a line-ending backslash must start with an ASCII "
          "character"},
