@@ -31,8 +31,8 @@ std::size_t text_start(std::string_view text) {
     return text.starts_with(byte_order_mark) ? byte_order_mark.size() : 0;
 }
 
-// The bytes of the character that starts at `at`: a lead byte and what continues it.
-std::size_t character_size(std::string_view text, std::size_t at) {
+// Where the character that starts at `at` ends: after its lead byte and what continues it.
+std::size_t character_end(std::string_view text, std::size_t at) {
     std::size_t end = at + 1;
     while (end < text.size() && end - at < 4 && is_continuation(text[end])) ++end;
     return end;
@@ -108,7 +108,7 @@ void find_traps_in_string(std::string_view text, std::size_t begin, std::size_t 
                           std::vector<ParserTrap>& traps) {
     auto trap_at = [&](ParserTrap::Kind kind, std::size_t at) {
         if (at < end && !is_ascii(text[at])) {
-            traps.push_back({kind, at, character_size(text, at) - at, refused_byte});
+            traps.push_back({kind, at, character_end(text, at) - at, refused_byte});
         }
     };
     for (std::size_t i = begin + 3; i + 1 < end; ++i) {
@@ -204,8 +204,9 @@ class TrapFinder {
             next = bare_value_end(at);
         } else if (is_quote(c)) {
             next = string_end(text_, at);
-            if (c == '"' && triple_quote_at(text_, at, c))
+            if (c == '"' && triple_quote_at(text_, at, c)) {
                 find_traps_in_string(text_, at, next, traps_);
+            }
         } else if (!is_ascii(c)) {
             next = outside_quotes(at);
         } else {
@@ -219,7 +220,7 @@ class TrapFinder {
     }
 
     std::size_t outside_quotes(std::size_t at) {
-        const std::size_t end = character_size(text_, at);
+        const std::size_t end = character_end(text_, at);
         const char instead = name_start_ == at ? name_missing : refused_byte;
         traps_.push_back({ParserTrap::Kind::OutsideQuotes, at, end - at, instead});
         return end;
@@ -314,6 +315,10 @@ struct PlainWords {
 };
 
 constexpr std::string_view set_twice = " is set twice";
+// Words the parser's errors and the traps share.
+constexpr std::string_view no_escape = "a backslash that starts no escape (\\\\ is a backslash)";
+constexpr std::string_view no_table_name = "a table's name must stand between [ and ]";
+constexpr std::string_view bad_date = "a date or time written wrongly";
 
 const std::array<PlainWords, 38> plain_words = {{
     {"", "utf-8", "bytes that are not UTF-8 text"},
@@ -321,7 +326,7 @@ const std::array<PlainWords, 38> plain_words = {{
     {"string", "control characters", "a string not closed on its line", true, true},
     {"string", "control characters", "a control character in a string"},
     {"comment", "control characters", "a control character in a comment"},
-    {"", "escape sequence", "a backslash that starts no escape (\\\\ is a backslash)"},
+    {"", "escape sequence", no_escape},
     {"unicode scalar sequence", "", "a \\u or \\U escape that names no character"},
     {"", "line-ending backslashes", "a backslash that ends a line must be the last on it"},
     {"", "surrogates", "a character no TOML file may hold (U+D800 to U+DFFF)"},
@@ -337,7 +342,7 @@ const std::array<PlainWords, 38> plain_words = {{
      "more after the table's name (a comment starts with #)"},
     {"table header", "blank bare keys", "a table without a name"},
     {"table header", "contiguous", "no blank between the brackets of [[ and ]]"},
-    {"table header", "", "a table's name must stand between [ and ]"},
+    {"table header", "", no_table_name},
     {"root table", "", "a line must be key = value, a [table] or a # comment"},
     {"key", "multi-line", "a key cannot be a multi-line string"},
     {"key", "", "a key is missing or holds a character only a quoted key may hold"},
@@ -349,9 +354,9 @@ const std::array<PlainWords, 38> plain_words = {{
     {"", "not representable", "a number too large"},
     {"integer", "", "a number written wrongly"},
     {"floating-point", "", "a number written wrongly"},
-    {"date", "", "a date or time written wrongly"},
-    {"time", "", "a date or time written wrongly"},
-    {"offset", "", "a date or time written wrongly"},
+    {"date", "", bad_date},
+    {"time", "", bad_date},
+    {"offset", "", bad_date},
     {"value", "control character", "a control character where a value should be"},
     {"", "", "not a value (a number, true, false, or text in quotes)"},
     {"", "", "not valid TOML here"},
@@ -365,15 +370,15 @@ std::string_view trap_words(ParserTrap::Kind kind) {
             return "a non-ASCII character outside quotes (only quoted text and comments may "
                    "hold one)";
         case ParserTrap::Kind::AfterBackslash:
-            return "a backslash that starts no escape (\\\\ is a backslash)";
+            return no_escape;
         case ParserTrap::Kind::AfterLineEndingBackslash:
             return "the text after a line-ending backslash must start with an ASCII character";
         case ParserTrap::Kind::HeaderWithoutName:
-            return "a table's name must stand between [ and ]";
+            return no_table_name;
         case ParserTrap::Kind::BraceForItem:
             return "a '}' where a list's item should be";
         case ParserTrap::Kind::DateReadOn:
-            return "a date or time written wrongly";
+            return bad_date;
     }
     return "";
 }
@@ -443,7 +448,7 @@ std::size_t offset_of(std::string_view text, TextPosition position) {
     }
     for (std::uint32_t column = 1; column < position.column && at < text.size(); ++column) {
         if (text[at] == '\n') break;
-        at = character_size(text, at);
+        at = character_end(text, at);
     }
     return at;
 }
