@@ -160,7 +160,8 @@ class Setup:
         self.xvfb_pid = xvfb_pid
         self.home = tempfile.mkdtemp(prefix="kib-bench-")
         self.env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11",
-                        SDL_AUDIODRIVER="dummy", XDG_CONFIG_HOME=self.home)
+                        SDL_AUDIODRIVER="dummy", XDG_CONFIG_HOME=self.home,
+                        XDG_STATE_HOME=self.home)
         self.opening_size = opening_window_size(self)
 
     def script(self, name, lines):

@@ -33,25 +33,31 @@ inline void print_line(std::FILE* out, std::string_view line) {
 // quotes.
 inline constexpr std::size_t longest_excerpt = 40;
 
-// A text from outside quoted for a message: 'text', at most longest_excerpt characters of
-// it (then "...'" and its size), a backslash, control bytes and bytes above 126 written
-// as \\ and \xNN. So a huge value makes a short line, and a NUL neither cuts the message
-// short nor reaches the terminal.
-inline std::string quoted_excerpt(std::string_view text) {
+// A text from outside as a message shows it: a backslash, control bytes and bytes above
+// 126 written as \\ and \xNN, so that a NUL neither cuts the message short nor reaches
+// the terminal, and an escape sequence never acts on it.
+inline std::string escaped(std::string_view text) {
     constexpr std::string_view hex = "0123456789ABCDEF";
-    std::string quoted = "'";
-    for (char c : text.substr(0, longest_excerpt)) {
+    std::string shown;
+    for (char c : text) {
         const auto code = static_cast<unsigned char>(c);
         if (c == '\\') {
-            quoted += "\\\\";
+            shown += "\\\\";
         } else if (code < 32 || code > 126) {
-            quoted += "\\x";
-            quoted += hex[code >> 4];
-            quoted += hex[code & 15];
+            shown += "\\x";
+            shown += hex[code >> 4];
+            shown += hex[code & 15];
         } else {
-            quoted += c;
+            shown += c;
         }
     }
+    return shown;
+}
+
+// A text from outside quoted for a message: 'text', escaped, at most longest_excerpt
+// characters of it (then "...'" and its size). So a huge value makes a short line.
+inline std::string quoted_excerpt(std::string_view text) {
+    const std::string quoted = "'" + escaped(text.substr(0, longest_excerpt));
     if (text.size() <= longest_excerpt) return quoted + "'";
     return quoted + "...' (" + std::to_string(text.size()) + " bytes)";
 }

@@ -1,19 +1,18 @@
 // The settings file: its keys and their rules (the command line's own), read with
-// toml++ in the order the file has them, and written back whole.
+// toml++ in the order the file has them.
 #include "host/settings.hpp"
-
-#include <toml++/toml.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <functional>
 #include <span>
-#include <sstream>
-#include <system_error>
 #include <utility>
 
-#include "platform/disk_file.hpp"
+#include "host/bounded_read.hpp"
+#include "host/messages.hpp"
+#include "host/toml_reading.hpp"
+#include "host/toml_text.hpp"
 #include "platform/fault.hpp"
 
 namespace kib {
@@ -55,9 +54,11 @@ PictureMode picture(const toml::node& node) {
     return *mode;
 }
 
+// A NUL would end the name where the system reads it: another file than the one written.
 std::filesystem::path file_name(const toml::node& node) {
     const toml::value<std::string>* name = node.as_string();
     if (name == nullptr || name->get().empty()) throw Refused{"a file name"};
+    if (name->get().find('\0') != std::string::npos) throw Refused{"a file name without a NUL"};
     return std::filesystem::path(name->get());
 }
 
@@ -108,6 +109,55 @@ std::vector<std::string> key_names(const toml::node& node) {
 constexpr std::string_view window_table = "window";
 constexpr std::string_view keys_table = "keys";
 
+bool same_key_name(std::string_view a, std::string_view b) {
+    // The window system finds a key by its name in any case.
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The keys the window keeps for itself (the window host's host_key, and F1 for its menu),
+// by the names the window system gives them, and what each does there.
+struct WindowKey {
+    std::string_view name;
+    std::string_view action;
+};
+const std::array<WindowKey, 8> window_keys_named = {{
+    {"F1", "the host menu"},
+    {"F9", "volume down"},
+    {"F10", "volume up"},
+    {"F11", "full screen"},
+    {"F12", "a screenshot"},
+    {"Pause", "pause"},
+    {"VolumeDown", "volume down"},
+    {"VolumeUp", "volume up"},
+}};
+// Enter's keys: the game's Enter, and with Alt the window's full screen. Only the game's
+// Enter may have them.
+const std::array<std::string_view, 2> enter_key_names = {"Return", "Keypad Enter"};
+
+// Why a key cannot be bound to a game key: it is the window's own, or nothing.
+std::optional<std::string> kept_by_the_window(std::string_view key, HostKey game_key) {
+    for (const WindowKey& kept : window_keys_named) {
+        if (same_key_name(key, kept.name)) {
+            return "'" + std::string(key) + "' is the window's key for " + std::string(kept.action);
+        }
+    }
+    for (std::string_view enter : enter_key_names) {
+        if (game_key != HostKey::Enter && same_key_name(key, enter)) {
+            return "'" + std::string(key) +
+                   "' is Enter's key, and with Alt the window's full screen";
+        }
+    }
+    return std::nullopt;
+}
+
+// A key's name in a message: as it is when it is a plain name, quoted and escaped when not.
+std::string shown_key(std::string_view name) {
+    const bool plain = is_bare_key(name) && name.size() <= longest_excerpt;
+    return plain ? std::string(name) : quoted_excerpt(name);
+}
+
 // Reads the keys of a table in the order the file has them, so that the first fault in
 // the file is the one named.
 class SettingsReader {
@@ -116,6 +166,11 @@ class SettingsReader {
         : file_(file), settings_(settings) {}
 
     void read_top(const toml::table& table) { read(table, top_keys, ""); }
+    // The window's state file holds the [window] table alone.
+    void read_window_state(const toml::table& table) {
+        keys_allowed_ = false;
+        read(table, {}, "");
+    }
 
   private:
     struct Entry {
@@ -139,7 +194,7 @@ class SettingsReader {
     }
 
     void read_entry(const Entry& entry, std::span<const SettingKey> keys, std::string_view prefix) {
-        const std::string name = std::string(prefix) + entry.name;
+        const std::string name = std::string(prefix) + shown_key(entry.name);
         if (prefix.empty() && entry.name == window_table) {
             const toml::table* window = entry.node->as_table();
             if (window == nullptr)
@@ -147,7 +202,7 @@ class SettingsReader {
             read(*window, window_keys, name + ".");
             return;
         }
-        if (prefix.empty() && entry.name == keys_table) {
+        if (prefix.empty() && keys_allowed_ && entry.name == keys_table) {
             const toml::table* bindings = entry.node->as_table();
             if (bindings == nullptr) fail(entry.line, name, "must be a table of game keys");
             read_bindings(*bindings, name + ".");
@@ -165,22 +220,37 @@ class SettingsReader {
 
     void read_bindings(const toml::table& table, const std::string& prefix) {
         for (const Entry& entry : in_file_order(table)) {
-            const std::string name = prefix + entry.name;
+            const std::string name = prefix + shown_key(entry.name);
             const std::optional<HostKey> game_key = bindable_key_named(entry.name);
             if (!game_key)
                 fail(entry.line, name, "no such game key (" + bindable_key_names() + ")");
+            std::vector<std::string> keys;
             try {
-                for (std::string& key : key_names(*entry.node)) {
-                    settings_.keys.push_back({*game_key, std::move(key), where(entry.line, name)});
-                }
+                keys = key_names(*entry.node);
             } catch (const Refused& refused) {
                 fail(entry.line, name, "must be " + refused.requirement);
             }
+            for (std::string& key : keys) bind(entry.line, name, *game_key, std::move(key));
         }
     }
 
+    // One key has one meaning: a second game key's, or the window's own, would take it.
+    void bind(std::uint32_t line, const std::string& name, HostKey game_key, std::string key) {
+        if (const std::optional<std::string> kept = kept_by_the_window(key, game_key)) {
+            fail(line, name, *kept);
+        }
+        for (const KeyBinding& earlier : settings_.keys) {
+            if (earlier.game_key != game_key && same_key_name(earlier.key_name, key)) {
+                fail(line, name,
+                     "'" + key + "' is bound to keys." +
+                         std::string(bindable_key_name(earlier.game_key)) + " already");
+            }
+        }
+        settings_.keys.push_back({game_key, std::move(key), where(line, name)});
+    }
+
     std::string where(std::uint32_t line, const std::string& name) const {
-        return file_.string() + ":" + std::to_string(line) + ": " + name;
+        return escaped(file_.string()) + ":" + std::to_string(line) + ": " + name;
     }
 
     [[noreturn]] void fail(std::uint32_t line, const std::string& name,
@@ -190,93 +260,58 @@ class SettingsReader {
 
     const std::filesystem::path& file_;
     Settings& settings_;
+    bool keys_allowed_ = true;
 };
 
-constexpr std::string_view settings_folder = "moppler-kib";
+constexpr std::string_view program_folder = "moppler-kib";
 constexpr std::string_view settings_name = "settings.toml";
+constexpr std::string_view window_state_name = "window.toml";
 
 std::string_view environment(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
 }
 
-// The [keys] table: each game key with the list of its other keys.
-toml::table bindings_table(const std::vector<KeyBinding>& bindings) {
-    toml::table table;
-    for (const KeyBinding& binding : bindings) {
-        const std::string game_key(bindable_key_name(binding.game_key));
-        if (game_key.empty()) continue;
-        if (!table.contains(game_key)) table.insert(game_key, toml::array{});
-        table[game_key].as_array()->push_back(binding.key_name);
+// A file of this program's in one of the user's folders: $XDG_..._HOME when it is an
+// absolute path (a relative one is not to be used), or else the folder under $HOME.
+std::filesystem::path xdg_file(std::string_view xdg_home, std::string_view home,
+                               std::string_view under_home, std::string_view name) {
+    std::filesystem::path folder;
+    if (std::filesystem::path(xdg_home).is_absolute()) {
+        folder = xdg_home;
+    } else if (!home.empty()) {
+        folder = std::filesystem::path(home) / under_home;
+    } else {
+        return {};
     }
-    return table;
+    return folder / program_folder / name;
 }
 
 }  // namespace
 
 Settings parse_settings(std::string_view text, const std::filesystem::path& file) {
-    toml::table table;
-    try {
-        table = toml::parse(text, file.string());
-    } catch (const toml::parse_error& e) {
-        throw SettingsError(file.string() + ":" + std::to_string(e.source().begin.line) + ": " +
-                            std::string(e.description()));
-    }
+    const toml::table table = read_toml(text, file);
     Settings settings;
     SettingsReader(file, settings).read_top(table);
     return settings;
 }
 
+WindowSettings parse_window_state(std::string_view text, const std::filesystem::path& file) {
+    const toml::table table = read_toml(text, file);
+    Settings settings;
+    SettingsReader(file, settings).read_window_state(table);
+    return settings.window;
+}
+
 std::optional<Settings> read_settings(const std::filesystem::path& file) {
     std::optional<std::string> text;
     try {
-        text = FileStore::read(file);
+        text = read_bounded_file(file, settings_size_bound);
     } catch (const FileError& e) {
         throw SettingsError(e.what());
     }
     if (!text) return std::nullopt;
     return parse_settings(*text, file);
-}
-
-std::string settings_text(const Settings& settings) {
-    toml::table table;
-    auto put = [](toml::table& into, std::string_view key, const auto& value) {
-        if (value) into.insert(key, *value);
-    };
-    put(table, "scale", settings.scale);
-    put(table, "fullscreen", settings.fullscreen);
-    if (settings.picture) table.insert("picture", picture_mode_name(*settings.picture));
-    put(table, "volume", settings.volume);
-    put(table, "mute", settings.mute);
-    put(table, "speed", settings.speed);
-    put(table, "no_flash", settings.no_flash);
-    if (settings.hiscores) table.insert("hiscores", settings.hiscores->string());
-    put(table, "pause_on_focus_loss", settings.pause_on_focus_loss);
-    if (settings.controller_mappings) {
-        table.insert("controller_mappings", settings.controller_mappings->string());
-    }
-    if (!settings.keys.empty()) table.insert(keys_table, bindings_table(settings.keys));
-    if (settings.window != WindowSettings{}) {
-        toml::table window;
-        put(window, "width", settings.window.width);
-        put(window, "height", settings.window.height);
-        put(window, "fullscreen", settings.window.fullscreen);
-        table.insert(window_table, std::move(window));
-    }
-    if (table.empty()) return "";
-    std::ostringstream text;
-    text << table << "\n";
-    return text.str();
-}
-
-void write_settings(const std::filesystem::path& file, const Settings& settings) {
-    const std::filesystem::path folder = file.parent_path();
-    std::error_code error;
-    if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
-        std::filesystem::create_directories(folder, error);
-        if (error) throw FileError(file.string() + ": cannot be written (" + error.message() + ")");
-    }
-    FileStore::write_atomic(file, settings_text(settings));
 }
 
 void apply_settings(const Settings& settings, Options& options) {
@@ -295,20 +330,19 @@ void apply_settings(const Settings& settings, Options& options) {
 
 std::filesystem::path default_settings_path(std::string_view xdg_config_home,
                                             std::string_view home) {
-    std::filesystem::path config_home;
-    // A relative $XDG_CONFIG_HOME is not to be used.
-    if (std::filesystem::path(xdg_config_home).is_absolute()) {
-        config_home = xdg_config_home;
-    } else if (!home.empty()) {
-        config_home = std::filesystem::path(home) / ".config";
-    } else {
-        return {};
-    }
-    return config_home / settings_folder / settings_name;
+    return xdg_file(xdg_config_home, home, ".config", settings_name);
 }
 
 std::filesystem::path default_settings_path() {
     return default_settings_path(environment("XDG_CONFIG_HOME"), environment("HOME"));
+}
+
+std::filesystem::path default_state_path(std::string_view xdg_state_home, std::string_view home) {
+    return xdg_file(xdg_state_home, home, ".local/state", window_state_name);
+}
+
+std::filesystem::path default_state_path() {
+    return default_state_path(environment("XDG_STATE_HOME"), environment("HOME"));
 }
 
 Options load_options(const std::vector<std::string_view>& args,
@@ -322,7 +356,8 @@ Options load_options(const std::vector<std::string_view>& args,
         if (settings) {
             apply_settings(*settings, from_file);
         } else if (command_line.config) {
-            throw UsageError("--config needs an existing file, not '" + file.string() + "'");
+            throw UsageError("--config needs an existing file, not " +
+                             quoted_excerpt(file.string()));
         }
         from_file.config = file;
     }

@@ -1,7 +1,10 @@
 // The settings file (settings.toml): the options that make sense as settings, read at
-// start and overridden by the command line, and what the window host remembers.
+// start and overridden by the command line. The program never writes it whole: the
+// window's size lives in a state file of its own (host/window_state.hpp), and a change of
+// one setting is written in place (host/settings_edit.hpp).
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -14,14 +17,17 @@
 namespace kib {
 
 // A settings file the program cannot run with (exit status 2): one line naming the file,
-// the line and the key, "settings.toml:3: volume: must be a whole number from 0 to 100".
+// the line and the key, "settings.toml:3: volume: must be a whole number from 0 to 100",
+// or for a syntax error the line and column, "settings.toml:3:10: a string that is never
+// closed".
 class SettingsError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
 
 // The window as the window host left it: its size in pixels and whether it was full
-// screen (the [window] table).
+// screen (the [window] table of the window's state file, and of a settings file an
+// earlier version wrote).
 struct WindowSettings {
     std::optional<int> width;
     std::optional<int> height;
@@ -29,6 +35,10 @@ struct WindowSettings {
     bool operator==(const WindowSettings&) const = default;
 };
 inline constexpr WholeNumberRule window_size_rule{1, 16384};
+
+// The most a settings file, and the window's state file, may hold.
+inline constexpr std::size_t settings_size_bound = 64 * 1024;
+inline constexpr std::size_t window_state_size_bound = 4 * 1024;
 
 // Each key is named like its long option without the dashes (no_flash for --no-flash);
 // a key the file does not hold is nothing.
@@ -49,21 +59,18 @@ struct Settings {
 };
 
 // The settings in a file's text; file names it in messages. Throws SettingsError for a
-// TOML syntax error, an unknown key, or a value of the wrong type or out of range.
+// TOML syntax error, an unknown key, a value of the wrong type or out of range, a file
+// name holding a NUL, and a [keys] table that gives one key two meanings (two game keys,
+// or a game key and one the window keeps for itself, such as F11).
 Settings parse_settings(std::string_view text, const std::filesystem::path& file);
 
 // The settings in a file, or nothing when it does not exist. Throws SettingsError also
-// for a file that cannot be read (a folder, no permission, more than 4 KiB).
+// for a file that cannot be read (a folder, a FIFO, no permission, more than 64 KiB).
 std::optional<Settings> read_settings(const std::filesystem::path& file);
 
-// The text of a settings file that holds exactly these settings, and nothing
-// parse_settings would refuse.
-std::string settings_text(const Settings& settings);
-
-// Writes the settings file atomically (a temporary file beside it renamed over it),
-// making its folder when there is none. Throws FileError; the old file is then left as
-// it was.
-void write_settings(const std::filesystem::path& file, const Settings& settings);
+// The window in the text of the window's state file: a [window] table and nothing else.
+// Throws SettingsError as parse_settings does.
+WindowSettings parse_window_state(std::string_view text, const std::filesystem::path& file);
 
 // The settings as options (the command line then goes over them).
 void apply_settings(const Settings& settings, Options& options);
@@ -75,6 +82,12 @@ std::filesystem::path default_settings_path(std::string_view xdg_config_home,
                                             std::string_view home);
 // The same from this program's environment.
 std::filesystem::path default_settings_path();
+
+// Where the window's state file is: in $XDG_STATE_HOME (an absolute path) or else in
+// $HOME/.local/state, in moppler-kib/window.toml. Empty when there is neither.
+std::filesystem::path default_state_path(std::string_view xdg_state_home, std::string_view home);
+// The same from this program's environment.
+std::filesystem::path default_state_path();
 
 // The options the program runs with: those of the settings file (--config FILE, or
 // default_file when that exists), with the command line over them; config is set to the

@@ -17,6 +17,14 @@ printf '# a comment\n\nnow key Space\nt=12 jump\n' > bad.kib
 printf 'volume = 20\n\nvolume = 101\n' > repeated.toml
 printf '# comment\nspeed = 0.5\n\nvolume = 101\n[window]\nwidth = 960\n' > bad.toml
 printf 'picture = "square"\nhiscores = "from-settings.dat"\n' > good.toml
+# Settings are bounded at 64 KiB, not at the high-score table's 4 KiB.
+{ printf '# '; head -c 5000 /dev/zero | tr '\0' x; printf '\nvolume = 20\n'; } > long-note.toml
+{ printf 'volume = 20\n#'; head -c 65536 /dev/zero | tr '\0' x; printf '\n'; } > huge.toml
+printf 'lautst\303\244rke = 3\n' > umlaut.toml
+printf 'volume = 30\npicture = "square\n' > unclosed.toml
+printf '[keys]\nleft = "A"\nright = "a"\n' > twice.toml
+printf '[keys]\nspace = "F11"\n' > host-key.toml
+mkfifo fifo.toml
 
 # status | pattern on stdout | pattern on stderr | lines on stderr (- any) | arguments
 cases=(
@@ -36,9 +44,16 @@ cases=(
   "2||^kib: bad.kib:4: unknown event 'jump'|1|--headless --play bad.kib --trace t.jsonl --state s.json"
   "1||^kib: cannot read missing.kib|1|--headless --play missing.kib"
   "2||^kib: bad.toml:4: volume: must be a whole number from 0 to 100$|1|--headless --play good.kib --config bad.toml"
-  "2||^kib: repeated.toml:3: .*volume|1|--headless --play good.kib --config repeated.toml"
+  "2||^kib: repeated.toml:3:10: 'volume' is set twice$|1|--headless --play good.kib --config repeated.toml"
   "2||^kib: --config needs an existing file, not 'missing.toml' \(see kib --help\)$|1|--headless --play good.kib --config missing.toml"
   "2||^kib: folder: not a regular file$|1|--headless --play good.kib --config folder"
+  "2||^kib: fifo.toml: not a regular file$|1|--headless --play good.kib --config fifo.toml"
+  "0|||0|--headless --play good.kib --config long-note.toml"
+  "2||^kib: huge.toml: larger than 64 KiB$|1|--headless --play good.kib --config huge.toml"
+  "2||^kib: umlaut.toml:1:7: a non-ASCII character outside quotes|1|--headless --play good.kib --config umlaut.toml"
+  "2||^kib: unclosed.toml:2:11: a string not closed on its line$|1|--headless --play good.kib --config unclosed.toml"
+  "2||^kib: twice.toml:3: keys.right: 'a' is bound to keys.left already$|1|--headless --play good.kib --config twice.toml"
+  "2||^kib: host-key.toml:2: keys.space: 'F11' is the window's key for full screen$|1|--headless --play good.kib --config host-key.toml"
   "0|^usage: kib \[options\]||0|--help --config bad.toml"
   "1||^kib: cannot write /nonexistent/dir/t.jsonl: |1|--headless --play good.kib --trace /nonexistent/dir/t.jsonl"
   "1||^kib: cannot write /nonexistent/dir/s.json: |1|--headless --play good.kib --state /nonexistent/dir/s.json"
@@ -128,6 +143,15 @@ usage_error_is_one_line extra
 usage_error_is_one_line --scale big
 usage_error_is_one_line --headless
 usage_error_is_one_line --scale "$(printf '2\n3')"
+
+# The settings file's name is shown with its control bytes escaped, as the options' values.
+"$kib" --headless --play good.kib --config "$(printf 'missing\033[2J.toml')" > out.txt 2> err.txt
+[ "$(cat err.txt)" = "kib: --config needs an existing file, not 'missing\\x1B[2J.toml' (see kib --help)" ] ||
+  fail "--config with a control byte: $(cat -v err.txt)"
+cp bad.toml "$(printf 'bad\033.toml')"
+"$kib" --headless --play good.kib --config "$(printf 'bad\033.toml')" > out.txt 2> err.txt
+[ "$(cat err.txt)" = "kib: bad\\x1B.toml:4: volume: must be a whole number from 0 to 100" ] ||
+  fail "a bad settings file with a control byte in its name: $(cat -v err.txt)"
 
 if [ "$failures" -eq 0 ]; then echo "command line: all ${#cases[@]} cases pass"; fi
 [ "$failures" -eq 0 ]

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A new player in a real window (Xvfb, keys from xdotool): in the joystick control the game
 # starts in, with no controller attached, holding the Right arrow walks the hero at once;
-# F11 goes full screen, and the next start opens full screen again from the settings file
-# the window wrote when it ended; a signal ends even a paused window, which remembers
-# itself then too. Skipped (status 77) without Xvfb or xdotool.
+# F11 goes full screen, and the next start opens full screen again from the window's state
+# file it wrote when it ended; the player's settings file is never written; a signal ends
+# even a paused window, which remembers itself then too. Skipped (status 77) without Xvfb
+# or xdotool.
 set -euo pipefail
 kib="$(realpath "$1")"
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "no Xvfb or xdotool"; exit 77; }
@@ -26,8 +27,14 @@ xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$work/display")"
 export XDG_CONFIG_HOME="$work/config"
+export XDG_STATE_HOME="$work/state"
 settings="$XDG_CONFIG_HOME/moppler-kib/settings.toml"
+state="$XDG_STATE_HOME/moppler-kib/window.toml"
 cd "$work"
+# The player's own file, comments, quotes and CR LF line ends and all.
+mkdir -p "$(dirname "$settings")"
+printf '# my settings\r\npause_on_focus_loss = false   # the window may lose focus\r\n' > "$settings"
+cp "$settings" "$work/settings.before"
 
 # The trace reaches its file in blocks, so the run is followed by time here and read
 # back from the trace once it has ended.
@@ -72,8 +79,9 @@ first="$(hero_xs | head -n1)"
 furthest="$(hero_xs | sort -n | tail -n1)"
 awk -v b="$first" -v a="$furthest" 'BEGIN { exit !(a >= b + 10) }' \
   || fail "holding Right in joystick control took the hero from x $first only to $furthest"
-grep -q '^fullscreen = true' "$settings" 2>/dev/null \
-  || fail "the settings file does not remember full screen: $(cat "$settings" 2>/dev/null)"
+grep -q '^fullscreen = true' "$state" 2>/dev/null \
+  || fail "the window's state file does not remember full screen: $(cat "$state" 2>/dev/null)"
+cmp -s "$settings" "$work/settings.before" || fail "the settings file was written: $(cat -A "$settings")"
 
 rm -f "$work/trace"
 start
@@ -81,6 +89,7 @@ geometry="$(xdotool getwindowgeometry "$window" | grep Geometry)"
 [[ "$geometry" == *1280x1024* ]] || fail "the second start is not full screen: $geometry"
 kill -TERM "$kib_pid"
 finish
+cmp -s "$settings" "$work/settings.before" || fail "the settings file was written: $(cat -A "$settings")"
 
 # A paused window that a signal ends (a closed terminal's SIGHUP) ends as when it is
 # closed, within a second: status 0, one line naming the signal, and the window it had a
@@ -100,8 +109,9 @@ done
 ended || { fail "a paused window did not end within a second of SIGHUP"; kill -KILL "$kib_pid"; }
 finish
 [ "$(cat "$work/err")" = "kib: ended by SIGHUP" ] || fail "SIGHUP: stderr is '$(head -c 300 "$work/err")'"
-grep -q '^fullscreen = false' "$settings" 2>/dev/null \
-  || fail "SIGHUP: the settings file does not remember the window: $(cat "$settings" 2>/dev/null)"
+grep -q '^fullscreen = false' "$state" 2>/dev/null \
+  || fail "SIGHUP: the window's state file does not remember the window: $(cat "$state" 2>/dev/null)"
+cmp -s "$settings" "$work/settings.before" || fail "SIGHUP: the settings file was written: $(cat -A "$settings")"
 
 [ $status -eq 0 ] && echo "the arrows walk the hero in joystick control, and full screen is remembered"
 exit $status

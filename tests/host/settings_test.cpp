@@ -1,11 +1,14 @@
-// The settings file: every key and its rule, the one-line message for a bad file, the
-// command line over the file, where the file is, and the file written back.
+// The settings file: every key and its rule, the one-line message for a bad file (a
+// syntax error in plain words at its line and column), the command line over the file,
+// where the file and the window's state file are, and the reader's limits.
 #include "host/settings.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,13 +123,48 @@ TEST(Settings, ABadFileIsOneLineNamingFileLineAndKey) {
         {"[keys]\nleft = ''", "settings.toml:2: keys.left: must be a key's name"},
         {"[keys]\nleft = ['A', 7]", "settings.toml:2: keys.left: must be a key's name"},
         {"[keys]\nleft = \"A\\u0000\"", "settings.toml:2: keys.left: must be a key's name"},
+        // A NUL would end the name where the system reads it.
+        {"hiscores = \"HS.DAT\\u0000.bak\"",
+         "settings.toml:1: hiscores: must be a file name without a NUL"},
+        {"controller_mappings = 'db.txt'\nhiscores = \"\\u0000\"",
+         "settings.toml:2: hiscores: must be a file name without a NUL"},
+        {"controller_mappings = \"pads\\u0000\"",
+         "settings.toml:1: controller_mappings: must be a file name without a NUL"},
+        // One key, one meaning: not two game keys', not a game key's and the window's.
+        {"[keys]\nleft = 'A'\nright = ['D', 'A']",
+         "settings.toml:3: keys.right: 'A' is bound to keys.left already"},
+        {"[keys]\nleft = 'a'\nright = 'A'",
+         "settings.toml:3: keys.right: 'A' is bound to keys.left already"},
+        {"[keys]\nspace = 'F11'",
+         "settings.toml:2: keys.space: 'F11' is the window's key for full screen"},
+        {"[keys]\nup = 'f12'",
+         "settings.toml:2: keys.up: 'f12' is the window's key for a screenshot"},
+        {"[keys]\nesc = 'F1'",
+         "settings.toml:2: keys.esc: 'F1' is the window's key for the host menu"},
+        {"[keys]\ndown = ['S', 'F9']",
+         "settings.toml:2: keys.down: 'F9' is the window's key for volume down"},
+        {"[keys]\nend = 'F10'",
+         "settings.toml:2: keys.end: 'F10' is the window's key for volume up"},
+        {"[keys]\npgdn = 'Pause'",
+         "settings.toml:2: keys.pgdn: 'Pause' is the window's key for pause"},
+        {"[keys]\nleft = 'VolumeUp'",
+         "settings.toml:2: keys.left: 'VolumeUp' is the window's key for volume up"},
+        {"[keys]\nright = 'VolumeDown'",
+         "settings.toml:2: keys.right: 'VolumeDown' is the window's key for volume down"},
+        {"[keys]\nspace = 'Return'",
+         "settings.toml:2: keys.space: 'Return' is Enter's key, and with Alt the window's full "
+         "screen"},
+        {"[keys]\nbackspace = 'keypad enter'",
+         "settings.toml:2: keys.backspace: 'keypad enter' is Enter's key, and with Alt the "
+         "window's "
+         "full screen"},
+        // A name from the file is shown escaped and short.
+        {"\"\\u001B[31m\" = 1", "settings.toml:1: '\\x1B[31m': no such setting"},
+        {"\"a b\" = 1", "settings.toml:1: 'a b': no such setting"},
+        {"[keys]\n\"\\u0007\" = 'A'", "settings.toml:2: keys.'\\x07': no such game key"},
         // The first fault in the file is named, whatever the keys' order by name.
         {"zoom = 1\nvolume = 500", "settings.toml:1: zoom: no such setting"},
         {"volume = 500\nmute = 3", "settings.toml:1: volume: must be"},
-        // TOML syntax errors name the line.
-        {"volume = 10\nvolume = 20", "settings.toml:2: "},
-        {"volume =", "settings.toml:1: "},
-        {"\n[window\nwidth = 3", "settings.toml:2: "},
     };
     for (const auto& c : cases) {
         try {
@@ -137,6 +175,146 @@ TEST(Settings, ABadFileIsOneLineNamingFileLineAndKey) {
             EXPECT_TRUE(message.starts_with(c.message)) << c.text << "\ngot: " << message;
             EXPECT_EQ(message.find('\n'), std::string::npos) << message;
         }
+    }
+}
+
+TEST(Settings, GivingAKeyAgainToItsOwnGameKeyOrEnterToEnterIsNoFault) {
+    for (const char* text :
+         {"[keys]\nleft = ['A', 'a']", "[keys]\nenter = ['Return', 'Keypad Enter']"}) {
+        EXPECT_NO_THROW(parse_settings(text, "settings.toml")) << text;
+    }
+}
+
+// A syntax error is FILE:LINE:COLUMN and what is wrong in the player's words, never the
+// parser's; the column counts characters, as an editor shows them.
+TEST(Settings, ASyntaxErrorIsPlaceAndPlainWords) {
+    const struct {
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"volume = 10\nvolume = 20", "settings.toml:2:10: 'volume' is set twice"},
+        {"[window]\nwidth = 3\n[window]", "settings.toml:3:1: 'window' is set twice"},
+        {"volume =", "settings.toml:1:9: a key needs '=' and a value after it"},
+        {"volume 30", "settings.toml:1:8: a key needs '=' and a value after it"},
+        {"volume = \nscale = 2", "settings.toml:1:10: a value must follow '='"},
+        {"mute = yes", "settings.toml:1:8: not a value (a number, true, false, or text in quotes)"},
+        {"mute = tru",
+         "settings.toml:1:11: not a value (a number, true, false, or text in quotes)"},
+        {"volume = 30 40", "settings.toml:1:13: more after the value (a comment starts with #)"},
+        {"[window] width",
+         "settings.toml:1:10: more after the table's name (a comment starts with #)"},
+        {"\n[window\nwidth = 3", "settings.toml:2:8: a table's name must stand between [ and ]"},
+        {"[]", "settings.toml:1:2: a table without a name"},
+        {"= 3", "settings.toml:1:1: a line must be key = value, a [table] or a # comment"},
+        {"picture = 'square\n", "settings.toml:1:11: a string not closed on its line"},
+        {"volume = 3\npicture = \"square\nmute = true",
+         "settings.toml:2:11: a string not closed on its line"},
+        {"picture = \"square", "settings.toml:1:11: a string that is never closed"},
+        {"hiscores = \"\"\"\n/games\n", "settings.toml:1:12: a string that is never closed"},
+        {"hiscores = \"a\\qb\"",
+         "settings.toml:1:15: a backslash that starts no escape (\\\\ is a backslash)"},
+        {"hiscores = \"a\\u12\"",
+         "settings.toml:1:18: a \\u or \\U escape that names no character"},
+        {"hiscores = \"a\tb\u0001\"", "settings.toml:1:16: a control character in a string"},
+        {"# a note\u0001\nvolume = 3", "settings.toml:1:9: a control character in a comment"},
+        {"volume = 3\r", "settings.toml:1:12: a carriage return without a line feed after it"},
+        {"volume = 012", "settings.toml:1:13: a number written wrongly"},
+        {"scale = 99999999999999999999", "settings.toml:1:29: a number too large"},
+        {"volume = [1 2]", "settings.toml:1:13: a list must be values between commas, in [ and ]"},
+        {"volume = [1,", "settings.toml:1:13: a list that is never closed with ]"},
+        {"window = { width = 3", "settings.toml:1:21: a table that is never closed with }"},
+        {"volume.x = 1\nvolume = 2", "settings.toml:2:10: 'volume' is set twice"},
+        {"\"\"\"volume\"\"\" = 1", "settings.toml:1:1: a key cannot be a multi-line string"},
+        {"picture = \"\xff\"", "settings.toml:1:11: bytes that are not UTF-8 text"},
+        // Characters outside ASCII where only quoted text may hold them: the parser is never
+        // given them there. Columns count characters, not bytes.
+        {"lautst\xc3\xa4rke = 3",
+         "settings.toml:1:7: a non-ASCII character outside quotes (only quoted "
+         "text and comments may hold one)"},
+        {"volume = 30 \xc3\xbc", "settings.toml:1:13: a non-ASCII character outside quotes"},
+        {"picture = '\xc3\xa4' \xc3\xa4",
+         "settings.toml:1:15: a non-ASCII character outside quotes"},
+        {"# grüße\nvolume = \xe2\x80\x83 3",
+         "settings.toml:2:10: a non-ASCII character outside quotes"},
+        {"volume = 3\n[k\xc3\xa9ys]", "settings.toml:2:3: a non-ASCII character outside quotes"},
+        {"hiscores = \"\"\"a\\\xc3\xa4\"\"\"",
+         "settings.toml:1:17: a backslash that starts no escape"},
+        {"hiscores = \"\"\"a\\  \xc3\xa4\"\"\"",
+         "settings.toml:1:19: a backslash that starts no escape"},
+        // A bare value that starts with a digit or a sign is read whole, quotes and all.
+        {"volume = +\"\xc3\xa4\"", "settings.toml:1:10: not a value"},
+        {"volume = 3'\xc3\xa4'", "settings.toml:1:11: a number written wrongly"},
+        {"volume = 1979-05-27 1\n", "settings.toml:1:10: not a value"},
+        {"volume = [1979-05-27 1]", "settings.toml:1:11: not a value"},
+        {"volume = 3-------le 9 -", "settings.toml:1:10: not a value"},
+        {"volume = 1" + std::string(116, '_') + "979-05-27 1x",
+         "settings.toml:1:11: a date or time written wrongly"},
+        {"hiscores = \"\"\"a\\\n   \xc3\xa4\"\"\"",
+         "settings.toml:2:4: the text after a line-ending backslash must start with an ASCII "
+         "character"},
+        // A table's name that starts with what no name starts with: the parser is never
+        // given it either.
+        {"[=]", "settings.toml:1:2: a table's name must stand between [ and ]"},
+        {"volume = 3\n  [ ,window]",
+         "settings.toml:2:5: a table's name must stand between [ and ]"},
+        {"[[=]]", "settings.toml:1:3: a table's name must stand between [ and ]"},
+        {"[[}", "settings.toml:1:3: a table's name must stand between [ and ]"},
+        {"[[ ]]", "settings.toml:1:4: a table without a name"},
+        {"[\nvolume = 3", "settings.toml:1:2: a table's name must stand between [ and ]"},
+        {"[ [keys]]", "settings.toml:1:3: no blank between the brackets of [[ and ]]"},
+        {"[\xc3\xa4]", "settings.toml:1:2: a non-ASCII character outside quotes"},
+        {"[[ \xf7\xf7]]", "settings.toml:1:4: a non-ASCII character outside quotes"},
+        // A '}' where a list's item should be: the parser is never given that either.
+        {"volume = [}", "settings.toml:1:11: a '}' where a list's item should be"},
+        {"volume = [1, # one\n }", "settings.toml:2:2: a '}' where a list's item should be"},
+        {"window = { width = [}]}", "settings.toml:1:21: a '}' where a list's item should be"},
+        {"volume = [1 }", "settings.toml:1:13: a list must be values between commas"},
+        {"window = { width = 1, }", "settings.toml:1:23: an inline table must be key = value"},
+        // Lists of lists are values, not tables.
+        {"volume = [\n  [ [1], [+2] ],\n  [{}],\n]",
+         "settings.toml:1: volume: must be a whole number"},
+        // An earlier fault is told first, a trap or not.
+        {"volume = = 3\nlautst\xc3\xa4rke = 3", "settings.toml:1:10: not a value"},
+        {"lautst\xc3\xa4rke = 3\nvolume = = 3",
+         "settings.toml:1:7: a non-ASCII character outside quotes"},
+        // A byte order mark at the start is no character.
+        {"\xef\xbb\xbfvolume = 30 \xc3\xbc",
+         "settings.toml:1:13: a non-ASCII character outside quotes"},
+    };
+    for (const auto& c : cases) {
+        try {
+            parse_settings(c.text, "settings.toml");
+            ADD_FAILURE() << c.text << ": accepted";
+        } catch (const SettingsError& e) {
+            const std::string message = e.what();
+            EXPECT_TRUE(message.starts_with(c.message)) << c.text << "\ngot: " << message;
+            EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+        }
+    }
+}
+
+// Characters outside ASCII are the player's own in quoted text and comments.
+TEST(Settings, QuotedTextAndCommentsHoldAnyCharacter) {
+    const struct {
+        const char* text;
+        const char* hiscores;
+    } cases[] = {
+        {"# Größe \xe2\x80\x83 des Fensters\nhiscores = 'a'", "a"},
+        {"hiscores = \"/spiele/höchste.dat\" # \xc3\xbc", "/spiele/höchste.dat"},
+        {"hiscores = '\xe2\x80\x83\xef\xbb\xbf'", "\xe2\x80\x83\xef\xbb\xbf"},
+        {"hiscores = \"\"\"\nä\\\n  b\"\"\"", "äb"},
+        {"\"größe\" = 1\n", nullptr},
+        {"\xef\xbb\xbfhiscores = 'bom'", "bom"},
+    };
+    for (const auto& c : cases) {
+        if (c.hiscores == nullptr) {
+            // Read past the quoted key to its rule.
+            EXPECT_THROW(parse_settings(c.text, "s.toml"), SettingsError) << c.text;
+            continue;
+        }
+        Settings settings;
+        ASSERT_NO_THROW(settings = parse_settings(c.text, "s.toml")) << c.text;
+        EXPECT_EQ(settings.hiscores, c.hiscores) << c.text;
     }
 }
 
@@ -155,6 +333,47 @@ TEST(Settings, TheFileIsInTheConfigFolder) {
     for (const auto& c : cases) {
         EXPECT_EQ(default_settings_path(c.xdg_config_home, c.home), c.path)
             << "XDG_CONFIG_HOME=" << c.xdg_config_home << " HOME=" << c.home;
+    }
+}
+
+TEST(Settings, TheWindowStateIsInTheStateFolder) {
+    const struct {
+        const char* xdg_state_home;
+        const char* home;
+        const char* path;
+    } cases[] = {
+        {"/xdg", "/home/kib", "/xdg/moppler-kib/window.toml"},
+        {"", "/home/kib", "/home/kib/.local/state/moppler-kib/window.toml"},
+        {"state", "/home/kib", "/home/kib/.local/state/moppler-kib/window.toml"},
+        {"/xdg", "", "/xdg/moppler-kib/window.toml"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(default_state_path(c.xdg_state_home, c.home), c.path)
+            << "XDG_STATE_HOME=" << c.xdg_state_home << " HOME=" << c.home;
+    }
+}
+
+TEST(Settings, TheWindowStateHoldsTheWindowAlone) {
+    EXPECT_EQ(parse_window_state("[window]\nwidth = 800\nfullscreen = true\n", "window.toml"),
+              (WindowSettings{800, std::nullopt, true}));
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"volume = 3", "window.toml:1: volume: no such setting"},
+        {"[keys]\nleft = 'A'", "window.toml:1: keys: no such setting"},
+        {"[window]\nwidth = 0",
+         "window.toml:2: window.width: must be a whole number from 1 to 16384"},
+        {"[window\n", "window.toml:1:8: a table's name must stand between [ and ]"},
+    };
+    for (const auto& c : cases) {
+        try {
+            parse_window_state(c.text, "window.toml");
+            ADD_FAILURE() << c.text << ": accepted";
+        } catch (const SettingsError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message) << c.text;
+        }
     }
 }
 
@@ -251,56 +470,74 @@ TEST_F(SettingsFile, AFileThatCannotBeReadIsABadFile) {
     }
 }
 
-TEST_F(SettingsFile, WhatIsWrittenReadsBackTheSame) {
-    Settings every;
-    every.scale = 3;
-    every.fullscreen = false;
-    every.picture = PictureMode::integer;
-    every.volume = 0;
-    every.mute = true;
-    every.speed = 1.0 / 3;
-    every.no_flash = true;
-    every.hiscores = "/games/a \"quoted\" 'name'/HS.DAT";
-    every.pause_on_focus_loss = false;
-    every.controller_mappings = "/pads/db.txt";
-    every.keys = {{HostKey::Escape, "Q", ""}, {HostKey::Left, "A", ""}, {HostKey::Left, "J", ""}};
-    every.window = {1280, 800, true};
-    Settings window_only;
-    window_only.window.width = 640;
-    for (const Settings& settings : {every, window_only, Settings{}}) {
-        write_settings(folder / "settings.toml", settings);
-        EXPECT_EQ(read_settings(folder / "settings.toml"), settings)
-            << file_bytes(folder / "settings.toml");
+TEST_F(SettingsFile, TheFileIsBoundedAt64KiBNotAtTheTables4KiB) {
+    const std::string note = "# " + std::string(5000, 'x') + "\n";
+    const std::string bound_text =
+        "volume = 7\n#" + std::string(settings_size_bound - 13, 'x') + "\n";
+    ASSERT_EQ(bound_text.size(), settings_size_bound);
+    const struct {
+        std::string text;
+        bool read;
+    } cases[] = {
+        {note + "volume = 7\n", true},
+        {bound_text, true},
+        {bound_text + "\n", false},
+        {"volume = 7\n" + std::string(1 << 20, '\n'), false},
+    };
+    for (const auto& c : cases) {
+        write_file(folder / "settings.toml", c.text);
+        if (c.read) {
+            std::optional<Settings> settings;
+            ASSERT_NO_THROW(settings = read_settings(folder / "settings.toml")) << c.text.size();
+            EXPECT_EQ(settings->volume, 7);
+            continue;
+        }
+        try {
+            read_settings(folder / "settings.toml");
+            ADD_FAILURE() << c.text.size() << " bytes were read";
+        } catch (const SettingsError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      (folder / "settings.toml").string() + ": larger than 64 KiB");
+        }
     }
 }
 
-TEST_F(SettingsFile, TheWriteReplacesTheFileWholeAndLeavesNothingBeside) {
-    write_file(folder / "settings.toml", "volume = 10\n# a note\n");
-    Settings settings;
-    settings.window = {800, 600, false};
-    write_settings(folder / "settings.toml", settings);
-    EXPECT_EQ(read_settings(folder / "settings.toml"), settings);
-    EXPECT_EQ(folder.entries(), std::vector<std::string>{"settings.toml"});
+TEST_F(SettingsFile, AFifoIsRefusedAtOnceWithoutWaitingForAWriter) {
+    const auto fifo = folder / "settings.toml";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    try {
+        read_settings(fifo);
+        ADD_FAILURE() << "a FIFO was read as the settings file";
+    } catch (const SettingsError& e) {
+        EXPECT_EQ(std::string(e.what()), fifo.string() + ": not a regular file");
+    }
 }
 
-TEST_F(SettingsFile, TheWriteMakesTheFolder) {
-    const auto file = folder / "config" / "moppler-kib" / "settings.toml";
-    Settings settings;
-    settings.volume = 40;
-    write_settings(file, settings);
-    EXPECT_EQ(read_settings(file), settings);
-}
-
-TEST_F(SettingsFile, AWriteThatCannotBeDoneThrowsAndChangesNothing) {
-    write_file(folder / "blocker", "a file where the folder should be");
-    std::filesystem::create_directories(folder / "folder.toml");
-    Settings settings;
-    settings.volume = 40;
-    EXPECT_THROW(write_settings(folder / "blocker" / "settings.toml", settings), FileError);
-    EXPECT_THROW(write_settings(folder / "folder.toml", settings), FileError);
-    EXPECT_EQ(file_bytes(folder / "blocker"), "a file where the folder should be");
-    EXPECT_TRUE(std::filesystem::is_directory(folder / "folder.toml"));
-    EXPECT_EQ(folder.entries().size(), 2u);
+TEST_F(SettingsFile, TheConfigFileIsNamedEscapedInItsMessages) {
+    const std::string name = "bad\x1b]0;title\x07.toml";
+    write_file(folder / name, "volume = 500\n");
+    const std::string shown = (folder / "bad\\x1B]0;title\\x07.toml").string();
+    try {
+        load({"--config", (folder / name).string()});
+        ADD_FAILURE() << "a bad file was accepted";
+    } catch (const SettingsError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  shown + ":1: volume: must be a whole number from 0 to 100");
+    }
+    write_file(folder / name, "volume = \n");
+    try {
+        load({"--config", (folder / name).string()});
+        ADD_FAILURE() << "a bad file was accepted";
+    } catch (const SettingsError& e) {
+        EXPECT_EQ(std::string(e.what()), shown + ":1:10: a value must follow '='");
+    }
+    try {
+        load({"--config", "missing\x1b[2J.toml"});
+        ADD_FAILURE() << "a missing file was accepted";
+    } catch (const UsageError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "--config needs an existing file, not 'missing\\x1B[2J.toml'");
+    }
 }
 
 }  // namespace

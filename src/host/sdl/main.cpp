@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,73 +16,52 @@
 #include "host/program.hpp"
 #include "host/sdl/sdl_host.hpp"
 #include "host/settings.hpp"
+#include "host/settings_edit.hpp"
+#include "host/window_state.hpp"
 
 namespace kib {
 namespace {
 
-// The window's size and full screen go into the settings file, the rest of it kept as
-// it is. A file that cannot be read or written now only costs the remembering.
-void remember_window(const std::filesystem::path& file, const WindowSettings& window) {
-    try {
-        Settings settings = read_settings(file).value_or(Settings{});
-        if (window.width) settings.window.width = window.width;
-        if (window.height) settings.window.height = window.height;
-        if (window.fullscreen) settings.window.fullscreen = window.fullscreen;
-        write_settings(file, settings);
-    } catch (const std::exception& e) {
-        print_line(stderr, "kib: the window's size is not remembered: " + one_line(e.what()));
-    }
+// A state file or settings file that cannot be used costs only what it would keep.
+void tell(const std::string& line) {
+    print_line(stderr, "kib: " + one_line(line));
 }
 
-// The window opens as the settings file says the last run left it, and tells the file
-// of its changes.
-RememberedWindow remembered_window(const Options& options) {
+// The window opens as the program's own state file says the last run left it, and tells
+// that file of its changes: the settings file is the player's, never rewritten for it.
+RememberedWindow last_window(const Options& options) {
     RememberedWindow window;
-    if (!options.config) return window;
-    const std::filesystem::path file = *options.config;
-    try {
-        if (const std::optional<Settings> settings = read_settings(file)) {
-            window.last = settings->window;
-        }
-    } catch (const SettingsError&) {
-        // Read once already: a file changed since is left for the next start.
+    const std::filesystem::path state = default_state_path();
+    window.last = remembered_window(state, options.config, tell);
+    if (!state.empty()) {
+        window.remember = [state](const WindowSettings& settings) {
+            remember_window(state, settings, tell);
+        };
     }
-    window.remember = [file](const WindowSettings& settings) { remember_window(file, settings); };
     return window;
 }
 
-// What the menu changes goes into the settings file the way the window's size does: the
-// file read, the one setting changed, and the file written back whole.
-void change_settings(const std::filesystem::path& file,
-                     const std::function<void(Settings&)>& change) {
-    Settings settings = read_settings(file).value_or(Settings{});
-    change(settings);
-    write_settings(file, settings);
-}
-
+// What the menu changes goes into the settings file in place: the value on its key's
+// line, every other byte of the file kept.
 SettingsWriter menu_settings_writer(const Options& options) {
     SettingsWriter writer;
     if (!options.config) return writer;
     const std::filesystem::path file = *options.config;
     writer.setting = [file](std::string_view key, std::string_view value_text) {
-        // The value by the settings file's own rules, as a file of that one line.
-        const Settings one =
-            parse_settings(std::string(key) + " = " + std::string(value_text), file);
-        change_settings(file, [&](Settings& settings) {
-            if (one.volume) settings.volume = one.volume;
-            if (one.mute) settings.mute = one.mute;
-            if (one.picture) settings.picture = one.picture;
-            if (one.no_flash) settings.no_flash = one.no_flash;
-            if (one.pause_on_focus_loss) settings.pause_on_focus_loss = one.pause_on_focus_loss;
-        });
+        set_setting_in_place(file, key, value_text);
     };
     writer.keys = [file](std::string_view game_key, const std::vector<std::string>& key_names) {
-        const std::optional<HostKey> key = bindable_key_named(game_key);
-        if (!key) return;
-        change_settings(file, [&](Settings& settings) {
-            std::erase_if(settings.keys, [&](const KeyBinding& b) { return b.game_key == *key; });
-            for (const std::string& name : key_names) settings.keys.push_back({*key, name, {}});
-        });
+        if (key_names.empty()) {
+            set_key_binding_in_place(file, game_key, std::nullopt);
+            return;
+        }
+        // One key's name, or a list of them.
+        std::string value;
+        for (const std::string& name : key_names) {
+            value += (value.empty() ? "" : ", ") + toml_string_text(name);
+        }
+        if (key_names.size() > 1) value = "[" + value + "]";
+        set_key_binding_in_place(file, game_key, value);
     };
     return writer;
 }
@@ -110,7 +88,7 @@ int main(int argc, char** argv) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     kib::HostEntry window;
     window.open_window = [](const kib::Options& options) -> std::unique_ptr<kib::WindowHost> {
-        return std::make_unique<kib::SdlHost>(options, kib::remembered_window(options),
+        return std::make_unique<kib::SdlHost>(options, kib::last_window(options),
                                               kib::menu_settings_writer(options));
     };
     window.show_fatal = kib::show_fatal;
