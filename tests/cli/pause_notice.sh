@@ -91,7 +91,9 @@ cmp -s kib-0001.png kib-0002.png \
 
 # A script's shot in the window while the first notice is up, and the same headless.
 printf 't=1000 shot %s\nnow quit\n' "$work/window.png" > "$work/shot.kib"
-"$kib" --mute --play "$work/shot.kib" --hiscores "$work/HS.DAT" 2> "$work/err" \
+# (Xlib's own blocks, which the leak check takes for leaks, as above.)
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+  "$kib" --mute --play "$work/shot.kib" --hiscores "$work/HS.DAT" 2> "$work/err" \
   || fail "the window's shot run failed: $(head -c 300 "$work/err")"
 sed "s|window.png|headless.png|" "$work/shot.kib" > "$work/headless.kib"
 "$kib" --headless --play "$work/headless.kib" --hiscores "$work/HS.DAT" 2> "$work/err" \
