@@ -113,6 +113,16 @@ class PromptAnswerer : public kib::Host {
     bool troubled = false;
 };
 
+// A short file is a table cut short, which start-up replaces, when it is empty, holds
+// the end mark, or holds a whole entry: a name line and a line after it.
+bool cut_short(std::string_view bytes) {
+    if (bytes.empty() || bytes.find(kib::end_of_file_byte) != std::string_view::npos) {
+        return true;
+    }
+    const auto first_end = bytes.find('\n');
+    return first_end != std::string_view::npos && first_end + 1 < bytes.size();
+}
+
 void check_start_up(std::string_view bytes, bool read, const kib::HighScoreTable& table,
                     bool complete) {
     const fs::path file = folder() / "HS.DAT";
@@ -140,7 +150,7 @@ void check_start_up(std::string_view bytes, bool read, const kib::HighScoreTable
     }
     check(names_in(folder()) == std::set<std::string>{"HS.DAT", "notes.txt"});
     check(bytes_of(players) == "mine");
-    check(loaded == (read && !too_large));
+    check(loaded == (read && !too_large && (complete || cut_short(bytes))));
     check(!host.troubled);
     if (!loaded) {
         check(bytes_of(file) == bytes);
