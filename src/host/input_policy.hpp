@@ -109,6 +109,10 @@ class InputPolicy {
     void controller_detached();
     HostAction button_down(Machine& machine, PadButton button);
     void button_up(PadButton button);
+    // A touch button of the screen shown: its action, as the controller's button for it
+    // does it (the trigger is held as Space instead). An action the screen shown does not
+    // have does nothing; in a pause any action only ends it.
+    HostAction action_pressed(Machine& machine, PlayerAction action);
     void axis_moved(PadAxis axis, int value);
     HostAction focus_lost();
     // A click or touch on the picture: it ends a pause as a key does.
@@ -125,6 +129,7 @@ class InputPolicy {
     // While a script plays the player's input does not reach the game.
     void set_input_enabled(bool enabled);
     void set_input_listener(InputListener* listener) { listener_ = listener; }
+    void set_pause_on_focus_loss(bool pause) { pause_on_focus_loss_ = pause; }
 
     bool paused() const { return paused_; }
     bool input_enabled() const { return input_enabled_; }
@@ -132,6 +137,7 @@ class InputPolicy {
   private:
     HostAction host_key(KeyAction::Kind kind);
     HostAction pause(bool pause);
+    HostAction carry_out(Machine& machine, const ScreenAction& action);
     void take_key(Machine& machine, const std::string& key);
     StickPosition controller_reading() const;
     bool held(PadButton button) const;
