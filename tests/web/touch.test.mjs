@@ -9,8 +9,8 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  launchBrowser, newProfileDir, pageScreenshot, pageUrl, readPageFile, sleep, until, waitReady,
-  withTimeout,
+  launchBrowser, newProfileDir, pageScreenshot, pageUrl, readPageFile, sleep, until, waitExited,
+  waitReady, withTimeout,
 } from './lib/browser.mjs';
 import { playNative } from './lib/native.mjs';
 import { decodePng, pictureDifference } from './lib/png.mjs';
@@ -108,13 +108,21 @@ async function traceOf(page, file) {
   return (await readPageFile(page, file)).toString().trim().split('\n').map((l) => JSON.parse(l));
 }
 
+// The stick is the joystick in joystick control, the game's first, and the arrow keys in
+// keyboard control (Control at the title).
+const journeys = [
+  { viewport: viewports[0], control: 'joystick', controlMode: 0 },
+  { viewport: viewports[1], control: 'joystick', controlMode: 0 },
+  { viewport: viewports[0], control: 'keyboard', controlMode: 1, before: ['Control'] },
+];
+
 describe('from the first screen to room 1 by touch alone', () => {
-  for (const viewport of viewports) {
-    test(`walking right and jumping with two fingers, on ${viewport.name}`, async () => {
+  for (const { viewport, control, controlMode, before: taps = [] } of journeys) {
+    test(`walking right and jumping with two fingers in ${control} control, on ${viewport.name}`, async () => {
       const context = await browser.createBrowserContext();
       try {
         const page = await openIn(context, viewport, ['--speed', speed, '--trace', '/tmp/touch.trace',
-          '--hiscores', '/tmp/HS.DAT']);
+          '--state', '/tmp/touch.state', '--hiscores', '/tmp/HS.DAT']);
         await waitReady(page);
         await until(async () => (await page.evaluate(() => window.kib.actions())).includes('Any key'),
           { what: 'the first screen\'s buttons' });
@@ -128,6 +136,7 @@ describe('from the first screen to room 1 by touch alone', () => {
         for (const label of ['Play', 'Sound', 'Control', 'View', 'Esc']) {
           assert.ok(menuButtons.some((c) => c.name === label), `${label} at the title`);
         }
+        for (const label of taps) await tapButton(page, label, 'title');
         await tapButton(page, 'Play', 'level-prompt');
         const levels = await assertControlsBeside(page, picture, 'at the level prompt');
         assert.deepEqual(levels.map((c) => c.name).filter((n) => /^\d$/.test(n)), ['1', '2', '3', '4', '5']);
@@ -146,6 +155,14 @@ describe('from the first screen to room 1 by touch alone', () => {
         await until(async () => (await virtualMs(page)) >= from + walkMs, { what: `${walkMs} ms of play` });
         await walk.end();
         assert.deepEqual(await screenBox(page), picture, 'the picture\'s box at the end, as before the first touch');
+        // Esc to the menu, Esc out of the game: the state says which control it was in.
+        await tapButton(page, 'Esc', 'menu');
+        const esc = await page.evaluateHandle(() =>
+          [...document.querySelectorAll('#actions button')].find((b) => b.textContent === 'Esc'));
+        await esc.tap();
+        assert.equal(await waitExited(page, 30_000), 0, 'the game ends after Esc, Esc');
+        const state = JSON.parse((await readPageFile(page, '/tmp/touch.state')).toString());
+        assert.equal(state.control_mode, controlMode, `the game is in ${control} control`);
 
         const ticks = (await traceOf(page, '/tmp/touch.trace')).filter((l) => l.hero && l.room === 1);
         assert.ok(ticks.length > 0, 'the trace has ticks in room 1');
@@ -186,9 +203,9 @@ describe('a name typed through the page\'s text field', () => {
         const page = await openIn(phoneBrowser, viewports[0],
           ['--play', 'scripts/until-name-entry.kib', '--speed', '64']);
         await waitReady(page);
+        const picture = await screenBox(page);
         await until(async () => (await screenShown(page)) === 'hiscore-entry',
           { timeout: 60_000, what: 'the name entry' });
-        const picture = await screenBox(page);
         await until(() => page.evaluate(() => document.activeElement?.id === 'name-field'),
           { what: 'the name field focused' });
         const shown = await assertControlsBeside(page, picture, 'at the name entry');
@@ -209,6 +226,7 @@ describe('a name typed through the page\'s text field', () => {
         await withTimeout(page.evaluate(() => window.kib.syncDone()), 10_000, 'kib.syncDone()', page);
         assert.equal(await page.evaluate(() => document.getElementById('name-form').hidden), true,
           'the field is gone after the name');
+        assert.deepEqual(await screenBox(page), picture, 'the picture\'s box, as at the start');
       } finally {
         await phoneBrowser.close();
       }

@@ -677,7 +677,7 @@
   });
   document.addEventListener('pointerdown', firstTouch);
 
-  const touch = createTouchControls({ queue, Input, frame });
+  const touch = createTouchControls({ queue, Input, KeyFlag });
 
   function focusLost() {
     touch.releaseAll();

@@ -1,6 +1,6 @@
 // The page's touch controls, beside the picture and never over it: a stick held like the
 // arrow keys (the joystick in joystick control, the arrow keys in keyboard control), a Jump
-// button held like Space, a button for each action of the screen shown (the host says
+// button held like Space (a key held repeats, as a keyboard's does), a button for each action of the screen shown (the host says
 // which), the name typed through a text field of the page so that the device's own
 // keyboard opens, and on "press any key" screens a tap on the picture. Every finger is
 // followed on its own (Pointer Events, each pointer captured), so Kib can walk and jump at
@@ -8,7 +8,7 @@
 'use strict';
 
 // eslint-disable-next-line no-unused-vars
-function createTouchControls({ queue, Input, frame }) {
+function createTouchControls({ queue, Input, KeyFlag }) {
   const $ = (id) => document.getElementById(id);
   const root = document.documentElement;
   const stick = $('stick');
@@ -21,6 +21,10 @@ function createTouchControls({ queue, Input, frame }) {
   // The stick's middle, as a share of its radius, where it is at rest; beyond it each of
   // eight directions holds one arrow or two.
   const restRadius = 0.3;
+  // A control held repeats its key as a keyboard does (the last one it pressed), after a
+  // delay; each control on its own, so that the stick still walks once Jump is let go.
+  const repeatDelayMs = 500;
+  const repeatMs = 33;
   // What a tap on the picture does on a "press any key" screen: the action of that label.
   const anyKeyLabel = 'Any key';
   const nameEntryScreen = 'hiscore-entry';
@@ -30,9 +34,35 @@ function createTouchControls({ queue, Input, frame }) {
   let shownActions = [];
   let screen = '';
   let typedName = '';  // what the name field has given the game so far
+  const repeating = { stick: { code: null, timer: 0 }, jump: { code: null, timer: 0 } };
 
-  const keyDown = (code, text = '') => queue({ kind: Input.key, code, text, flags: 0 });
-  const keyUp = (code) => queue({ kind: Input.keyUp, code });
+  // A key held down by a control, repeating until it is let go.
+  function keyDown(control, code, text = '') {
+    queue({ kind: Input.key, code, text, flags: 0 });
+    const repeat = repeating[control];
+    clearTimeout(repeat.timer);
+    repeat.code = code;
+    const again = () => {
+      queue({ kind: Input.key, code, text, flags: KeyFlag.repeat });
+      repeat.timer = setTimeout(again, repeatMs);
+    };
+    repeat.timer = setTimeout(again, repeatDelayMs);
+  }
+
+  function keyUp(control, code) {
+    const repeat = repeating[control];
+    if (repeat.code === code) {
+      clearTimeout(repeat.timer);
+      repeat.code = null;
+    }
+    queue({ kind: Input.keyUp, code });
+  }
+
+  // A key pressed and let go at once.
+  function keyPress(code, text = '') {
+    queue({ kind: Input.key, code, text, flags: 0 });
+    queue({ kind: Input.keyUp, code });
+  }
 
   // --- when they are shown ---
 
@@ -66,13 +96,13 @@ function createTouchControls({ queue, Input, frame }) {
     for (const code of [...held]) {
       if (!arrows.includes(code)) {
         held.delete(code);
-        keyUp(code);
+        keyUp('stick', code);
       }
     }
     for (const code of arrows) {
       if (!held.has(code)) {
         held.add(code);
-        keyDown(code);
+        keyDown('stick', code);
       }
     }
   }
@@ -120,13 +150,13 @@ function createTouchControls({ queue, Input, frame }) {
     if (fingers.jump === null) return;
     fingers.jump = null;
     jump.classList.remove('held');
-    keyUp('Space');
+    keyUp('jump', 'Space');
   }
 
   follow(jump, 'jump', {
     press() {
       jump.classList.add('held');
-      keyDown('Space', ' ');
+      keyDown('jump', 'Space', ' ');
     },
     letGo: letGoOfJump,
   });
@@ -182,8 +212,8 @@ function createTouchControls({ queue, Input, frame }) {
   const notInAName = /[^\x20-\x2b\x2d-\x7e]/g;
 
   function typeKey(character) {
-    if (character === ' ') keyDown('Space', ' ');
-    else keyDown('', character);
+    if (character === ' ') keyPress('Space', ' ');
+    else keyPress('', character);
   }
 
   // The field holds the name as typed: what changed since the last look goes to the game
@@ -193,7 +223,7 @@ function createTouchControls({ queue, Input, frame }) {
     if (name !== nameField.value) nameField.value = name;
     let same = 0;
     while (same < name.length && same < typedName.length && name[same] === typedName[same]) same++;
-    for (let i = same; i < typedName.length; i++) keyDown('Backspace');
+    for (let i = same; i < typedName.length; i++) keyPress('Backspace');
     for (const character of name.slice(same)) typeKey(character);
     typedName = name;
   }
@@ -211,7 +241,7 @@ function createTouchControls({ queue, Input, frame }) {
   nameForm.addEventListener('submit', (event) => {
     event.preventDefault();
     nameChanged();
-    keyDown('Enter');
+    keyPress('Enter');
     typedName = '';
     nameField.value = '';
   });
