@@ -20,8 +20,10 @@ Figures (ratios are the game's figure over the bare loop's, in the same pair):
   counts twice: once in the longer interval before it, once in the shorter one after.
 - First frame: process start (just before it is spawned) to its first present, in every
   run.
-- Peak memory: VmHWM just before the play run ends, the game at --scale 3 (960x720); the
-  highest of the pairs for each program (with --memory, this figure alone).
+- Peak memory: VmHWM just before the play run ends, the game at --scale 3 (960x720), and
+  again at the size the window opens at with no --scale on this Xvfb's screen (the largest
+  picture in nine tenths of it), the bare loop at the same size; the highest of the pairs
+  for each program (with --memory, these figures alone).
 - Headless: main ticks a second of the walking game from kib_bench (the best of nine
   interleaved repetitions), and the trace's cost as its extra time a tick over the time of
   the tick itself.
@@ -159,6 +161,7 @@ class Setup:
         self.home = tempfile.mkdtemp(prefix="kib-bench-")
         self.env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11",
                         SDL_AUDIODRIVER="dummy", XDG_CONFIG_HOME=self.home)
+        self.opening_size = opening_window_size(self)
 
     def script(self, name, lines):
         path = os.path.join(self.home, name + ".kib")
@@ -166,11 +169,16 @@ class Setup:
             f.write("\n".join(lines) + "\n")
         return path
 
-    def game(self, script):
+    def game(self, script, scale="3"):
+        """The game's command; scale None: the window at its opening size."""
         hiscores = os.path.join(self.home, "HS.DAT")
         with contextlib.suppress(FileNotFoundError):
             os.remove(hiscores)
-        return [KIB, "--mute", "--scale", "3", "--hiscores", hiscores, "--play", script]
+        # No window remembered from an earlier run: every run opens as a first one.
+        with contextlib.suppress(FileNotFoundError):
+            os.remove(os.path.join(self.home, "moppler-kib", "settings.toml"))
+        sized = ["--scale", scale] if scale else []
+        return [KIB, "--mute"] + sized + ["--hiscores", hiscores, "--play", script]
 
     def xdotool(self, *args):
         return subprocess.run(["xdotool"] + list(args), env=self.env, capture_output=True,
@@ -250,23 +258,45 @@ def press_pause(setup):
         raise RuntimeError("the Pause key did not pause the game")
 
 
-def check_window_size(name):
+def check_window_size(name, size=WINDOW_SIZE):
     def check(setup):
         geometry = setup.xdotool("search", "--name", name, "getwindowgeometry")
-        if f"Geometry: {WINDOW_SIZE}" not in geometry:
-            raise RuntimeError(f"the window {name} is not {WINDOW_SIZE}: {geometry.strip()}")
+        if f"Geometry: {size}" not in geometry:
+            raise RuntimeError(f"the window {name} is not {size}: {geometry.strip()}")
     return check
+
+
+def opening_window_size(setup):
+    """The size the game's window opens at with no --scale on this display, as WxH."""
+    proc = subprocess.Popen(setup.pin + setup.game(setup.script("title", TO_TITLE), scale=None),
+                            env=setup.env, cwd=setup.home, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    try:
+        out = subprocess.run(["timeout", "20", "xdotool", "search", "--sync", "--name",
+                              "^Moppler Kib$", "getwindowgeometry"], env=setup.env,
+                             capture_output=True, text=True).stdout
+    finally:
+        proc.terminate()
+        proc.wait()
+    for line in out.splitlines():
+        if "Geometry:" in line:
+            return line.split("Geometry:")[1].strip()
+    raise RuntimeError(f"the game's window never opened: {out.strip()}")
 
 
 def scenarios(setup):
     """Each scenario: the game's command and prepare step, the bare loop's command."""
     walking = walking_script(setup)
+    opening = setup.opening_size
     title = setup.script("title", TO_TITLE)
     menu = setup.script("menu", TO_PLAY + ["tick=30 key Esc"])
     title_rate = f"{1000 / TITLE_PASS_MS:.6f}"
     return {
         "play": ((setup.game(walking), check_window_size("^Moppler Kib$")),
                  ([BARE, "play", "--size", WINDOW_SIZE], check_window_size("^sdl_bare_loop$"))),
+        "play at the opening size": (
+            (setup.game(walking, scale=None), check_window_size("^Moppler Kib$", opening)),
+            ([BARE, "play", "--size", opening], check_window_size("^sdl_bare_loop$", opening))),
         "title": ((setup.game(title), None),
                   ([BARE, "title", "--size", WINDOW_SIZE, "--rate", title_rate], None)),
         "menu": ((setup.game(menu), None), ([BARE, "idle", "--size", WINDOW_SIZE], None)),
@@ -408,7 +438,7 @@ def first_frames(results, who):
             if r["first_frame_ms"] is not None]
 
 
-def report_sdl(report, results):
+def report_sdl(report, results, opening_size):
     play, title = results["play"], results["title"]
     for name, runs, limit, what in (
             ("play", play, PLAY_CPU_RATIO, "CPU in room play"),
@@ -449,17 +479,19 @@ def report_sdl(report, results):
                   f"{ratio:.2f}", f"<= {FIRST_FRAME_RATIO} x (medians)",
                   ratio <= FIRST_FRAME_RATIO)
     report_memory(report, play)
+    report_memory(report, results["play at the opening size"], opening_size)
     for name in ("play", "title", "menu"):
         runs = results[name]
         report.info(f"X server CPU during {name}", spread([r["x_cpu"] for r in runs["game"]], pct),
                     spread([r["x_cpu"] for r in runs["bare"]], pct), note="(not counted above)")
 
 
-def report_memory(report, play, each_pair=False):
+def report_memory(report, play, size=WINDOW_SIZE, each_pair=False):
     game_peak = max(r["memory_kib"] for r in play["game"])
     bare_peak = max(r["memory_kib"] for r in play["bare"])
     ratio = game_peak / bare_peak
-    report.figure(f"peak memory (VmHWM), {WINDOW_SIZE}", mib(game_peak), mib(bare_peak),
+    what = "the opening size, " if size != WINDOW_SIZE else ""
+    report.figure(f"peak memory (VmHWM), {what}{size}", mib(game_peak), mib(bare_peak),
                   f"{ratio:.2f}", f"<= {MEMORY_RATIO} x and <= {MEMORY_LIMIT_MIB} MiB",
                   ratio <= MEMORY_RATIO and game_peak <= MEMORY_LIMIT_MIB * 1024)
     if each_pair:
@@ -550,7 +582,8 @@ def main():
     parser.add_argument("--headless-only", action="store_true",
                         help="only the headless figures (no display needed)")
     parser.add_argument("--memory", action="store_true",
-                        help="the peak memory alone: room play, game and bare loop, in pairs")
+                        help="the peak memory alone: room play at 960x720 and at the window's "
+                             "opening size (no --scale), game and bare loop, in pairs")
     parser.add_argument("--no-web", action="store_true", help="without the browser page's figures")
     parser.add_argument("--web-only", action="store_true", help="only the browser page's figures")
     args = parser.parse_args()
@@ -572,10 +605,12 @@ def main():
         with xvfb(pin) as (display, xvfb_pid):
             setup = Setup(args, display, xvfb_pid)
             if args.memory:
-                report_memory(report, run_pairs(setup, args.pairs, only=["play"])["play"],
+                results = run_pairs(setup, args.pairs, only=["play", "play at the opening size"])
+                report_memory(report, results["play"], each_pair=True)
+                report_memory(report, results["play at the opening size"], setup.opening_size,
                               each_pair=True)
             else:
-                report_sdl(report, run_pairs(setup, args.pairs))
+                report_sdl(report, run_pairs(setup, args.pairs), setup.opening_size)
                 report_latency(report, key_latencies(setup))
             shutil.rmtree(setup.home, ignore_errors=True)
     if not args.memory and not args.no_web:

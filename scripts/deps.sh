@@ -7,9 +7,10 @@ set -euo pipefail
 
 runtime=(build-essential cmake pkg-config libsdl2-dev libpng-dev libtomlplusplus-dev)
 # The desktop test validates the desktop entry (desktop-file-utils) and the metainfo
-# (appstream) and looks at the window in an X server of its own (xvfb, x11-utils).
+# (appstream) and looks at the window in an X server of its own (xvfb, x11-utils); the
+# window's menu and pause tests read the window back (imagemagick's import).
 tests=(nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-       clang-format appstream desktop-file-utils xvfb x11-utils xdotool)
+       clang-format appstream desktop-file-utils xvfb x11-utils xdotool imagemagick)
 case "${1:-}" in
   "") packages=("${runtime[@]}" "${tests[@]}") ;;
   --runtime-only) packages=("${runtime[@]}") ;;

@@ -169,6 +169,11 @@ const std::vector<ScreenAction>& screen_actions(Screen screen) {
 
 HostAction InputPolicy::key_down(Machine& machine, const KeyDown& down) {
     swallow_text_ = false;
+    // A key pressed while the host menu had the keys repeats for nobody here.
+    if (down.repeat &&
+        std::find(keys_held_.begin(), keys_held_.end(), down.key) == keys_held_.end())
+        return HostAction::None;
+    if (!down.repeat) keys_held_.push_back(down.key);
     const KeyAction action = map_key_press({down.key, down.alt, down.num_lock});
     if (action.kind != KeyAction::Kind::GameKey && action.kind != KeyAction::Kind::None) {
         // Held down, the host's own keys act once; the game's repeat into the buffer.
@@ -182,10 +187,13 @@ HostAction InputPolicy::key_down(Machine& machine, const KeyDown& down) {
     }
     if (!down.repeat) keyboard_stick_.press(down.key, down.num_lock);
     if (action.kind == KeyAction::Kind::GameKey) take_key(machine, action.key);
+    // A letter that is another key of Space jumps, and is no letter to the game.
+    swallow_text_ = down.bound;
     return HostAction::None;
 }
 
 void InputPolicy::key_up(HostKey key) {
+    std::erase(keys_held_, key);
     keyboard_stick_.release(key);
 }
 
@@ -209,7 +217,14 @@ void InputPolicy::controller_detached() {
 }
 
 HostAction InputPolicy::button_down(Machine& machine, PadButton button) {
+    // The host menu's buttons, which act in a pause as the host's keys do: Guide, or Back
+    // and Start together, the second of the two opening it in place of what it does.
+    const PadButton partner = button == PadButton::Back    ? PadButton::Start
+                              : button == PadButton::Start ? PadButton::Back
+                                                           : PadButton::Other;
+    const bool together = partner != PadButton::Other && held(partner);
     if (!held(button)) buttons_held_.push_back(button);
+    if (button == PadButton::Guide || together) return HostAction::HostMenu;
     // Any button carries on after a pause, as any key does.
     if (paused_) return pause(false);
     const auto& actions = screen_actions(screen_);
@@ -250,6 +265,7 @@ void InputPolicy::axis_moved(PadAxis axis, int value) {
 
 HostAction InputPolicy::focus_lost() {
     // Keys let go elsewhere never come back up here.
+    keys_held_.clear();
     keyboard_stick_.release_all();
     if (pause_on_focus_loss_ && input_enabled_) return pause(true);
     return HostAction::None;

@@ -31,6 +31,7 @@ enum class PadButton {
     DPadRight,
     DPadUp,
     DPadDown,
+    Guide,  // the host menu
     Other,  // any other button: it still ends a pause
 };
 
@@ -78,7 +79,7 @@ const std::vector<ScreenAction>& screen_actions(Screen screen);
 // What the host is asked to do for the player.
 enum class HostAction {
     None,
-    HostMenu,  // F1: the host's own menu
+    HostMenu,  // F1, the controller's Guide, or its Back and Start together: the host's menu
     ToggleFullScreen,
     Screenshot,
     Pause,   // freeze the virtual clock and say so
@@ -93,6 +94,7 @@ struct KeyDown {
     bool repeat = false;
     bool alt = false;
     bool num_lock = false;
+    bool bound = false;  // another key of a game key (the settings' [keys]): types no text
 };
 
 class InputPolicy {
@@ -100,7 +102,9 @@ class InputPolicy {
     explicit InputPolicy(bool pause_on_focus_loss = true)
         : pause_on_focus_loss_(pause_on_focus_loss) {}
 
-    // --- the events a host hears. Those that may reach the game take its machine. ---
+    // --- the events a host hears. Those that may reach the game take its machine. A key
+    // pressed while the host's menu had the keys is never told here: its repeats give
+    // nothing. ---
     HostAction key_down(Machine& machine, const KeyDown& down);
     void key_up(HostKey key);
     // The printable characters a key typed (UTF-8); comes after its key_down.
@@ -129,6 +133,7 @@ class InputPolicy {
     // While a script plays the player's input does not reach the game.
     void set_input_enabled(bool enabled);
     void set_input_listener(InputListener* listener) { listener_ = listener; }
+    // Whether losing the focus pauses (a setting the host menu changes).
     void set_pause_on_focus_loss(bool pause) { pause_on_focus_loss_ = pause; }
 
     bool paused() const { return paused_; }
@@ -152,6 +157,7 @@ class InputPolicy {
     bool stick_taken_over_ = false;  // the player's stick replaces the script's
     InputListener* listener_ = nullptr;
     Screen screen_ = Screen::Startup;
+    std::vector<HostKey> keys_held_;  // pressed here and not yet let go
     KeyboardStick keyboard_stick_;
     bool controller_ = false;
     std::vector<PadButton> buttons_held_;

@@ -33,6 +33,7 @@ enum class HostKey {
     Keypad6,  // Right
     Keypad8,  // Up
     KeypadEnter,
+    Delete,  // nothing to the game; removes a key in the host menu
     F1,
     F11,
     F12,

@@ -1,21 +1,21 @@
 #include "host/program.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <exception>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string_view>
 #include <vector>
 
 #include "host/messages.hpp"
+#include "host/output_stream.hpp"
 #include "host/recorder.hpp"
 #include "host/runner.hpp"
+#include "host/screenshot_names.hpp"
 #include "host/script.hpp"
 #include "host/settings.hpp"
+#include "host/stop_signals.hpp"
 #include "model/game.hpp"
 #include "platform/disk_file.hpp"
 #include "platform/fault.hpp"
@@ -30,30 +30,41 @@ namespace {
 
 // An output file, opened (and emptied) before anything runs so that a bad path is
 // reported at once.
-std::optional<std::ofstream> open_output(const std::optional<std::filesystem::path>& path) {
-    if (!path) return std::nullopt;
-    errno = 0;
-    std::ofstream out(*path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        const char* reason = errno != 0 ? std::strerror(errno) : "cannot be opened";
-        throw FileError("cannot write " + path->string() + ": " + reason);
-    }
-    return out;
+void open_output(std::optional<OutputStream>& out,
+                 const std::optional<std::filesystem::path>& path) {
+    if (path) out.emplace(*path);
 }
 
-void close_output(std::optional<std::ofstream>& out,
+void close_output(std::optional<OutputStream>& out,
                   const std::optional<std::filesystem::path>& path) {
     if (!out) return;
-    out->close();
-    if (!*out) throw FileError("cannot write " + path->string() + ": the write failed");
+    if (!out->close() || !*out) {
+        throw FileError("cannot write " + path->string() + ": the write failed");
+    }
+}
+
+// What runs that were killed while they replaced a file left beside it, for every file
+// this run may replace: the state file, the script's shots, and in a window the settings
+// (where it remembers its size) and F12's screenshots in the current folder.
+// DEPARTURE(stale-temporaries): beside every file written by replacing it, as beside the
+// table.
+void remove_stale_temporaries_of(const Options& options, const ScriptEvents& script) {
+    if (options.state) remove_stale_temporaries(*options.state);
+    for (const ScriptEvent& event : script) {
+        if (event.action == ScriptEvent::Action::Shot) remove_stale_temporaries(event.key);
+    }
+    if (options.headless) return;
+    if (options.config) remove_stale_temporaries(*options.config);
+    remove_stale_temporaries_in(".", is_screenshot_name);
 }
 
 // The host the player sees takes the run's waiting points, and the player's input once
 // the script has played.
 std::unique_ptr<WindowHost> plug_in_window(const HostEntry& entry, const Options& options,
-                                           Machine& machine, RunnerSetup& setup) {
+                                           Game& game, RunnerSetup& setup) {
     std::unique_ptr<WindowHost> host = entry.open_window(options);
-    host->attach(machine);
+    host->attach(game.m);
+    host->attach_options(game.options);
     if (setup.recorder) host->set_input_listener(setup.recorder);
     host->set_input_enabled(setup.script.empty());
     WindowHost& window = *host;
@@ -68,16 +79,19 @@ std::unique_ptr<WindowHost> plug_in_window(const HostEntry& entry, const Options
 }
 
 int run_program(const Options& options, const HostEntry& entry) {
-    // Before the script is read, which takes a while for a long one. The window host hears
-    // these from SDL as the window being closed.
-    if (options.headless) end_runs_on_signals();
+    // Before the script is read, which may wait for a pipe, and before the outputs are
+    // opened, which may wait for a FIFO's reader: a stop signal ends that waiting too.
+    stop_runs_on_signals();
     ScriptEvents script;
     if (options.play) script = load_script(*options.play);
 
     // The state file replaces what was there once it is written in full, at the end.
     if (options.state) check_replaceable(*options.state);
-    auto trace = open_output(options.trace);
-    auto record = open_output(options.record);
+    remove_stale_temporaries_of(options, script);
+    std::optional<OutputStream> trace;
+    std::optional<OutputStream> record;
+    open_output(trace, options.trace);
+    open_output(record, options.record);
     std::optional<Recorder> recorder;
     if (record) recorder.emplace(*record, options.record->string());
 
@@ -94,9 +108,10 @@ int run_program(const Options& options, const HostEntry& entry) {
     setup.recorder = recorder ? &*recorder : nullptr;
     setup.script = std::move(script);
 
+    // A run stopped while it started opens no window: it ends at its first check.
     std::unique_ptr<WindowHost> window;
-    if (!options.headless || entry.shows_headless_runs) {
-        window = plug_in_window(entry, options, machine, setup);
+    if ((!options.headless || entry.shows_headless_runs) && stop_signal() == 0) {
+        window = plug_in_window(entry, options, game, setup);
     }
 
     Runner runner(game, std::move(setup));
@@ -109,8 +124,11 @@ int run_program(const Options& options, const HostEntry& entry) {
     close_output(trace, options.trace);
     close_output(record, options.record);
     if (runner.script_stuck()) throw ScriptStuck(*runner.script_stuck());
-    const int signal = signal_that_ended_the_run();
-    return signal != 0 ? 128 + signal : 0;
+    const int signal = stop_signal();
+    if (signal == 0) return 0;
+    print_line(stderr, "kib: ended by " + signal_name(signal));
+    // The window ends as when it is closed; a headless run says which signal ended it.
+    return options.headless ? 128 + signal : 0;
 }
 
 }  // namespace

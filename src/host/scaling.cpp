@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "platform/font.hpp"
 #include "platform/video.hpp"
@@ -20,17 +23,12 @@ constexpr int row_gap = 4;
 constexpr int column_gap = 16;
 
 // A notice's letters are scaled up by one whole number for each this many picture rows
-// (3 in a 1080-line picture, 2 at 720), at least 1.
-constexpr int notice_rows_per_glyph_scale = 360;
-// In font pixels: the room around the text in its box and between its lines, and the
-// least room beside the box.
-constexpr int notice_padding = 3;
-constexpr int notice_line_gap = 2;
-constexpr int notice_margin = 6;
-// The foot of the box stands this part of the picture's height above its bottom, clear of
-// the rooms' status line.
-constexpr int notice_clearance_parts = 12;
+// (3 in a 1080-line picture, 2 at 720), and never less than 16 device pixels tall.
+constexpr int notice_rows_per_letter_scale = 360;
 constexpr int glyph_size = 8;
+constexpr int least_notice_scale = least_notice_letter_height / glyph_size;
+// The game's top text row is its first 8 of 200 rows.
+constexpr int text_row_rows = 8;
 constexpr std::uint32_t notice_box_rgb = 0xFF202020;
 constexpr std::uint32_t notice_border_rgb = 0xFF808080;
 constexpr std::uint32_t notice_text_rgb = 0xFFFFFFFF;
@@ -168,14 +166,6 @@ std::vector<std::string> wrapped(std::string_view text, std::size_t width) {
     }
     if (!line.empty()) lines.push_back(std::move(line));
     return lines;
-}
-
-void fill(std::uint32_t* picture, int pitch, const Rect& area, std::uint32_t colour) {
-    auto* out = reinterpret_cast<std::uint8_t*>(picture);
-    for (int y = area.y; y < area.bottom(); ++y) {
-        auto* line = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * pitch);
-        std::fill(line + area.x, line + area.right(), colour);
-    }
 }
 
 // The changed rectangles of frames of any kind of pixel.
@@ -421,58 +411,147 @@ std::vector<Rect> changed_rects(std::span<const std::uint8_t> before,
     return changed_pixels(before, after, size);
 }
 
-NoticeLayout notice_layout(std::string_view text, Size picture) {
+namespace {
+
+// In font pixels: the room around the text in its box (down, at most: a tight place gets
+// less), between the box and its place's sides, and between lines.
+constexpr int notice_padding = 2;
+constexpr int notice_margin = 2;
+constexpr int notice_line_gap = 1;
+
+std::size_t longest_word(std::string_view text) {
+    std::size_t longest = 0;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t blank = std::min(text.find(' ', at), text.size());
+        longest = std::max(longest, blank - at);
+        at = blank + 1;
+    }
+    return longest;
+}
+
+// How a notice stands in its place: centred, or near the top of a place beside the picture.
+enum class Stand { centred, at_top };
+
+// The notice in `place` with letters of that size, when it fits: all its lines, or with
+// `paged` at least one line at a time. With `whole_words` no word may be broken across lines.
+std::optional<NoticeLayout> fitted(std::string_view text, const Rect& place, LetterSize size,
+                                   bool whole_words, bool paged, Stand stand) {
+    const int cell_width = glyph_size * size.across;
+    const int cell_height = glyph_size * size.down;
+    const int side = (notice_padding + notice_margin) * size.across;
+    const int columns = (place.width - 2 * side) / cell_width;
+    if (columns < 1 || place.height < cell_height) return std::nullopt;
+    if (whole_words && longest_word(text) > static_cast<std::size_t>(columns)) return std::nullopt;
     NoticeLayout notice;
-    const int scale = std::max(1, picture.height / notice_rows_per_glyph_scale);
-    notice.glyph_scale = scale;
-    const int cell = glyph_size * scale;
-    const int room = picture.width - 2 * (notice_margin + notice_padding) * scale;
-    const auto width = static_cast<std::size_t>(std::max(1, room / cell));
-    notice.lines = wrapped(text, width);
-    if (notice.lines.size() > notice_lines) notice.lines.resize(notice_lines);
-    if (notice.lines.empty()) return notice;
+    notice.lines = wrapped(text, static_cast<std::size_t>(columns));
+    const int count = static_cast<int>(notice.lines.size());
+    const int gap = notice_line_gap * size.down;
+    // Letters of one font pixel may touch the box's edge; larger ones keep a device pixel.
+    const int least_padding = size.down > 1 ? 1 : 0;
+    const int fit = (place.height - 2 * least_padding + gap) / (cell_height + gap);
+    if (count == 0 || fit < 1 || (!paged && fit < count)) return std::nullopt;
+    notice.lines_per_page = std::min(fit, count);
+    notice.scale_across = size.across;
+    notice.scale_down = size.down;
+    const int text_height = notice.lines_per_page * (cell_height + gap) - gap;
+    const int padding =
+        std::clamp((place.height - text_height) / 2, least_padding, notice_padding * size.down);
     std::size_t longest = 0;
     for (const std::string& line : notice.lines) longest = std::max(longest, line.size());
-    const int lines = static_cast<int>(notice.lines.size());
-    const Size box{
-        static_cast<int>(longest) * cell + 2 * notice_padding * scale,
-        lines * cell + (lines - 1) * notice_line_gap * scale + 2 * notice_padding * scale};
-    const Rect placed{(picture.width - box.width) / 2,
-                      picture.height - picture.height / notice_clearance_parts - box.height,
-                      box.width, box.height};
-    notice.box = intersection(placed, {0, 0, picture.width, picture.height});
+    const Size box{static_cast<int>(longest) * cell_width + 2 * notice_padding * size.across,
+                   text_height + 2 * padding};
+    const int top = stand == Stand::at_top
+                        ? std::min(notice_margin * size.down, place.height - box.height)
+                        : (place.height - box.height) / 2;
+    notice.box = {place.x + (place.width - box.width) / 2, place.y + top, box.width, box.height};
     return notice;
 }
 
-void draw_notice(const NoticeLayout& notice, std::uint32_t* picture, int pitch) {
-    const Rect& box = notice.box;
-    if (box.empty()) return;
-    const int scale = notice.glyph_scale;
-    fill(picture, pitch, box, notice_border_rgb);
-    fill(picture, pitch,
-         {box.x + scale, box.y + scale, box.width - 2 * scale, box.height - 2 * scale},
-         notice_box_rgb);
-    const int cell = glyph_size * scale;
-    // The text's first line, placed as the box was before it was clipped.
-    const int lines = static_cast<int>(notice.lines.size());
-    const int text_height = lines * cell + (lines - 1) * notice_line_gap * scale;
-    int top = box.bottom() - notice_padding * scale - text_height;
-    for (const std::string& line : notice.lines) {
-        int left = box.x + (box.width - static_cast<int>(line.size()) * cell) / 2;
-        for (const char ch : line) {
-            const Glyph& shape = glyph(static_cast<std::uint8_t>(ch));
-            for (int row = 0; row < glyph_size; ++row) {
-                for (int column = 0; column < glyph_size; ++column) {
-                    if (!glyph_pixel(shape, row, column)) continue;
-                    fill(
-                        picture, pitch,
-                        intersection({left + column * scale, top + row * scale, scale, scale}, box),
-                        notice_text_rgb);
+}  // namespace
+
+int top_text_row_height(int picture_height) {
+    return picture_height * text_row_rows / screen_height;
+}
+
+NoticeLayout notice_layout(std::string_view text, Size output, const Rect& picture) {
+    const Rect above{0, 0, output.width, picture.y};
+    const Rect beside{picture.right(), 0, output.width - picture.right(), output.height};
+    const Rect over_edge{0, 0, output.width, picture.y + top_text_row_height(picture.height)};
+    const std::pair<Rect, Stand> places[] = {
+        {above, Stand::centred}, {beside, Stand::at_top}, {over_edge, Stand::centred}};
+    const int largest = std::max(least_notice_scale, picture.height / notice_rows_per_letter_scale);
+    // Words whole anywhere before words broken; the largest letters a place allows, their
+    // font pixels narrower (down to half as wide as tall) before they are shorter.
+    for (const bool whole_words : {true, false}) {
+        for (const auto& [place, stand] : places) {
+            for (int down = largest; down >= least_notice_scale; --down) {
+                for (int across = down; 2 * across >= down; --across) {
+                    if (auto notice =
+                            fitted(text, place, {across, down}, whole_words, false, stand))
+                        return *notice;
                 }
             }
-            left += cell;
         }
-        top += cell + notice_line_gap * scale;
+    }
+    // Too long for any place: over the top edge a page at a time, in the tallest letters
+    // the top text row has room for.
+    for (int down = least_notice_scale; down >= 1; --down) {
+        if (auto notice = fitted(text, over_edge, {1, down}, false, true, Stand::centred))
+            return *notice;
+    }
+    // A picture too small even for the font's own letters in its top row.
+    const Rect top_line{0, 0, output.width, std::max(over_edge.height, glyph_size)};
+    return fitted(text, top_line, {1, 1}, false, true, Stand::centred).value_or(NoticeLayout{});
+}
+
+void fill_rect(std::uint32_t* output, int pitch, const Rect& area, std::uint32_t rgb) {
+    auto* out = reinterpret_cast<std::uint8_t*>(output);
+    for (int y = area.y; y < area.bottom(); ++y) {
+        auto* line = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * pitch);
+        std::fill(line + area.x, line + area.right(), rgb);
+    }
+}
+
+void draw_text(std::uint32_t* output, int pitch, std::string_view text, int x, int y,
+               LetterSize size, std::uint32_t rgb, const Rect& clip) {
+    for (const char ch : text) {
+        const Glyph& shape = glyph(static_cast<std::uint8_t>(ch));
+        for (int row = 0; row < glyph_size; ++row) {
+            for (int column = 0; column < glyph_size; ++column) {
+                if (!glyph_pixel(shape, row, column)) continue;
+                const Rect pixel{x + column * size.across, y + row * size.down, size.across,
+                                 size.down};
+                fill_rect(output, pitch, intersection(pixel, clip), rgb);
+            }
+        }
+        x += glyph_size * size.across;
+    }
+}
+
+void draw_notice(const NoticeLayout& notice, int page, std::uint32_t* output, int pitch) {
+    const Rect& box = notice.box;
+    if (box.empty() || notice.pages() == 0) return;
+    const LetterSize size{notice.scale_across, notice.scale_down};
+    const int cell_width = glyph_size * size.across;
+    const int line_height = (glyph_size + notice_line_gap) * size.down;
+    const int text_height = notice.lines_per_page * line_height - notice_line_gap * size.down;
+    const int padding = (box.height - text_height) / 2;
+    fill_rect(output, pitch, box, padding > 0 ? notice_border_rgb : notice_box_rgb);
+    if (padding > 0) {
+        fill_rect(output, pitch, {box.x + 1, box.y + 1, box.width - 2, box.height - 2},
+                  notice_box_rgb);
+    }
+    const auto first =
+        static_cast<std::size_t>(std::clamp(page, 0, notice.pages() - 1) * notice.lines_per_page);
+    const std::size_t end =
+        std::min(notice.lines.size(), first + static_cast<std::size_t>(notice.lines_per_page));
+    int top = box.y + padding;
+    for (std::size_t i = first; i < end; ++i) {
+        const std::string& line = notice.lines[i];
+        const int left = box.x + (box.width - static_cast<int>(line.size()) * cell_width) / 2;
+        draw_text(output, pitch, line, left, top, size, notice_text_rgb, box);
+        top += line_height;
     }
 }
 

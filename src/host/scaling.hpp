@@ -155,21 +155,49 @@ std::vector<Rect> changed_rects(std::span<const std::uint32_t> before,
 std::vector<Rect> changed_rects(std::span<const std::uint8_t> before,
                                 std::span<const std::uint8_t> after, Size size);
 
-// A host notice over the picture: the lines its text is wrapped into (at blanks where it
-// can, clipped to three lines), its box in the picture's pixels, centred across and
-// standing a little above the bottom, and the whole-number scale of its 8x8 letters.
+// The game's top text row (game rows 0 to 7) in a picture of that height: the device rows
+// from the picture's top that show any of it. A notice over the picture stays in them.
+int top_text_row_height(int picture_height);
+
+// A host notice: the lines its text is wrapped into (every character of it kept), its box
+// in the output's pixels, and the size of a font pixel of its 8x8 letters, which may be
+// narrower than tall. Where the box goes covers nothing of the game below its top text
+// row: above the picture when the letterbox there has room, else beside it, else over the
+// picture's top edge, no taller than the top text row. Its letters are at least 16 device
+// pixels tall wherever that row or the letterbox has room for them (only a picture under
+// 400 rows with no letterbox has not: its letters are the font's own 8 rows). Text that
+// does not fit there in whole lines is shown a page of lines at a time.
 struct NoticeLayout {
     std::vector<std::string> lines;
     Rect box;
-    int glyph_scale = 1;
+    int scale_across = 1;  // device pixels a font pixel covers across
+    int scale_down = 1;    // and down
+    int lines_per_page = 0;
+    int pages() const {
+        const int count = static_cast<int>(lines.size());
+        return lines_per_page > 0 ? (count + lines_per_page - 1) / lines_per_page : 0;
+    }
 };
-inline constexpr int notice_lines = 3;
+inline constexpr int least_notice_letter_height = 16;
 
-// Where a notice goes in a picture of that size; an empty box for an empty text.
-NoticeLayout notice_layout(std::string_view text, Size picture);
+// Where a notice goes in an output of that size with the picture at `picture`; an empty
+// box for an empty text.
+NoticeLayout notice_layout(std::string_view text, Size output, const Rect& picture);
 
-// Draws the notice into the picture (pixel (0, 0) and bytes per row): a dark box, light
-// letters of the game's own font. Nothing outside the box is touched.
-void draw_notice(const NoticeLayout& notice, std::uint32_t* picture, int pitch);
+// Draws a page of the notice (0 the first) into the output (pixel (0, 0) and bytes per
+// row): a dark box with a light border, light letters of the game's own font. Nothing
+// outside the box is touched.
+void draw_notice(const NoticeLayout& notice, int page, std::uint32_t* output, int pitch);
+
+// The pieces the host's text over the window is drawn with: a rectangle of one colour,
+// and a line of text in the game's font, each font pixel `across` x `down` device pixels,
+// its top left corner at (x, y), nothing drawn outside `clip`.
+void fill_rect(std::uint32_t* output, int pitch, const Rect& area, std::uint32_t rgb);
+struct LetterSize {
+    int across = 1;
+    int down = 1;
+};
+void draw_text(std::uint32_t* output, int pitch, std::string_view text, int x, int y,
+               LetterSize size, std::uint32_t rgb, const Rect& clip);
 
 }  // namespace kib

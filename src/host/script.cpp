@@ -16,6 +16,7 @@
 
 #include "host/messages.hpp"
 #include "host/png.hpp"
+#include "host/stop_signals.hpp"
 #include "model/screens.hpp"
 #include "platform/fault.hpp"
 #include "platform/keyboard.hpp"
@@ -325,9 +326,13 @@ ScriptEvents load_script(const std::filesystem::path& path) {
         const std::uintmax_t size = std::filesystem::file_size(path, ec);
         if (!ec && size > longest_script_bytes) throw too_large(path, size);
     }
+    // A stop signal while the script is still coming (a FIFO with no writer yet, a pipe
+    // that stalls) ends the waiting: the run then has no events and ends at its first
+    // check.
     errno = 0;
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"),
                                                              &std::fclose);
+    if (!in && stop_signal() != 0) return {};
     if (!in) {
         const char* reason = errno != 0 ? std::strerror(errno) : "cannot be opened";
         throw FileError("cannot read " + path.string() + ": " + reason);
@@ -335,7 +340,10 @@ ScriptEvents load_script(const std::filesystem::path& path) {
     ScriptReader reader(path.string());
     std::uintmax_t taken = 0;
     std::array<char, 1 << 13> chunk;  // filled by each read before it is looked at
-    while (const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), in.get())) {
+    for (;;) {
+        const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), in.get());
+        if (stop_signal() != 0) return {};
+        if (got == 0) break;
         taken += got;
         if (taken > longest_script_bytes) throw too_large(path, std::nullopt);
         reader.take(std::string_view(chunk.data(), got));

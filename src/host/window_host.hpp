@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/input.hpp"
+#include "model/game.hpp"
 #include "platform/machine.hpp"
 
 namespace kib {
@@ -16,6 +17,8 @@ class WindowHost {
 
     // Connects the machine's sound queue to the host's sound (if it has any).
     virtual void attach(Machine& machine) = 0;
+    // The game's options a host's menu may change while it runs (no flashing).
+    virtual void attach_options(GameOptions& options) { (void)options; }
 
     // A waiting point of the kind `where`: sleeps until the wall clock reaches the virtual
     // clock, takes the player's input into the machine (telling the listener), and

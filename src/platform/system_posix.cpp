@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <limits>
 #include <thread>
 
@@ -174,6 +175,81 @@ std::error_code NewFile::finish() {
         ::close(fd);
         return error;
     }
+    if (::close(fd) != 0) return last_error();
+    return {};
+}
+
+StreamFile StreamFile::open(const std::filesystem::path& path, bool wait, std::error_code& error) {
+    StreamFile file;
+    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (wait ? 0 : O_NONBLOCK);
+    const int fd = ::open(path.c_str(), flags, 0666);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
+        error = last_error();
+        if (fd >= 0) ::close(fd);
+        return file;
+    }
+    error.clear();
+    file.handle_ = fd;
+    file.regular_ = S_ISREG(info.st_mode);
+    return file;
+}
+
+StreamFile::StreamFile(StreamFile&& other) noexcept
+    : handle_(other.handle_), regular_(other.regular_) {
+    other.handle_ = -1;
+}
+
+StreamFile& StreamFile::operator=(StreamFile&& other) noexcept {
+    if (this != &other) {
+        close();
+        handle_ = other.handle_;
+        regular_ = other.regular_;
+        other.handle_ = -1;
+    }
+    return *this;
+}
+
+StreamFile::~StreamFile() {
+    close();
+}
+
+bool StreamFile::is_open() const {
+    return handle_ >= 0;
+}
+
+std::size_t StreamFile::whole_write_limit() {
+    return PIPE_BUF;
+}
+
+std::size_t StreamFile::write_some(std::string_view bytes, std::error_code& error) {
+    error.clear();
+    const ssize_t written = ::write(descriptor(handle_), bytes.data(), bytes.size());
+    if (written < 0) {
+        error = last_error();
+        return 0;
+    }
+    return static_cast<std::size_t>(written);
+}
+
+void StreamFile::stop_waiting() {
+    const int fd = descriptor(handle_);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+}
+
+void StreamFile::cut_back(std::uint64_t bytes) {
+    const int fd = descriptor(handle_);
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    if (!regular_ || end < 0 || static_cast<std::uint64_t>(end) < bytes) return;
+    const off_t cut = end - static_cast<off_t>(bytes);
+    if (::ftruncate(fd, cut) == 0) ::lseek(fd, cut, SEEK_SET);
+}
+
+std::error_code StreamFile::close() {
+    if (handle_ < 0) return {};
+    const int fd = descriptor(handle_);
+    handle_ = -1;
     if (::close(fd) != 0) return last_error();
     return {};
 }

@@ -23,6 +23,7 @@ namespace input_policy_cases {
 struct Step {
     enum class Kind {
         Down,
+        BoundDown,  // another key of a game key, from the settings
         Repeat,
         Up,
         Text,
@@ -152,9 +153,10 @@ Outcome play(const std::vector<Step>& steps, bool pause_on_focus_loss = true) {
     for (const Step& step : steps) {
         switch (step.kind) {
             case K::Down:
+            case K::BoundDown:
             case K::Repeat:
-                act(policy.key_down(machine,
-                                    {step.key, step.kind == K::Repeat, step.alt, step.num_lock}));
+                act(policy.key_down(machine, {step.key, step.kind == K::Repeat, step.alt,
+                                              step.num_lock, step.kind == K::BoundDown}));
                 break;
             case K::Up:
                 policy.key_up(step.key);
@@ -284,6 +286,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"8"}},
         Sequence{
             "a keypad arrow let go", {down(HostKey::Keypad6), up(HostKey::Keypad6)}, {"Right"}},
+        Sequence{"a letter bound to Space jumps and types no letter",
+                 {{K::BoundDown, HostKey::Space},
+                  {K::Text, HostKey::Other, false, false, "j"},
+                  up(HostKey::Space)},
+                 {"Space"}},
         Sequence{"End and PgDn are keys, no stick",
                  {down(HostKey::End), down(HostKey::Keypad3)},
                  {"End", "PgDn"}},
@@ -326,12 +333,41 @@ INSTANTIATE_TEST_SUITE_P(
                  at_rest,
                  {A::Screenshot}},
         Sequence{"F1 asks for the host menu", {down(HostKey::F1)}, {}, at_rest, {A::HostMenu}},
+        Sequence{
+            "the controller's Guide asks for it, in a pause too, and does not end it",
+            {screen("room"), attach(), press(Pad::Guide), press(Pad::Start), press(Pad::Guide)},
+            {},
+            at_rest,
+            {A::HostMenu, A::Pause, A::HostMenu}},
+        Sequence{"Start pressed while Back is held asks for it and does not pause",
+                 {screen("room"), attach(), press(Pad::Back), press(Pad::Start)},
+                 {"Esc"},
+                 at_rest,
+                 {A::HostMenu}},
+        Sequence{"Back pressed while Start is held asks for it and gives no Esc",
+                 {screen("menu"), attach(), press(Pad::Start), press(Pad::Back)},
+                 {"P"},
+                 at_rest,
+                 {A::HostMenu}},
+        Sequence{"Back and Start one after the other are each their own",
+                 {screen("room"), attach(), press(Pad::Back), let_go(Pad::Back), press(Pad::Start)},
+                 {"Esc"},
+                 at_rest,
+                 {A::Pause}},
+        Sequence{"Delete is no key of the game's", {down(HostKey::Delete)}, {}},
         Sequence{"each press of a volume key is one step, its repeats none",
                  {down(HostKey::VolumeUp), repeat(HostKey::VolumeUp), down(HostKey::VolumeDown),
                   repeat(HostKey::VolumeDown), down(HostKey::VolumeDown)},
                  {},
                  at_rest,
                  {A::VolumeUp, A::VolumeDown, A::VolumeDown}},
+        Sequence{"a key pressed while the host menu had the keys repeats for nobody",
+                 {repeat(HostKey::Escape), repeat(HostKey::Left), repeat(HostKey::Enter)},
+                 {}},
+        Sequence{"a key let go and pressed again repeats again",
+                 {down(HostKey::End), up(HostKey::End), repeat(HostKey::End), down(HostKey::End),
+                  repeat(HostKey::End)},
+                 {"End", "End", "End"}},
         Sequence{"game keys repeat into the buffer",
                  {down(HostKey::PageDown), repeat(HostKey::PageDown), repeat(HostKey::PageDown)},
                  {"PgDn", "PgDn", "PgDn"}},
@@ -382,7 +418,8 @@ INSTANTIATE_TEST_SUITE_P(
                  at_rest,
                  {A::Pause, A::Resume}},
         Sequence{"Start pauses in play and any button carries on",
-                 {screen("room"), press(Pad::Start), press(Pad::Other), press(Pad::Back)},
+                 {screen("room"), press(Pad::Start), let_go(Pad::Start), press(Pad::Other),
+                  press(Pad::Back)},
                  {"Esc"},
                  at_rest,
                  {A::Pause, A::Resume}},
@@ -503,8 +540,8 @@ struct ButtonCase {
 
 void PrintTo(const ButtonCase& c, std::ostream* out) {
     static const char* const names[] = {
-        "A",    "B",     "X",  "Y",    "Back", "Start", "LeftShoulder", "RightShoulder",
-        "Left", "Right", "Up", "Down", "Other"};
+        "A",    "B",     "X",  "Y",    "Back",  "Start", "LeftShoulder", "RightShoulder",
+        "Left", "Right", "Up", "Down", "Guide", "Other"};
     *out << (*c.screen ? c.screen : "before any screen") << " "
          << names[static_cast<int>(c.button)];
 }

@@ -1,6 +1,6 @@
 // Fitting the picture into windows: window sizes, the picture's rectangle in each picture
 // mode, the integer mode's factors, the sharp maps and scaler, the changed rectangles
-// of a frame, and the notices drawn over the picture.
+// of a frame, and the notices' places and drawing.
 #include "host/scaling.hpp"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/font.hpp"
@@ -415,106 +416,262 @@ TEST(RectArithmetic, IntersectionIsWhatBothCover) {
     EXPECT_FALSE(overlaps({0, 0, 10, 10}, {0, 10, 10, 1}));
 }
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += (text.empty() ? "" : " ") + line;
-    return text;
-}
-
 bool inside(const Rect& inner, const Rect& outer) {
     return intersection(inner, outer) == inner;
 }
 
-TEST(NoticeLayout, CentresAShortNoticeAboveTheStatusLine) {
-    const Size picture{1440, 1080};
-    const NoticeLayout notice = notice_layout("paused", picture);
-    EXPECT_EQ(notice.lines, (std::vector<std::string>{"paused"}));
-    EXPECT_EQ(notice.glyph_scale, 3);
-    const Rect& box = notice.box;
-    EXPECT_GE(box.width, 6 * 8 * 3);
-    EXPECT_GE(box.height, 8 * 3);
-    EXPECT_NEAR(box.x + box.width / 2, picture.width / 2, 1);
-    // Clear of the rooms' status line (the screen's bottom 16 rows of 200).
-    EXPECT_LE(box.bottom(), picture.height * 184 / 200);
-    EXPECT_GT(box.bottom(), picture.height * 3 / 4);
+// The text without its blanks: what a notice's lines must hold between them, however
+// they are broken.
+std::string without_blanks(std::string_view text) {
+    std::string kept;
+    for (const char ch : text) {
+        if (ch != ' ') kept += ch;
+    }
+    return kept;
 }
+
+// The first device row of the picture that shows any of game row 8, the scaler's own
+// map says: everything from there down is the game below its top text row.
+int first_row_below_top_text(int picture_height) {
+    const std::vector<Tap> rows = sharp_map(screen_height, picture_height);
+    const auto first =
+        std::find_if(rows.begin(), rows.end(), [](const Tap& t) { return t.last() >= 8; });
+    return static_cast<int>(first - rows.begin());
+}
+
+// Where a notice stands.
+enum class Stands { above, beside, over_top_edge };
+
+struct NoticeCase {
+    const char* what;
+    Size output;
+    PictureMode mode;
+    std::string text;
+    Stands stands;
+    int least_letter_height = 16;
+    bool paged = false;  // too long to show whole there
+};
+
+void PrintTo(const NoticeCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class NoticePlace : public ::testing::TestWithParam<NoticeCase> {};
+
+TEST_P(NoticePlace, CoversNothingBelowTheTopTextRowAndKeepsEveryLetter) {
+    const NoticeCase& c = GetParam();
+    const Rect picture = picture_rect(c.output, c.mode);
+    const NoticeLayout notice = notice_layout(c.text, c.output, picture);
+    const Rect& box = notice.box;
+    ASSERT_FALSE(box.empty());
+    EXPECT_TRUE(inside(box, {0, 0, c.output.width, c.output.height}));
+    const int below = first_row_below_top_text(picture.height);
+    const Rect game_below_top_row{picture.x, picture.y + below, picture.width,
+                                  picture.height - below};
+    EXPECT_FALSE(overlaps(box, game_below_top_row))
+        << "box " << box.x << "," << box.y << " " << box.width << "x" << box.height;
+    switch (c.stands) {
+        case Stands::above:
+            EXPECT_LE(box.bottom(), picture.y);
+            break;
+        case Stands::beside:
+            EXPECT_GE(box.x, picture.right());
+            break;
+        case Stands::over_top_edge:
+            EXPECT_TRUE(overlaps(box, picture));
+            break;
+    }
+    EXPECT_GE(8 * notice.scale_down, c.least_letter_height);
+    EXPECT_LE(notice.scale_across, notice.scale_down);
+    // Every letter is shown, each line inside the box, a page at a time if need be.
+    std::string shown;
+    for (const std::string& line : notice.lines) {
+        shown += line;
+        EXPECT_LE(static_cast<int>(line.size()) * 8 * notice.scale_across, box.width) << line;
+        EXPECT_FALSE(line.empty());
+    }
+    EXPECT_EQ(without_blanks(shown), without_blanks(c.text));
+    EXPECT_EQ(notice.pages() > 1, c.paged) << notice.pages() << " pages";
+    const int page_height = notice.lines_per_page * 8 * notice.scale_down;
+    EXPECT_LE(page_height, box.height);
+}
+
+const std::string paused = "Paused: press a key";
+const std::string no_controller =
+    "No controller: arrow keys and Space are the joystick. C: keyboard control";
+const std::string failed_save =
+    "cannot save the high-score table to /home/player/games/moppler/HS.DAT: read-only file "
+    "system";
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowSizes, NoticePlace,
+    ::testing::Values(
+        NoticeCase{"1920x1080 full screen sharp beside the picture",
+                   {1920, 1080},
+                   PictureMode::sharp,
+                   paused,
+                   Stands::beside,
+                   24},
+        NoticeCase{"1920x1080 full screen sharp a long notice beside it",
+                   {1920, 1080},
+                   PictureMode::sharp,
+                   no_controller,
+                   Stands::beside},
+        NoticeCase{"1920x1080 full screen integer above the picture",
+                   {1920, 1080},
+                   PictureMode::integer,
+                   no_controller,
+                   Stands::above},
+        NoticeCase{"1920x1080 full screen square above the picture",
+                   {1920, 1080},
+                   PictureMode::square,
+                   paused,
+                   Stands::above},
+        NoticeCase{"1920x1200 full screen sharp beside the picture",
+                   {1920, 1200},
+                   PictureMode::sharp,
+                   "Screenshot saved: kib-0001.png",
+                   Stands::beside},
+        NoticeCase{"700x525 over the top edge",
+                   {700, 525},
+                   PictureMode::sharp,
+                   paused,
+                   Stands::over_top_edge},
+        NoticeCase{"700x525 a long notice in narrower letters",
+                   {700, 525},
+                   PictureMode::sharp,
+                   no_controller,
+                   Stands::over_top_edge},
+        NoticeCase{"700x525 a longer one a page at a time",
+                   {700, 525},
+                   PictureMode::sharp,
+                   failed_save,
+                   Stands::over_top_edge,
+                   16,
+                   true},
+        NoticeCase{"640x480 over the top edge",
+                   {640, 480},
+                   PictureMode::sharp,
+                   "Full screen: F11 or Alt+Enter for a window",
+                   Stands::over_top_edge},
+        NoticeCase{"920x690 the window's opening size on a 1366x768 desktop",
+                   {920, 690},
+                   PictureMode::sharp,
+                   no_controller,
+                   Stands::over_top_edge},
+        NoticeCase{"960x720 tall window above the picture",
+                   {960, 900},
+                   PictureMode::sharp,
+                   paused,
+                   Stands::above},
+        // The smallest window's top text row is under 16 rows: the font's own size there.
+        NoticeCase{"320x240 in the font's own letters",
+                   {320, 240},
+                   PictureMode::sharp,
+                   "Volume 50%",
+                   Stands::over_top_edge,
+                   8},
+        NoticeCase{"320x240 a long notice a page at a time",
+                   {320, 240},
+                   PictureMode::sharp,
+                   no_controller,
+                   Stands::over_top_edge,
+                   8,
+                   true}),
+    testing::CaseName{});
 
 TEST(NoticeLayout, LettersGrowWithThePictureByWholeNumbers) {
-    EXPECT_EQ(notice_layout("x", {320, 240}).glyph_scale, 1);
-    EXPECT_EQ(notice_layout("x", {960, 720}).glyph_scale, 2);
-    EXPECT_EQ(notice_layout("x", {2560, 1920}).glyph_scale, 5);
+    // Above a picture with room to spare: 3 font pixels a letter pixel at 1080 rows, 2 at
+    // 720, never less than 2.
+    const auto height = [](int picture_height) {
+        const Size output{picture_height * 4 / 3, picture_height + 200};
+        return notice_layout("x", output, picture_rect(output, PictureMode::sharp)).scale_down;
+    };
+    EXPECT_EQ(height(1080), 3);
+    EXPECT_EQ(height(720), 2);
+    EXPECT_EQ(height(480), 2);
 }
 
-TEST(NoticeLayout, WrapsLongTextAtBlanksWithinThePicture) {
-    const Size picture{320, 240};  // 36 letters a line at scale 1
-    const std::string text =
-        "cannot save the high-score table to /home/player/HS.DAT: read-only file system";
-    const NoticeLayout notice = notice_layout(text, picture);
-    ASSERT_GT(notice.lines.size(), 1u);
-    EXPECT_EQ(joined(notice.lines), text);
+TEST(NoticeLayout, KeepsWordsWholeWhereAPlaceAllows) {
+    const Size output{1920, 1080};
+    const NoticeLayout notice =
+        notice_layout(no_controller, output, picture_rect(output, PictureMode::sharp));
     for (const std::string& line : notice.lines) {
-        EXPECT_LE(static_cast<int>(line.size()) * 8, notice.box.width) << line;
         EXPECT_NE(line.front(), ' ');
         EXPECT_NE(line.back(), ' ');
+        EXPECT_NE(no_controller.find(line), std::string::npos) << line << ": a word was broken";
     }
-    EXPECT_TRUE(inside(notice.box, {0, 0, picture.width, picture.height}));
-}
-
-TEST(NoticeLayout, CutsAWordLongerThanALineAndKeepsAtMostThreeLines) {
-    const Size picture{320, 240};
-    const NoticeLayout cut = notice_layout(std::string(50, 'x'), picture);
-    ASSERT_EQ(cut.lines.size(), 2u);
-    EXPECT_EQ(cut.lines[0].size() + cut.lines[1].size(), 50u);
-    const NoticeLayout many = notice_layout(std::string(500, 'y'), picture);
-    EXPECT_EQ(many.lines.size(), static_cast<std::size_t>(notice_lines));
-    EXPECT_TRUE(inside(many.box, {0, 0, picture.width, picture.height}));
 }
 
 TEST(NoticeLayout, IsEmptyForNoText) {
-    EXPECT_TRUE(notice_layout("", {1440, 1080}).box.empty());
-    EXPECT_TRUE(notice_layout("   ", {1440, 1080}).lines.empty());
+    const Size output{1440, 1080};
+    const Rect picture = picture_rect(output, PictureMode::sharp);
+    EXPECT_TRUE(notice_layout("", output, picture).box.empty());
+    EXPECT_TRUE(notice_layout("   ", output, picture).lines.empty());
 }
 
-TEST(NoticeLayout, StaysInsideAPictureTooSmallForIt) {
-    const Size picture{40, 30};
-    const NoticeLayout notice = notice_layout("volume 80", picture);
-    EXPECT_TRUE(inside(notice.box, {0, 0, picture.width, picture.height}));
-    EXPECT_FALSE(notice.box.empty());
-}
-
-TEST(DrawNotice, DrawsTheGlyphsLightOnADarkBoxAndNothingOutsideIt) {
-    const Size picture{960, 720};
-    constexpr std::uint32_t untouched = 0x12345678;
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(picture.width * picture.height),
-                                      untouched);
-    const NoticeLayout notice = notice_layout("H", picture);
-    draw_notice(notice, pixels.data(), picture.width * static_cast<int>(sizeof(std::uint32_t)));
-    const auto at = [&](int x, int y) {
-        return pixels[static_cast<std::size_t>(y * picture.width + x)];
-    };
-    const Rect& box = notice.box;
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-            const bool in_box = inside({x, y, 1, 1}, box);
-            ASSERT_EQ(at(x, y) == untouched, !in_box) << x << "," << y;
-        }
+TEST(TopTextRow, IsTheRowsShowingGameRowsZeroToSeven) {
+    for (const int height : {240, 480, 525, 690, 1000, 1080}) {
+        EXPECT_EQ(top_text_row_height(height), first_row_below_top_text(height)) << height;
     }
-    // The one letter's pixels, each a block of glyph_scale x glyph_scale, centred in the
-    // box: lit ones light, unlit ones as dark as the box.
-    const int scale = notice.glyph_scale;
-    const int left = box.x + (box.width - 8 * scale) / 2;
-    const int top = box.y + (box.height - 8 * scale) / 2;
-    const Glyph& shape = glyph('H');
+}
+
+// Whether the letter is drawn at (left, top) in blocks of across x down pixels: lit pixels
+// light, unlit ones as dark as the box.
+void expect_letter(const std::vector<std::uint32_t>& pixels, int width, char letter, int left,
+                   int top, LetterSize size) {
+    const Glyph& shape = glyph(static_cast<std::uint8_t>(letter));
     const auto brightness = [](std::uint32_t rgb) { return (rgb >> 8) & 0xFF; };
     for (int row = 0; row < 8; ++row) {
         for (int column = 0; column < 8; ++column) {
-            const std::uint32_t rgb = at(left + column * scale + scale / 2, top + row * scale);
+            const int x = left + column * size.across + size.across / 2;
+            const int y = top + row * size.down + size.down / 2;
+            const std::uint32_t rgb = pixels[static_cast<std::size_t>(y * width + x)];
             if (glyph_pixel(shape, row, column)) {
-                EXPECT_GE(brightness(rgb), 0xC0u) << row << "," << column;
+                EXPECT_GE(brightness(rgb), 0xC0u) << letter << " " << row << "," << column;
             } else {
-                EXPECT_LE(brightness(rgb), 0x40u) << row << "," << column;
+                EXPECT_LE(brightness(rgb), 0x40u) << letter << " " << row << "," << column;
             }
         }
+    }
+}
+
+TEST(DrawNotice, DrawsTheGlyphsLightOnADarkBoxAndNothingOutsideIt) {
+    const Size output{960, 900};
+    constexpr std::uint32_t untouched = 0x12345678;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(output.width * output.height),
+                                      untouched);
+    const NoticeLayout notice =
+        notice_layout("H", output, picture_rect(output, PictureMode::sharp));
+    draw_notice(notice, 0, pixels.data(), output.width * static_cast<int>(sizeof(std::uint32_t)));
+    const Rect& box = notice.box;
+    for (int y = 0; y < output.height; ++y) {
+        for (int x = 0; x < output.width; ++x) {
+            const bool in_box = inside({x, y, 1, 1}, box);
+            ASSERT_EQ(pixels[static_cast<std::size_t>(y * output.width + x)] == untouched, !in_box)
+                << x << "," << y;
+        }
+    }
+    // The one letter centred in the box.
+    const LetterSize size{notice.scale_across, notice.scale_down};
+    expect_letter(pixels, output.width, 'H', box.x + (box.width - 8 * size.across) / 2,
+                  box.y + (box.height - 8 * size.down) / 2, size);
+}
+
+TEST(DrawNotice, DrawsThePageAskedFor) {
+    NoticeLayout notice;
+    notice.lines = {"H", "I", "T"};
+    notice.lines_per_page = 1;
+    notice.scale_across = 2;
+    notice.scale_down = 2;
+    notice.box = {10, 4, 8 * 2 + 8, 8 * 2 + 4};
+    const Size output{40, 30};
+    for (int page = 0; page < notice.pages(); ++page) {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(output.width * output.height));
+        draw_notice(notice, page, pixels.data(),
+                    output.width * static_cast<int>(sizeof(std::uint32_t)));
+        expect_letter(pixels, output.width, notice.lines[static_cast<std::size_t>(page)][0], 14, 6,
+                      {2, 2});
     }
 }
 

@@ -2,7 +2,10 @@
 // when its name is free, the one-step replacement, the processes and ages of files.
 #include "platform/system.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -178,6 +181,39 @@ TEST_F(SystemTest, ALockKeepsOtherTakersWaitingUntilItGoes) {
     const os::FileLock missing = os::FileLock::take(path("none"), {}, error);
     EXPECT_EQ(error, std::errc::no_such_file_or_directory);
     EXPECT_FALSE(missing.is_held());
+}
+
+// A stream that is not to wait: a FIFO that no one reads is not opened, and a write into
+// a full pipe fails at once instead of waiting for room. A regular file is emptied, and
+// loses the end it is asked to.
+TEST_F(SystemTest, AStreamThatIsNotToWaitNeverWaits) {
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    std::error_code error;
+    const os::StreamFile unread = os::StreamFile::open(path("fifo"), false, error);
+    EXPECT_FALSE(unread.is_open());
+    EXPECT_EQ(error, std::errc::no_such_device_or_address);
+
+    const int reader = ::open(path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    os::StreamFile pipe = os::StreamFile::open(path("fifo"), false, error);
+    ASSERT_TRUE(pipe.is_open()) << error.message();
+    EXPECT_FALSE(pipe.is_regular());
+    const std::string piece(os::StreamFile::whole_write_limit(), 'x');
+    std::size_t written = 0;
+    for (int i = 0; i < 1000 && !error; ++i) written += pipe.write_some(piece, error);
+    EXPECT_EQ(error, std::errc::resource_unavailable_try_again);
+    EXPECT_EQ(written % piece.size(), 0u) << "a piece went in part-way";
+    ::close(reader);
+
+    put(path("plain"), "old contents");
+    os::StreamFile plain = os::StreamFile::open(path("plain"), true, error);
+    ASSERT_TRUE(plain.is_open()) << error.message();
+    EXPECT_TRUE(plain.is_regular());
+    EXPECT_EQ(plain.write_some("kept\ncut", error), 8u);
+    plain.cut_back(3);
+    EXPECT_EQ(plain.write_some("more\n", error), 5u);
+    EXPECT_FALSE(plain.close());
+    EXPECT_EQ(contents(path("plain")), "kept\nmore\n");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The SDL window: its size from the desktop, full screen, the frame built with the
 // cursor over it, and the changed parts of it scaled into the window surface and shown,
-// with the host's notice over them.
+// with the host's notice and menu over them.
 #include "host/sdl/sdl_display.hpp"
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "host/menu_view.hpp"
 #include "host/messages.hpp"
 #include "host/sdl/window_icon.hpp"
 
@@ -21,8 +22,12 @@ constexpr const char* title = "Moppler Kib";
 constexpr const char* paused_title = "Moppler Kib (paused)";
 // Room left for the window's title bar and frame when the scale is chosen for the desktop.
 constexpr int window_frame_allowance = 64;
-// How long a notice stays over the picture.
+// How long a notice stays: 2 s, and for one shown a page of lines at a time 1.5 s a page,
+// within 4 s in all. A lasting notice turns its pages every 2 s.
 constexpr Micros notice_length_us = 2'000'000;
+constexpr Micros notice_page_us = 1'500'000;
+constexpr Micros longest_notice_us = 4'000'000;
+constexpr Micros lasting_page_us = 2'000'000;
 
 // The desktop's usable area (without its panels), or the whole desktop.
 std::optional<Size> usable_desktop() {
@@ -58,8 +63,8 @@ bool takes_xrgb(const SDL_Surface* surface) {
     return f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF;
 }
 
-SDL_Rect sdl_rect(const Rect& r, int dx = 0, int dy = 0) {
-    return {r.x + dx, r.y + dy, r.width, r.height};
+SDL_Rect sdl_rect(const Rect& r) {
+    return {r.x, r.y, r.width, r.height};
 }
 
 }  // namespace
@@ -141,25 +146,95 @@ WindowSettings SdlDisplay::window_settings() const {
     return settings;
 }
 
-void SdlDisplay::show_notice(std::string text, Micros now) {
-    const std::uint64_t number = notice_ ? notice_->number + 1 : 1;
-    notice_ = Notice{std::move(text), now + notice_length_us, number};
+void SdlDisplay::set_picture_mode(PictureMode mode) {
+    if (mode == mode_) return;
+    mode_ = mode;
+    const Size smallest = window_size(1, mode_);
+    SDL_SetWindowMinimumSize(window_.get(), smallest.width, smallest.height);
+    layout_stale_ = true;
 }
 
-std::uint64_t SdlDisplay::notice_wanted(Micros now) const {
-    return notice_ && now < notice_->until ? notice_->number : 0;
+void SdlDisplay::show_notice(std::string text, Micros now) {
+    notice_ = Notice{std::move(text), now, false, ++notices_};
+}
+
+void SdlDisplay::set_lasting_notice(std::optional<std::string> text, Micros now) {
+    if (!text) {
+        lasting_.reset();
+    } else if (!lasting_ || lasting_->text != *text) {
+        lasting_ = Notice{std::move(*text), now, true, ++notices_};
+    }
+}
+
+void SdlDisplay::show_menu(std::vector<MenuLine> lines) {
+    if (menu_ && *menu_ == lines) return;
+    menu_ = std::move(lines);
+    ++menu_number_;
+}
+
+std::optional<int> SdlDisplay::menu_line_at(int x, int y) const {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_.get(), &width, &height);
+    if (!menu_ || width <= 0 || height <= 0) return std::nullopt;
+    // The window's points to the surface's pixels, more of them on a High-DPI screen.
+    const int px = static_cast<int>(static_cast<long long>(x) * output_.width / width);
+    const int py = static_cast<int>(static_cast<long long>(y) * output_.height / height);
+    return kib::menu_line_at(menu_layout(menu_->size(), picture_), px, py);
+}
+
+const NoticeLayout& SdlDisplay::layout_of(const Notice& notice) const {
+    if (laid_out_.number != notice.number || laid_out_.output != output_ ||
+        laid_out_.picture != picture_) {
+        laid_out_ = {notice.number, output_, picture_,
+                     notice_layout(notice.text, output_, picture_)};
+    }
+    return laid_out_.layout;
+}
+
+Micros SdlDisplay::page_length(const Notice& notice) const {
+    if (notice.lasting) return lasting_page_us;
+    const int pages = std::max(1, layout_of(notice).pages());
+    if (pages == 1) return notice_length_us;
+    return std::min(notice_page_us, longest_notice_us / pages);
+}
+
+Micros SdlDisplay::notice_end(const Notice& notice) const {
+    return notice.from + page_length(notice) * std::max(1, layout_of(notice).pages());
+}
+
+// The passing notice while it lasts, else the lasting one.
+const SdlDisplay::Notice* SdlDisplay::notice_at(Micros now) const {
+    if (notice_ && now < notice_end(*notice_)) return &*notice_;
+    return lasting_ ? &*lasting_ : nullptr;
+}
+
+SdlDisplay::Overlay SdlDisplay::notice_wanted(Micros now) const {
+    const Notice* notice = notice_at(now);
+    if (!notice) return {};
+    const NoticeLayout& layout = layout_of(*notice);
+    const int pages = std::max(1, layout.pages());
+    const auto page = static_cast<int>(((now - notice->from) / page_length(*notice)) % pages);
+    return {notice->number, page, layout.box};
 }
 
 bool SdlDisplay::needs_present(const ShownFrame& frame, Micros now) const {
     return layout_stale_ || !shown_ || !(*shown_ == frame) ||
-           notice_wanted(now) != notice_on_window_.number;
+           notice_wanted(now) != notice_on_window_ || menu_wanted() != menu_on_window_.number;
 }
 
 std::optional<Micros> SdlDisplay::next_deadline(Micros now) const {
-    const std::uint64_t wanted = notice_wanted(now);
-    if (wanted != notice_on_window_.number) return now;
-    if (wanted != 0) return notice_->until;
-    return std::nullopt;
+    if (notice_wanted(now) != notice_on_window_ || menu_wanted() != menu_on_window_.number) {
+        return now;
+    }
+    const Notice* notice = notice_at(now);
+    if (!notice) return std::nullopt;
+    // The next turn of a page, or the passing notice's end.
+    const Micros page = page_length(*notice);
+    Micros deadline = notice->from + ((now - notice->from) / page + 1) * page;
+    if (!notice->lasting) deadline = std::min(deadline, notice_end(*notice));
+    if (notice->lasting && layout_of(*notice).pages() <= 1) return std::nullopt;
+    return deadline;
 }
 
 void SdlDisplay::present(const Video& video, const ShownFrame& frame, Micros now) {
@@ -177,32 +252,67 @@ void SdlDisplay::present(const Video& video, const ShownFrame& frame, Micros now
         return;
     }
 
+    // Every part is in the output's pixels.
     std::vector<Rect> parts;
     if (whole) {
-        parts.push_back({0, 0, picture_.width, picture_.height});
+        parts.push_back({0, 0, output_.width, output_.height});
+        notice_on_window_ = {};
+        menu_on_window_ = {};
     } else {
-        for (const Rect& part : changed) parts.push_back(scaler_.destination_of(part));
-    }
-    // A notice that goes leaves the picture under it to be drawn again.
-    const std::uint64_t wanted = notice_wanted(now);
-    const bool notice_changed = wanted != notice_on_window_.number;
-    if (notice_changed && !notice_on_window_.box.empty()) parts.push_back(notice_on_window_.box);
-    std::erase_if(parts, [](const Rect& part) { return part.empty(); });
-    for (const Rect& part : parts) scaler_.scale(frame_, canvas->corner, canvas->pitch, part);
-
-    NoticeOnWindow notice_now{wanted, wanted != 0 ? notice_on_window_.box : Rect{}};
-    if (wanted != 0) {
-        const NoticeLayout layout = notice_layout(notice_->text, {picture_.width, picture_.height});
-        const bool covered = std::any_of(parts.begin(), parts.end(),
-                                         [&](const Rect& p) { return overlaps(p, layout.box); });
-        if (notice_changed || covered) {
-            draw_notice(layout, canvas->corner, canvas->pitch);
-            parts.push_back(layout.box);
-            notice_now.box = layout.box;
+        for (const Rect& part : changed) {
+            const Rect shown = scaler_.destination_of(part);
+            parts.push_back(
+                {shown.x + picture_.x, shown.y + picture_.y, shown.width, shown.height});
         }
     }
-    notice_on_window_ = notice_now;
+    // What goes or moves leaves what was under it to be drawn again: the picture, or the
+    // letterbox's black.
+    const Overlay notice = notice_wanted(now);
+    const Overlay menu{menu_wanted(), 0, menu_ ? menu_layout(menu_->size(), picture_).box : Rect{}};
+    for (const auto& [wanted, drawn] :
+         {std::pair{notice, notice_on_window_}, std::pair{menu, menu_on_window_}}) {
+        if (drawn.number == 0 || wanted == drawn) continue;
+        fill_rect(canvas->pixels, canvas->pitch, drawn.box, 0xFF000000);
+        parts.push_back(drawn.box);
+    }
+    std::erase_if(parts, [](const Rect& part) { return part.empty(); });
+    scale_parts(*canvas, parts);
+
+    // The menu, then the notice over it: each drawn again when it is new or something was
+    // drawn over it.
+    const auto covered = [&](const Rect& box) {
+        return std::any_of(parts.begin(), parts.end(),
+                           [&](const Rect& p) { return overlaps(p, box); });
+    };
+    if (menu.number != 0 && (menu != menu_on_window_ || covered(menu.box))) {
+        draw_menu(menu_layout(menu_->size(), picture_), *menu_, canvas->pixels, canvas->pitch);
+        parts.push_back(menu.box);
+    }
+    menu_on_window_ = menu;
+    if (notice.number != 0 && (notice != notice_on_window_ || covered(notice.box))) {
+        draw_notice(layout_of(*notice_at(now)), notice.page, canvas->pixels, canvas->pitch);
+        parts.push_back(notice.box);
+    }
+    notice_on_window_ = notice;
     show_parts(surface, parts, whole);
+}
+
+// The picture's part of each part, scaled from the frame.
+void SdlDisplay::scale_parts(const Canvas& canvas, const std::vector<Rect>& parts) {
+    std::uint32_t* corner = canvas.picture_corner(picture_);
+    for (const Rect& part : parts) {
+        const Rect inside = intersection(part, picture_);
+        if (inside.empty()) continue;
+        scaler_.scale(frame_, corner, canvas.pitch,
+                      {inside.x - picture_.x, inside.y - picture_.y, inside.width, inside.height});
+    }
+}
+
+std::uint32_t* SdlDisplay::Canvas::picture_corner(const Rect& picture) const {
+    auto* corner = reinterpret_cast<std::uint8_t*>(pixels) +
+                   static_cast<std::ptrdiff_t>(picture.y) * pitch +
+                   static_cast<std::ptrdiff_t>(picture.x) * 4;
+    return reinterpret_cast<std::uint32_t*>(corner);
 }
 
 bool SdlDisplay::fit_to(SDL_Surface* surface) {
@@ -217,20 +327,18 @@ bool SdlDisplay::fit_to(SDL_Surface* surface) {
     return true;
 }
 
-// The picture's corner in the window surface, or in a 32-bit picture of its own when the
-// surface has another pixel format (`whole` set when that picture is new).
+// The window surface's pixels, or a 32-bit picture of the output's size when the surface
+// has another pixel format (`whole` set when that picture is new).
 std::optional<SdlDisplay::Canvas> SdlDisplay::canvas_for(SDL_Surface* surface, bool& whole) {
     if (takes_xrgb(surface)) {
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return std::nullopt;
-        auto* corner = static_cast<std::uint8_t*>(surface->pixels) +
-                       static_cast<std::ptrdiff_t>(picture_.y) * surface->pitch +
-                       static_cast<std::ptrdiff_t>(picture_.x) * 4;
-        return Canvas{reinterpret_cast<std::uint32_t*>(corner), surface->pitch};
+        return Canvas{static_cast<std::uint32_t*>(surface->pixels), surface->pitch};
     }
-    if (!staging_ || staging_->w != picture_.width || staging_->h != picture_.height) {
-        staging_.reset(SDL_CreateRGBSurfaceWithFormat(0, picture_.width, picture_.height, 32,
+    if (!staging_ || staging_->w != output_.width || staging_->h != output_.height) {
+        staging_.reset(SDL_CreateRGBSurfaceWithFormat(0, output_.width, output_.height, 32,
                                                       SDL_PIXELFORMAT_RGB888));
         if (!staging_) return std::nullopt;
+        SDL_FillRect(staging_.get(), nullptr, 0);
         whole = true;
     }
     return Canvas{static_cast<std::uint32_t*>(staging_->pixels), staging_->pitch};
@@ -244,7 +352,7 @@ void SdlDisplay::show_parts(SDL_Surface* surface, const std::vector<Rect>& parts
         // Converted into the window's pixel format by SDL, part by part.
         for (const Rect& part : parts) {
             SDL_Rect from = sdl_rect(part);
-            SDL_Rect to = sdl_rect(part, picture_.x, picture_.y);
+            SDL_Rect to = sdl_rect(part);
             SDL_BlitSurface(staging_.get(), &from, surface, &to);
         }
     }
@@ -255,7 +363,7 @@ void SdlDisplay::show_parts(SDL_Surface* surface, const std::vector<Rect>& parts
     if (parts.empty()) return;
     std::vector<SDL_Rect> rects;
     rects.reserve(parts.size());
-    for (const Rect& part : parts) rects.push_back(sdl_rect(part, picture_.x, picture_.y));
+    for (const Rect& part : parts) rects.push_back(sdl_rect(part));
     SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(), static_cast<int>(rects.size()));
 }
 

@@ -1,5 +1,5 @@
 // The SDL host's waiting point: pacing virtual time on the wall clock, events, keys and
-// the game controller, pause, screenshots and presenting the screen.
+// the game controller, pause, the host menu, screenshots and presenting the screen.
 #include "host/sdl/sdl_host.hpp"
 
 #include <SDL.h>
@@ -17,17 +17,21 @@
 #include <utility>
 #include <vector>
 
+#include "host/controller_mappings.hpp"
 #include "host/controller_watch.hpp"
+#include "host/host_menu.hpp"
 #include "host/input_policy.hpp"
 #include "host/key_map.hpp"
 #include "host/messages.hpp"
 #include "host/pacing.hpp"
 #include "host/png.hpp"
+#include "host/screenshot_names.hpp"
 #include "host/sdl/quiet_stderr.hpp"
 #include "host/sdl/sdl_audio.hpp"
 #include "host/sdl/sdl_display.hpp"
 #include "host/sdl/timing_log.hpp"
 #include "host/sdl/window_icon.hpp"
+#include "host/stop_signals.hpp"
 #include "platform/fault.hpp"
 
 namespace kib {
@@ -36,10 +40,11 @@ namespace {
 
 // The text cursor is shown for this long, then hidden for as long.
 constexpr Micros cursor_blink = 267'000;
-constexpr int highest_screenshot = 9999;
 // A window's new size is remembered once it has stayed so this long (a drag resizes it
 // many times).
 constexpr Micros window_settles = 500'000;
+// The notice that stays up while the game is paused.
+constexpr std::string_view paused_notice = "Paused: press a key";
 
 Micros wall_now() {
     using namespace std::chrono;
@@ -94,18 +99,20 @@ class SdlLibrary {
 class Controller {
   public:
     // Starts SDL's controller support, with mappings for controllers SDL does not know
-    // (in its database's format), and takes the first controller attached. Returns the
-    // reason when the mappings cannot be used.
-    std::optional<std::string> start(const std::optional<std::filesystem::path>& mappings) {
+    // (the text of a file in its database's format), and takes the first controller
+    // attached. Returns false when SDL refused the mappings.
+    bool start(const std::optional<std::string>& mappings) {
         started_ = true;
         available_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-        std::optional<std::string> trouble;
-        if (available_ && mappings &&
-            SDL_GameControllerAddMappingsFromFile(mappings->string().c_str()) < 0) {
-            trouble = mappings->string() + ": no controller mappings read (" + SDL_GetError() + ")";
+        bool taken = true;
+        // An empty file maps nothing (and SDL takes no memory of no bytes).
+        if (available_ && mappings && !mappings->empty()) {
+            SDL_RWops* text =
+                SDL_RWFromConstMem(mappings->data(), static_cast<int>(mappings->size()));
+            taken = SDL_GameControllerAddMappingsFromRW(text, 1) >= 0;
         }
         open_any();
-        return trouble;
+        return taken;
     }
     bool started() const { return started_; }
 
@@ -129,13 +136,11 @@ class Controller {
         return name != nullptr ? name : "a controller";
     }
 
-    // The left stick where it is now.
-    void report_stick(InputPolicy& policy) const {
+    // The left stick where it is now, across and down.
+    std::pair<int, int> left_stick() const {
         SDL_GameController* pad = pad_.get();
-        policy.axis_moved(PadAxis::LeftX,
-                          SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX));
-        policy.axis_moved(PadAxis::LeftY,
-                          SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY));
+        return {SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX),
+                SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY)};
     }
 
   private:
@@ -185,6 +190,8 @@ PadButton pad_button(Uint8 button) {
             return PadButton::DPadUp;
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
             return PadButton::DPadDown;
+        case SDL_CONTROLLER_BUTTON_GUIDE:
+            return PadButton::Guide;
         default:
             return PadButton::Other;
     }
@@ -227,6 +234,8 @@ HostKey host_key(SDL_Scancode code) {
             return HostKey::Keypad8;
         case SDL_SCANCODE_KP_ENTER:
             return HostKey::KeypadEnter;
+        case SDL_SCANCODE_DELETE:
+            return HostKey::Delete;
         case SDL_SCANCODE_F1:
             return HostKey::F1;
         case SDL_SCANCODE_F11:
@@ -250,17 +259,16 @@ HostKey host_key(SDL_Scancode code) {
 
 // The first kib-NNNN.png not yet in the current folder.
 std::optional<std::filesystem::path> free_screenshot_name() {
-    for (int n = 1; n <= highest_screenshot; ++n) {
-        char name[16];
-        std::snprintf(name, sizeof name, "kib-%04d.png", n);
+    for (int n = 1; n <= last_screenshot_number; ++n) {
+        const std::filesystem::path name = screenshot_name(n);
         std::error_code error;
-        if (!std::filesystem::exists(name, error) && !error) return std::filesystem::path(name);
+        if (!std::filesystem::exists(name, error) && !error) return name;
     }
     return std::nullopt;
 }
 
 // Other keys for the game's keys, from the settings file.
-std::vector<std::pair<SDL_Scancode, HostKey>> key_bindings(
+std::vector<std::pair<SDL_Scancode, HostKey>> sdl_key_bindings(
     const std::vector<KeyBinding>& bindings) {
     std::vector<std::pair<SDL_Scancode, HostKey>> codes;
     for (const KeyBinding& binding : bindings) {
@@ -276,7 +284,7 @@ std::vector<std::pair<SDL_Scancode, HostKey>> key_bindings(
 }  // namespace
 
 struct SdlHost::Impl {
-    Impl(const Options& host_options, RememberedWindow window);
+    Impl(const Options& host_options, RememberedWindow window, SettingsWriter writer);
     ~Impl();
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
@@ -284,7 +292,8 @@ struct SdlHost::Impl {
     void waiting_point(Machine& machine, CheckPoint where);
 
     // --- time ---
-    void set_paused(bool pause);
+    void clock_stands(bool paused);
+    void update_clock();
     bool may_idle(Machine& machine, Micros now);
     void idle(Machine& machine, Micros now);
     void sleep_until(Machine& machine, Micros deadline);
@@ -298,6 +307,7 @@ struct SdlHost::Impl {
     void notice(const std::string& text) { display.show_notice(text, wall_now()); }
     void toggle_full_screen();
     void window_changed() { window_changed_at = wall_now(); }
+    void present_menu() { display.show_menu(menu.lines()); }
     void remember_window_if_settled(Micros now);
     void remember_window();
 
@@ -309,6 +319,11 @@ struct SdlHost::Impl {
     void key_down(Machine& machine, const SDL_KeyboardEvent& event);
     HostKey bound_key(SDL_Scancode code) const;
     void carry_out(HostAction action);
+    void toggle_menu();
+    void carry_out(const MenuOutcome& outcome);
+    void set_sound(int volume, bool mute);
+    void set_no_flash(bool no_flash);
+    void set_key_bindings(const std::vector<KeyBinding>& key_bindings);
     void start_controllers();
     void look_for_controllers(Micros now);
     void controller_added(int device_index);
@@ -316,6 +331,10 @@ struct SdlHost::Impl {
     void change_volume(int steps);
 
     Options options;
+    // Read at start, so that a file that cannot be used is told at once; handed to SDL
+    // when its controller support starts.
+    std::optional<std::string> controller_mappings =
+        read_controller_mappings(options.controller_mappings);
     RememberedWindow remembered;
     IconPicture icon = window_icon();  // handed to the window as it opens
     SdlLibrary library;
@@ -323,9 +342,12 @@ struct SdlHost::Impl {
     Controller controller;
     ControllerWatch controller_watch;
     InputPolicy input;
+    HostMenu menu;
     std::vector<std::pair<SDL_Scancode, HostKey>> bindings;
     std::unique_ptr<SdlAudio> audio;
     Machine* attached = nullptr;
+    GameOptions* game_options = nullptr;
+    std::string screen;  // the last one the game reported, by its trace name
 
     std::optional<CheckPoint> last_point;
     Micros drawn_at = 0;  // the game's clock at the last waiting point: it draws at that time
@@ -339,12 +361,13 @@ struct SdlHost::Impl {
     TimingLog timing;
 };
 
-SdlHost::Impl::Impl(const Options& host_options, RememberedWindow window)
+SdlHost::Impl::Impl(const Options& host_options, RememberedWindow window, SettingsWriter writer)
     : options(host_options),
       remembered(std::move(window)),
       display(host_options, remembered.last, std::move(icon)),
       input(host_options.pause_on_focus_loss),
-      bindings(key_bindings(host_options.key_bindings)),
+      menu(std::move(writer)),
+      bindings(sdl_key_bindings(host_options.key_bindings)),
       pacing(host_options.speed) {
     if (options.speed <= 0) options.speed = 1;
     if (!controller_watch.watching() || controller_watch.joystick_present()) start_controllers();
@@ -434,8 +457,10 @@ void SdlHost::Impl::idle(Machine& machine, Micros now) {
 }
 
 // Sleeps until the deadline, not a moment before it; events that come meanwhile are
-// handled and end the sleep early.
+// handled and end the sleep early. A stop signal ends the run instead (no sleep is longer
+// than longest_sleep, so one is heard of within that).
 void SdlHost::Impl::sleep_until(Machine& machine, Micros deadline) {
+    if (stop_signal() != 0) throw RunEnded{};
     // SDL waits in whole milliseconds; the last one is slept exactly.
     constexpr Micros last_stretch = 1'500;
     const Micros left = deadline - wall_now();
@@ -450,6 +475,7 @@ void SdlHost::Impl::sleep_until(Machine& machine, Micros deadline) {
 }
 
 void SdlHost::Impl::wait_for_events_until(Machine& machine, Micros deadline) {
+    if (stop_signal() != 0) throw RunEnded{};
     const Micros left = std::clamp<Micros>(deadline - wall_now(), 1'000, longest_sleep);
     SDL_Event event;
     // Rounded up: waking a little late costs nothing here, waking early a second wake-up.
@@ -459,12 +485,20 @@ void SdlHost::Impl::wait_for_events_until(Machine& machine, Micros deadline) {
     take_events(machine, wall_now());
 }
 
-void SdlHost::Impl::set_paused(bool pause) {
-    if (pause == pacing.paused()) return;
-    pacing.set_paused(pause, wall_now());
-    display.set_paused_title(pause);
-    if (audio) audio->set_frozen(pause);
-    if (pause) notice("Paused: press any key to go on");
+// The game's clock stands still while the game is paused or the menu is open; the pause
+// says so until it ends.
+void SdlHost::Impl::update_clock() {
+    const bool paused = input.paused();
+    display.set_paused_title(paused);
+    display.set_lasting_notice(paused ? std::optional<std::string>(paused_notice) : std::nullopt,
+                               wall_now());
+    clock_stands(paused || menu.is_open());
+}
+
+void SdlHost::Impl::clock_stands(bool paused) {
+    if (paused == pacing.paused()) return;
+    pacing.set_paused(paused, wall_now());
+    if (audio) audio->set_frozen(paused);
 }
 
 ShownFrame SdlHost::Impl::frame_to_show(const Machine& machine, Micros now) const {
@@ -503,8 +537,8 @@ Micros SdlHost::Impl::next_wake(const Machine& machine, Micros now) const {
 void SdlHost::Impl::take_screenshot(const Video& video) {
     const auto path = free_screenshot_name();
     if (!path) {
-        const std::string what = "No screenshot: kib-0001.png to kib-" +
-                                 std::to_string(highest_screenshot) + ".png all exist";
+        const std::string what = "No screenshot: " + screenshot_name(1) + " to " +
+                                 screenshot_name(last_screenshot_number) + " all exist";
         print_line(stderr, "kib: " + what);
         notice(what);
         return;
@@ -521,7 +555,8 @@ void SdlHost::Impl::take_screenshot(const Video& video) {
 
 void SdlHost::Impl::toggle_full_screen() {
     display.toggle_full_screen();
-    notice(display.full_screen() ? "Full screen: F11 or Alt+Enter for a window" : "Window");
+    notice(display.full_screen() ? "Full screen: F11 or Alt+Enter for a window"
+                                 : "Window: F11 or Alt+Enter for full screen");
     window_changed();
 }
 
@@ -542,7 +577,15 @@ void SdlHost::Impl::take_events(Machine& machine, Micros now) {
         while (SDL_PollEvent(&event) != 0) handle(machine, event);
     }
     look_for_controllers(now);
-    if (controller.attached()) controller.report_stick(input);
+    if (controller.attached()) {
+        const auto [x, y] = controller.left_stick();
+        if (menu.is_open()) {
+            carry_out(menu.stick_moved(x, y));
+        } else {
+            input.axis_moved(PadAxis::LeftX, x);
+            input.axis_moved(PadAxis::LeftY, y);
+        }
+    }
     // The controller's stick, or with none attached the keyboard's, as joystick A.
     input.take_stick(machine);
 }
@@ -568,7 +611,15 @@ void SdlHost::Impl::take_event(Machine& machine, const SDL_Event& event) {
             input.key_up(bound_key(event.key.keysym.scancode));
             break;
         case SDL_TEXTINPUT:
-            input.text_typed(machine, event.text.text);
+            if (!menu.is_open()) input.text_typed(machine, event.text.text);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button != SDL_BUTTON_LEFT) break;
+            if (!menu.is_open()) {
+                carry_out(input.picture_pressed());
+            } else if (const auto line = display.menu_line_at(event.button.x, event.button.y)) {
+                carry_out(menu.line_clicked(*line));
+            }
             break;
         case SDL_CONTROLLERDEVICEADDED:
             controller_added(event.cdevice.which);
@@ -577,8 +628,12 @@ void SdlHost::Impl::take_event(Machine& machine, const SDL_Event& event) {
             controller_removed(event.cdevice.which);
             break;
         case SDL_CONTROLLERBUTTONDOWN:
-            if (controller.is(event.cbutton.which))
+            if (!controller.is(event.cbutton.which)) break;
+            if (menu.is_open()) {
+                carry_out(menu.button_down(pad_button(event.cbutton.button)));
+            } else {
                 carry_out(input.button_down(machine, pad_button(event.cbutton.button)));
+            }
             break;
         case SDL_CONTROLLERBUTTONUP:
             if (controller.is(event.cbutton.which))
@@ -618,8 +673,18 @@ HostKey SdlHost::Impl::bound_key(SDL_Scancode code) const {
 
 void SdlHost::Impl::key_down(Machine& machine, const SDL_KeyboardEvent& event) {
     const SDL_Keysym& key = event.keysym;
-    const KeyDown down{bound_key(key.scancode), event.repeat != 0, (key.mod & KMOD_ALT) != 0,
-                       (key.mod & KMOD_NUM) != 0};
+    if (menu.is_open()) {
+        // The menu takes the keys as they are, without the game's bindings; none reaches
+        // the game. A key is kept by its name, so one whose name SDL would not know again
+        // has none.
+        const char* name = SDL_GetScancodeName(key.scancode);
+        if (SDL_GetScancodeFromName(name) != key.scancode) name = "";
+        carry_out(menu.key_down(host_key(key.scancode), event.repeat != 0, name));
+        return;
+    }
+    const HostKey bound = bound_key(key.scancode);
+    const KeyDown down{bound, event.repeat != 0, (key.mod & KMOD_ALT) != 0,
+                       (key.mod & KMOD_NUM) != 0, bound != host_key(key.scancode)};
     carry_out(input.key_down(machine, down));
 }
 
@@ -632,10 +697,8 @@ void SdlHost::Impl::carry_out(HostAction action) {
             if (attached) take_screenshot(attached->video);
             break;
         case HostAction::Pause:
-            set_paused(true);
-            break;
         case HostAction::Resume:
-            set_paused(false);
+            update_clock();
             break;
         case HostAction::VolumeDown:
             change_volume(-1);
@@ -643,24 +706,113 @@ void SdlHost::Impl::carry_out(HostAction action) {
         case HostAction::VolumeUp:
             change_volume(+1);
             break;
-        case HostAction::HostMenu:  // the window has no menu of its own yet
+        case HostAction::HostMenu:
+            toggle_menu();
+            break;
         case HostAction::None:
             break;
     }
 }
 
+void SdlHost::Impl::toggle_menu() {
+    if (menu.is_open()) {
+        carry_out(menu.press(MenuKey::Close));
+        return;
+    }
+    menu.open({options.volume, options.mute, options.picture, display.full_screen(),
+               options.no_flash, options.pause_on_focus_loss, options.key_bindings});
+    present_menu();
+    update_clock();
+}
+
+// What a change in the menu asks of the window, at once.
+void SdlHost::Impl::carry_out(const MenuOutcome& outcome) {
+    const MenuSettings& chosen = menu.settings();
+    switch (outcome.change) {
+        case MenuChange::Volume:
+            set_sound(chosen.volume, chosen.mute);
+            break;
+        case MenuChange::Picture:
+            options.picture = chosen.picture;
+            display.set_picture_mode(chosen.picture);
+            break;
+        case MenuChange::FullScreen:
+            toggle_full_screen();
+            break;
+        case MenuChange::NoFlash:
+            set_no_flash(chosen.no_flash);
+            break;
+        case MenuChange::PauseOnFocusLoss:
+            options.pause_on_focus_loss = chosen.pause_on_focus_loss;
+            input.set_pause_on_focus_loss(chosen.pause_on_focus_loss);
+            break;
+        case MenuChange::Keys:
+            set_key_bindings(chosen.key_bindings);
+            break;
+        case MenuChange::Closed:
+            display.hide_menu();
+            update_clock();
+            break;
+        case MenuChange::Leave:
+            throw RunEnded{};
+        case MenuChange::None:
+            break;
+    }
+    if (!outcome.notice.empty()) notice(outcome.notice);
+    if (menu.is_open()) present_menu();
+}
+
+// The sound at that volume, or none: a device that did not open at start (the game began
+// muted) opens now.
+void SdlHost::Impl::set_sound(int volume, bool mute) {
+    options.volume = volume;
+    options.mute = mute;
+    if (!mute && !audio) {
+        audio = SdlAudio::open(options.speed, speaker_gain(volume));
+        if (!audio) {
+            notice("No sound device is open");
+            return;
+        }
+        if (attached) attached->sound_queue.set_sink(audio.get());
+        if (pacing.started()) audio->start(attached ? attached->clock.now() : 0);
+        audio->set_frozen(pacing.paused());
+    }
+    if (audio) audio->set_volume(mute ? 0 : volume);
+}
+
+// From the next award show on, and at once in one that is flashing: its background held
+// black, or let go (the show lets it go itself when it ends, and leaves colour 0).
+void SdlHost::Impl::set_no_flash(bool no_flash) {
+    options.no_flash = no_flash;
+    if (game_options) game_options->no_flash = no_flash;
+    if (!attached || screen != screen_name_of(Screen::Award)->name) return;
+    Video& video = attached->video;
+    if (no_flash ? video.background_colour() != 0 : video.background_held_black()) {
+        video.set_hold_background_black(no_flash);
+    }
+}
+
+void SdlHost::Impl::set_key_bindings(const std::vector<KeyBinding>& key_bindings) {
+    options.key_bindings = key_bindings;
+    bindings = sdl_key_bindings(key_bindings);
+}
+
 void SdlHost::Impl::change_volume(int steps) {
     options.volume = volume_step(options.volume, steps);
-    if (audio) audio->set_volume(options.volume);
-    notice(volume_notice(options.volume, audio != nullptr));
+    // Muted in the menu, the sound stays off until the menu turns it on.
+    if (audio) audio->set_volume(options.mute ? 0 : options.volume);
+    const std::string notice_text = volume_notice(options.volume, audio != nullptr);
+    notice(audio && options.mute ? notice_text + " (muted: F1 for the menu)" : notice_text);
 }
 
 void SdlHost::Impl::start_controllers() {
     controller_watch.stop();
-    const std::optional<std::string> trouble = controller.start(options.controller_mappings);
+    // A mapping file that cannot be used costs only the controllers it maps.
+    if (!controller.start(controller_mappings)) {
+        print_line(stderr, "kib: " + controller_mappings_refused(*options.controller_mappings));
+    }
+    controller_mappings.reset();
     if (controller.attached()) input.controller_attached();
-    // A mapping file that cannot be read costs only the controllers it maps.
-    if (trouble) print_line(stderr, "kib: " + *trouble);
 }
 
 // A device plugged in while SDL's controller support is not started starts it; SDL then
@@ -696,14 +848,18 @@ void show_fatal_message(const std::string& line) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Moppler Kib", line.c_str(), nullptr);
 }
 
-SdlHost::SdlHost(const Options& options, RememberedWindow window)
-    : impl_(std::make_unique<Impl>(options, std::move(window))) {}
+SdlHost::SdlHost(const Options& options, RememberedWindow window, SettingsWriter writer)
+    : impl_(std::make_unique<Impl>(options, std::move(window), std::move(writer))) {}
 
 SdlHost::~SdlHost() = default;
 
 void SdlHost::attach(Machine& machine) {
     impl_->attached = &machine;
     if (impl_->audio) machine.sound_queue.set_sink(impl_->audio.get());
+}
+
+void SdlHost::attach_options(GameOptions& options) {
+    impl_->game_options = &options;
 }
 
 void SdlHost::waiting_point(Machine& machine, CheckPoint where) {
@@ -720,6 +876,7 @@ void SdlHost::set_input_listener(InputListener* listener) {
 
 void SdlHost::screen_shown(const std::string& screen) {
     impl_->input.screen_shown(screen);
+    impl_->screen = screen;
 }
 
 void SdlHost::notice(const std::string& text) {

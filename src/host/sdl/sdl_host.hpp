@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/host_menu.hpp"
 #include "host/input.hpp"
 #include "host/options.hpp"
 #include "host/settings.hpp"
@@ -30,13 +31,16 @@ class HostError : public std::runtime_error {
 
 class SdlHost : public WindowHost {
   public:
-    SdlHost(const Options& options, RememberedWindow window);  // throws HostError
+    // The menu's changes are remembered through `writer`. Throws HostError.
+    SdlHost(const Options& options, RememberedWindow window, SettingsWriter writer);
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
 
     // Connects the machine's sound queue to the audio device (if one opened).
     void attach(Machine& machine) override;
+    // The game's options the menu changes.
+    void attach_options(GameOptions& options) override;
 
     // A waiting point: sleeps until the wall clock reaches the virtual clock, takes the
     // player's input into the machine (telling the listener), and presents the screen
