@@ -5,10 +5,8 @@
 // value, Enter chooses, Esc goes back; the mouse and touch work as on any page. The game
 // waits while it is open. What each entry changes is the page's (page.js gives it as
 // `settings`): a change takes effect at once and is remembered.
-'use strict';
 
-// eslint-disable-next-line no-unused-vars
-function createMenu(settings) {
+export function createMenu(settings) {
   const $ = (id) => document.getElementById(id);
   const dialog = $('menu');
   const entries = [...dialog.querySelectorAll('#menu-entries > .entry')];

@@ -4,8 +4,11 @@
 // modes, the keyboard, a game controller and the touch controls (touch.js), the audio and
 // its volume, the page's menu (menu.js) and the settings it changes, the high-score table
 // in IndexedDB, the buttons, sharing a game as an address, and the test hooks of
-// window.kib.
+// window.kib. It is bundled with touch.js and menu.js into the one page.js the page loads.
 'use strict';
+
+import { createMenu } from './menu.js';
+import { createTouchControls } from './touch.js';
 
 (() => {
   const tablePath = '/save/HS.DAT';

@@ -5,10 +5,8 @@
 // keyboard opens, and on "press any key" screens a tap on the picture. Every finger is
 // followed on its own (Pointer Events, each pointer captured), so Kib can walk and jump at
 // once. page.js makes them with createTouchControls.
-'use strict';
 
-// eslint-disable-next-line no-unused-vars
-function createTouchControls({ queue, Input, KeyFlag }) {
+export function createTouchControls({ queue, Input, KeyFlag }) {
   const $ = (id) => document.getElementById(id);
   const root = document.documentElement;
   const stick = $('stick');
