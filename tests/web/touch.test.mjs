@@ -185,6 +185,40 @@ describe('from the first screen to room 1 by touch alone', () => {
   }
 });
 
+describe('fingers on the page neither scroll nor zoom it', () => {
+  // Each gesture starts on the picture or a control and moves far.
+  const gestures = [
+    { name: 'a swipe up over the picture', on: '#screen', fingers: [[0, -300]] },
+    { name: 'a swipe up from the stick', on: '#stick', fingers: [[0, -300]] },
+    { name: 'a pinch apart over the picture', on: '#screen', fingers: [[-120, 0], [120, 0]] },
+  ];
+  for (const gesture of gestures) {
+    test(gesture.name, async () => {
+      const context = await browser.createBrowserContext();
+      try {
+        const page = await openIn(context, viewports[0], ['--mute']);
+        await waitReady(page);
+        const at = middle(await boxOf(page, gesture.on));
+        const touches = [];
+        for (const [index] of gesture.fingers.entries()) {
+          touches.push(await page.touchscreen.touchStart(at.x + index * 10, at.y));
+        }
+        for (let step = 1; step <= 10; step++) {
+          for (const [index, [dx, dy]] of gesture.fingers.entries()) {
+            await touches[index].move(at.x + index * 10 + (dx * step) / 10, at.y + (dy * step) / 10);
+          }
+        }
+        for (const touch of touches) await touch.end();
+        await sleep(300);
+        const view = await page.evaluate(() => ({ scrollY: window.scrollY, scale: visualViewport.scale }));
+        assert.deepEqual(view, { scrollY: 0, scale: 1 }, 'the page as it was');
+      } finally {
+        await context.close();
+      }
+    });
+  }
+});
+
 describe('a name typed through the page\'s text field', () => {
   const name = 'Tester';
   const expected = {};
