@@ -70,6 +70,7 @@ const controls = (page) => page.evaluate(() =>
     .map((el) => ({
       id: el.id,
       name: el.getAttribute('aria-label') ?? el.textContent.trim(),
+      cut: el.tagName === 'BUTTON' && el.scrollWidth > el.clientWidth,
       box: el.getBoundingClientRect().toJSON(),
     })));
 
@@ -85,6 +86,7 @@ async function assertControlsBeside(page, picture, what) {
       `${what}: ${control.name} ${JSON.stringify(control.box)} over the picture ${JSON.stringify(picture)}`);
     assert.ok(control.box.width >= finger && control.box.height >= finger,
       `${what}: ${control.name} is ${control.box.width}x${control.box.height}`);
+    assert.ok(!control.cut, `${what}: the label ${control.name} is cut short`);
   }
   return shown;
 }

@@ -25,6 +25,7 @@ export function createTouchControls({ queue, Input, KeyFlag }) {
   const repeatMs = 33;
   // What a tap on the picture does on a "press any key" screen: the action of that label.
   const anyKeyLabel = 'Any key';
+  const longLabel = 6;  // characters
   const nameEntryScreen = 'hiscore-entry';
 
   const held = new Set();  // the arrow keys the stick holds, by KeyboardEvent.code
@@ -167,6 +168,8 @@ export function createTouchControls({ queue, Input, KeyFlag }) {
     const button = document.createElement('button');
     button.type = 'button';
     button.textContent = action.label;
+    // A long label takes two places of the grid.
+    button.classList.toggle('wide', action.label.length > longLabel);
     if (action.does === 'key') button.setAttribute('aria-keyshortcuts', keyNames[action.key] ?? action.key);
     const press = () => queue({ kind: Input.action, flags: action.action });
     // At the touch, not at the lift: and it keeps the focus where it was.
