@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The game in a browser.
 #
-#   scripts/web.sh                installs what is missing (emscripten, chromium) with apt-get
+#   scripts/web.sh                installs what is missing (emscripten, esbuild, chromium) with apt-get
 #   scripts/web.sh build DIR      builds the page into DIR (index.html and the files it loads)
 #                                 and the headless program for node (DIR/kib-node.js)
 #   scripts/web.sh serve [PORT]   builds the page into build-web/page and serves it on
@@ -15,7 +15,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 
 deps() {
-  local packages=(emscripten binaryen chromium cmake make python3 g++ libpng-dev
+  local packages=(emscripten binaryen esbuild chromium cmake make python3 g++ libpng-dev
     libtomlplusplus-dev) missing=() p
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -227,20 +227,30 @@ HostAction InputPolicy::button_down(Machine& machine, PadButton button) {
     if (button == PadButton::Guide || together) return HostAction::HostMenu;
     // Any button carries on after a pause, as any key does.
     if (paused_) return pause(false);
-    for (const ScreenAction& action : screen_actions(screen_)) {
-        if (std::find(action.buttons.begin(), action.buttons.end(), button) ==
-            action.buttons.end()) {
-            continue;
-        }
-        switch (action.does) {
-            case Does::GameKey:
-                take_key(machine, action.key);
-                return HostAction::None;
-            case Does::Pause:
-                return pause(true);
-            case Does::Trigger:
-                return HostAction::None;  // the stick reading has it
-        }
+    const auto& actions = screen_actions(screen_);
+    const auto found = std::find_if(actions.begin(), actions.end(), [&](const ScreenAction& a) {
+        return std::find(a.buttons.begin(), a.buttons.end(), button) != a.buttons.end();
+    });
+    return found == actions.end() ? HostAction::None : carry_out(machine, *found);
+}
+
+HostAction InputPolicy::action_pressed(Machine& machine, PlayerAction action) {
+    if (paused_) return pause(false);
+    const auto& actions = screen_actions(screen_);
+    const auto found = std::find_if(actions.begin(), actions.end(),
+                                    [&](const ScreenAction& a) { return a.action == action; });
+    return found == actions.end() ? HostAction::None : carry_out(machine, *found);
+}
+
+HostAction InputPolicy::carry_out(Machine& machine, const ScreenAction& action) {
+    switch (action.does) {
+        case Does::GameKey:
+            take_key(machine, action.key);
+            return HostAction::None;
+        case Does::Pause:
+            return pause(true);
+        case Does::Trigger:
+            return HostAction::None;  // the stick reading has it
     }
     return HostAction::None;
 }

@@ -113,6 +113,10 @@ class InputPolicy {
     void controller_detached();
     HostAction button_down(Machine& machine, PadButton button);
     void button_up(PadButton button);
+    // A touch button of the screen shown: its action, as the controller's button for it
+    // does it (the trigger is held as Space instead). An action the screen shown does not
+    // have does nothing; in a pause any action only ends it.
+    HostAction action_pressed(Machine& machine, PlayerAction action);
     void axis_moved(PadAxis axis, int value);
     HostAction focus_lost();
     // A click or touch on the picture: it ends a pause as a key does.
@@ -138,6 +142,7 @@ class InputPolicy {
   private:
     HostAction host_key(KeyAction::Kind kind);
     HostAction pause(bool pause);
+    HostAction carry_out(Machine& machine, const ScreenAction& action);
     void take_key(Machine& machine, const std::string& key);
     StickPosition controller_reading() const;
     bool held(PadButton button) const;

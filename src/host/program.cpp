@@ -73,6 +73,7 @@ std::unique_ptr<WindowHost> plug_in_window(const HostEntry& entry, const Options
     };
     setup.screen_shown = [&window](const std::string& screen) { window.screen_shown(screen); };
     setup.trouble_shown = [&window](const std::string& what) { window.notice(what); };
+    setup.shared_save = [&window](const std::function<void()>& save) { window.shared_save(save); };
     setup.script_done = [&window] { window.set_input_enabled(true); };
     return host;
 }

@@ -112,6 +112,15 @@ void Runner::trouble(Machine& machine, const std::string& what) {
     if (setup_.trouble_shown) setup_.trouble_shown(one_line(what));
 }
 
+void Runner::shared_save(Machine& machine, const std::function<void()>& save) {
+    (void)machine;
+    if (setup_.shared_save) {
+        setup_.shared_save(save);
+    } else {
+        save();
+    }
+}
+
 void Runner::tell_if_script_done() {
     if (told_script_done_ || !player_.finished()) return;
     told_script_done_ = true;

@@ -35,6 +35,8 @@ struct RunnerSetup {
     // the game goes on after, to show it over the picture.
     std::function<void(const std::string&)> screen_shown;
     std::function<void(const std::string&)> trouble_shown;
+    // How a file other games may save at once is saved (Host::shared_save); unset, at once.
+    std::function<void(const std::function<void()>&)> shared_save;
     // Called once, as soon as every event of the script has fired (at once for none).
     std::function<void()> script_done;
     // How the first trouble the game goes on after is told, "kib: what" as one line: on
@@ -72,6 +74,7 @@ class Runner : public Host {
     void tick_ended(Machine& machine) override;
     // The first trouble only: one failed save says why, the next ones would repeat it.
     void trouble(Machine& machine, const std::string& what) override;
+    void shared_save(Machine& machine, const std::function<void()>& save) override;
 
   private:
     void hand_on(Machine& machine, CheckPoint where);

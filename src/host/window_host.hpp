@@ -2,6 +2,7 @@
 // start-up (host/program.hpp) opens the one its program has and plugs it into the runner.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "host/input.hpp"
@@ -28,6 +29,9 @@ class WindowHost {
     virtual void screen_shown(const std::string& screen) { (void)screen; }
     // Says something over the picture for a moment (a save that failed, say).
     virtual void notice(const std::string& text) { (void)text; }
+    // Saves a file other games may save at once (Host::shared_save): at once, unless the
+    // host keeps its files elsewhere too.
+    virtual void shared_save(const std::function<void()>& save) { save(); }
 
     // While a script plays the player's input is not taken.
     virtual void set_input_enabled(bool enabled) = 0;

@@ -102,4 +102,12 @@ void Machine::report_trouble(const std::string& what) {
     if (host_ != nullptr) host_->trouble(*this, what);
 }
 
+void Machine::save_shared(const std::function<void()>& save) {
+    if (host_ != nullptr) {
+        host_->shared_save(*this, save);
+    } else {
+        save();
+    }
+}
+
 }  // namespace kib

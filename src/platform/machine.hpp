@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -73,6 +74,14 @@ class Host {
         (void)machine;
         (void)what;
     }
+    // The game saves a file that other games may save at the same time (the high-score
+    // table): save reads it again and writes it. A host that keeps its files elsewhere too
+    // (the page, in the browser's storage) brings the file up to date first, keeps the
+    // others out until it is kept again, and then carries on.
+    virtual void shared_save(Machine& machine, const std::function<void()>& save) {
+        (void)machine;
+        save();
+    }
 };
 
 class Machine {
@@ -122,6 +131,8 @@ class Machine {
     // --- the host ---
     // Tells the host of trouble the game goes on after; the game never prints itself.
     void report_trouble(const std::string& what);
+    // Saves a file other games may save at once, as the host has it done (Host::shared_save).
+    void save_shared(const std::function<void()>& save);
 
   private:
     void queue_note(const Note& note, bool background);

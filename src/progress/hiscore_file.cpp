@@ -210,7 +210,7 @@ void save_hiscores(Game& game, const HighScoreEntry& new_entry) {
         return hiscore_file_bytes(merged);
     };
     try {
-        FileStore::write_merged(game.options.hiscore_path, merge);
+        game.m.save_shared([&] { FileStore::write_merged(game.options.hiscore_path, merge); });
         game.s.hiscores = merged;
     } catch (const FileError& e) {
         tell_save_failed(game, e);

@@ -36,6 +36,8 @@ struct Step {
         Click,
         Screen,
         Gate,
+        Action,           // a touch button
+        FocusLossPauses,  // the setting changed: value 1 on, 0 off
     };
     Kind kind;
     HostKey key = HostKey::Other;
@@ -45,6 +47,7 @@ struct Step {
     PadButton button = PadButton::Other;
     PadAxis axis = PadAxis::LeftX;
     int value = 0;  // Axis: its position; Gate: 1 open, 0 closed
+    PlayerAction action = PlayerAction::AnyKey;
 };
 
 using K = Step::Kind;
@@ -95,6 +98,14 @@ Step screen(const std::string& name) {
 }
 Step gate(bool open) {
     return {K::Gate, HostKey::Other, false, false, {}, Pad::Other, PadAxis::LeftX, open ? 1 : 0};
+}
+
+Step touch(PlayerAction action) {
+    return {K::Action, HostKey::Other, false, false, {}, Pad::Other, PadAxis::LeftX, 0, action};
+}
+Step focus_loss_pauses(bool on) {
+    return {K::FocusLossPauses, HostKey::Other, false,     false, {},
+            Pad::Other,         PadAxis::LeftX, on ? 1 : 0};
 }
 
 std::vector<Step> then(std::vector<Step> first, const std::vector<Step>& more) {
@@ -179,6 +190,12 @@ Outcome play(const std::vector<Step>& steps, bool pause_on_focus_loss = true) {
                 break;
             case K::Gate:
                 policy.set_input_enabled(step.value != 0);
+                break;
+            case K::Action:
+                act(policy.action_pressed(machine, step.action));
+                break;
+            case K::FocusLossPauses:
+                policy.set_pause_on_focus_loss(step.value != 0);
                 break;
         }
         policy.take_stick(machine);
@@ -363,73 +380,78 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Pause, InputSequence,
-    ::testing::Values(Sequence{"Pause, then Pause again",
-                               {down(HostKey::Pause), down(HostKey::Pause)},
-                               {},
-                               at_rest,
-                               {A::Pause, A::Resume}},
-                      Sequence{"the key that ends a pause is not typed",
-                               then({down(HostKey::Pause)}, then(typed("x"), typed("y"))),
-                               {"y"},
-                               at_rest,
-                               {A::Pause, A::Resume}},
-                      Sequence{"an arrow that ends a pause neither moves nor is a key",
-                               {down(HostKey::Pause), down(HostKey::Left)},
-                               {},
-                               at_rest,
-                               {A::Pause, A::Resume}},
-                      Sequence{"a modifier alone does not end a pause",
-                               then({down(HostKey::Pause), down(HostKey::Modifier)}, typed("a")),
-                               {},
-                               at_rest,
-                               {A::Pause, A::Resume}},
-                      Sequence{
-                          "a repeat does not end a pause",
-                          {down(HostKey::Pause), repeat(HostKey::Escape), repeat(HostKey::Left)},
-                          {},
-                          at_rest,
-                          {A::Pause}},
-                      Sequence{"the host's keys act in a pause and do not end it",
-                               {down(HostKey::Pause), down(HostKey::F12), down(HostKey::F11),
-                                down(HostKey::Escape), down(HostKey::Escape)},
-                               {"Esc"},
-                               at_rest,
-                               {A::Pause, A::Screenshot, A::ToggleFullScreen, A::Resume}},
-                      Sequence{"a controller button ends a pause and gives no key",
-                               {screen("menu"), down(HostKey::Pause), press(Pad::Y), press(Pad::Y)},
-                               {"V"},
-                               at_rest,
-                               {A::Pause, A::Resume}},
-                      Sequence{"Start pauses in play and any button carries on",
-                               {screen("room"), press(Pad::Start), let_go(Pad::Start),
-                                press(Pad::Other), press(Pad::Back)},
-                               {"Esc"},
-                               at_rest,
-                               {A::Pause, A::Resume}},
-                      Sequence{"a click on the picture ends a pause, and does nothing otherwise",
-                               {click(), down(HostKey::Pause), click(), click()},
-                               {},
-                               at_rest,
-                               {A::Pause, A::Resume}},
-                      Sequence{"losing the focus pauses and lets the keys go",
-                               {down(HostKey::Left), down(HostKey::Space), focus_lost()},
-                               {"Left", "Space"},
-                               at_rest,
-                               {A::Pause}},
-                      Sequence{"losing the focus with the setting off only lets the keys go",
-                               {down(HostKey::Left), focus_lost(), focus_lost()},
-                               {"Left"},
-                               at_rest,
-                               {},
-                               false},
-                      Sequence{"losing the focus while a script plays does not pause",
-                               {gate(false), focus_lost()},
-                               {}},
-                      Sequence{"losing the focus in a pause keeps it",
-                               {down(HostKey::Pause), focus_lost()},
-                               {},
-                               at_rest,
-                               {A::Pause}}),
+    ::testing::Values(
+        Sequence{"Pause, then Pause again",
+                 {down(HostKey::Pause), down(HostKey::Pause)},
+                 {},
+                 at_rest,
+                 {A::Pause, A::Resume}},
+        Sequence{"the key that ends a pause is not typed",
+                 then({down(HostKey::Pause)}, then(typed("x"), typed("y"))),
+                 {"y"},
+                 at_rest,
+                 {A::Pause, A::Resume}},
+        Sequence{"an arrow that ends a pause neither moves nor is a key",
+                 {down(HostKey::Pause), down(HostKey::Left)},
+                 {},
+                 at_rest,
+                 {A::Pause, A::Resume}},
+        Sequence{"a modifier alone does not end a pause",
+                 then({down(HostKey::Pause), down(HostKey::Modifier)}, typed("a")),
+                 {},
+                 at_rest,
+                 {A::Pause, A::Resume}},
+        Sequence{"a repeat does not end a pause",
+                 {down(HostKey::Pause), repeat(HostKey::Escape), repeat(HostKey::Left)},
+                 {},
+                 at_rest,
+                 {A::Pause}},
+        Sequence{"the host's keys act in a pause and do not end it",
+                 {down(HostKey::Pause), down(HostKey::F12), down(HostKey::F11),
+                  down(HostKey::Escape), down(HostKey::Escape)},
+                 {"Esc"},
+                 at_rest,
+                 {A::Pause, A::Screenshot, A::ToggleFullScreen, A::Resume}},
+        Sequence{"a controller button ends a pause and gives no key",
+                 {screen("menu"), down(HostKey::Pause), press(Pad::Y), press(Pad::Y)},
+                 {"V"},
+                 at_rest,
+                 {A::Pause, A::Resume}},
+        Sequence{"Start pauses in play and any button carries on",
+                 {screen("room"), press(Pad::Start), let_go(Pad::Start), press(Pad::Other),
+                  press(Pad::Back)},
+                 {"Esc"},
+                 at_rest,
+                 {A::Pause, A::Resume}},
+        Sequence{"a click on the picture ends a pause, and does nothing otherwise",
+                 {click(), down(HostKey::Pause), click(), click()},
+                 {},
+                 at_rest,
+                 {A::Pause, A::Resume}},
+        Sequence{"losing the focus pauses and lets the keys go",
+                 {down(HostKey::Left), down(HostKey::Space), focus_lost()},
+                 {"Left", "Space"},
+                 at_rest,
+                 {A::Pause}},
+        Sequence{"losing the focus with the setting off only lets the keys go",
+                 {down(HostKey::Left), focus_lost(), focus_lost()},
+                 {"Left"},
+                 at_rest,
+                 {},
+                 false},
+        Sequence{"the setting turned off and on again while the game runs",
+                 {focus_loss_pauses(false), focus_lost(), focus_loss_pauses(true), focus_lost()},
+                 {},
+                 at_rest,
+                 {A::Pause}},
+        Sequence{"losing the focus while a script plays does not pause",
+                 {gate(false), focus_lost()},
+                 {}},
+        Sequence{"losing the focus in a pause keeps it",
+                 {down(HostKey::Pause), focus_lost()},
+                 {},
+                 at_rest,
+                 {A::Pause}}),
     testing::CaseName{});
 
 INSTANTIATE_TEST_SUITE_P(
@@ -447,6 +469,50 @@ INSTANTIATE_TEST_SUITE_P(
                                then({gate(false), down(HostKey::Up), gate(true)}, typed("c")),
                                {"c"},
                                {rest, low, false}}),
+    testing::CaseName{});
+
+using Act = PlayerAction;
+
+// The touch buttons do what the controller's buttons for the same actions do.
+INSTANTIATE_TEST_SUITE_P(
+    TouchButtons, InputSequence,
+    ::testing::Values(Sequence{"Play, Control and View at the menu",
+                               {screen("menu"), touch(Act::Play), touch(Act::Control),
+                                touch(Act::View)},
+                               {"P", "C", "V"}},
+                      Sequence{"Sound at the title, which no controller button gives",
+                               {screen("title"), touch(Act::Sound)},
+                               {"S"}},
+                      Sequence{"each level at the level prompt",
+                               {screen("level-prompt"), touch(Act::Level3), touch(Act::Level5),
+                                touch(Act::Level1)},
+                               {"3", "5", "1"}},
+                      Sequence{"a level that is not of the menu does nothing there",
+                               {screen("menu"), touch(Act::Level2), touch(Act::Enter)},
+                               {}},
+                      Sequence{"Esc and Pause in play; the pause's next action only ends it",
+                               {screen("room"), touch(Act::Esc), touch(Act::Pause), touch(Act::Esc),
+                                touch(Act::Esc)},
+                               {"Esc", "Esc"},
+                               at_rest,
+                               {A::Pause, A::Resume}},
+                      Sequence{"Jump is held as Space, so the action alone gives nothing",
+                               {screen("room"), touch(Act::Jump)},
+                               {}},
+                      Sequence{"Enter and Backspace at the name entry",
+                               {screen("hiscore-entry"), touch(Act::Backspace), touch(Act::Enter)},
+                               {"Backspace", "Enter"}},
+                      Sequence{"any key at the start-up prompt and the table",
+                               {touch(Act::AnyKey), screen("table"), touch(Act::AnyKey)},
+                               {"Space", "Space"}},
+                      Sequence{"a screen with no menu keys only pauses",
+                               {screen("bonus"), touch(Act::Play), touch(Act::Pause)},
+                               {},
+                               at_rest,
+                               {A::Pause}},
+                      Sequence{"nothing reaches the game while a script plays",
+                               {gate(false), screen("menu"), touch(Act::Play)},
+                               {}}),
     testing::CaseName{});
 
 TEST(InputGate, TheTakeOverIsHeardEvenWithTheStickAtRest) {

@@ -1,14 +1,16 @@
 // The high-score table in the browser: a game over whose name is typed on the page's
 // keyboard saves the table to IndexedDB (/save/HS.DAT), and a new browser on the same
 // profile starts with that table: the file reads back the same and V at the menu shows it,
-// pixel for pixel as the native program shows the same table.
+// pixel for pixel as the native program shows the same table. Two tabs that end games at
+// once keep both names.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import {
   launchBrowser, newProfileDir, openPage, pageScreenshot, pageUrl, readPageFile, until,
-  waitReady, withTimeout,
+  waitExited, waitReady, withTimeout,
 } from './lib/browser.mjs';
 import { playNative } from './lib/native.mjs';
 import { decodePng, pictureDifference } from './lib/png.mjs';
@@ -23,6 +25,18 @@ function gameUntilNameEntry() {
   const entry = lines.findIndex((l) => l.startsWith('on=hiscore-entry'));
   assert.ok(entry > 0, 'game-over.kib types its name at on=hiscore-entry');
   return lines.slice(0, entry);
+}
+
+// The kept game over, the name it types changed: NAME.kib for each name.
+function namedGames(names) {
+  const kept = fs.readFileSync(path.join(replaysDir, 'game-over.kib'), 'utf8');
+  const games = {};
+  for (const name of names) {
+    const game = kept.replace(/^on=hiscore-entry text Replayx$/m, `on=hiscore-entry text ${name}x`);
+    assert.notEqual(game, kept, 'game-over.kib types the name Replayx');
+    games[`${name}.kib`] = game;
+  }
+  return games;
 }
 
 let site, profile;
@@ -43,7 +57,9 @@ before(async () => {
   expected.view = decodePng((await playNative(kib,
     script(['now key Space', 'on=title key V', 'on=menu stick 70 70', 'now shot view.png']),
     { files: { 'HS.DAT': expected.table } }))['view.png']);
-  site = await startSite({ scripts: { 'until-name-entry.kib': script(untilEntry) } });
+  site = await startSite({
+    scripts: { 'until-name-entry.kib': script(untilEntry), ...namedGames(['Alice', 'Bobby']) },
+  });
   profile = newProfileDir();
 });
 after(async () => {
@@ -99,3 +115,42 @@ test('a name typed after a game over is kept in IndexedDB and shown after a new 
       await browser.close();
     }
   });
+
+test('two tabs that end games at once keep both names', async () => {
+  // A table with room for both games' 4000 points.
+  const table = Buffer.from('KIB\r\n 10000 \r\nKIB\r\n 3000 \r\nKIB\r\n 2000 \r\nKIB\r\n 1000 \r\n' +
+    'KIB\r\n 500 \r\n\x1a', 'latin1');
+  const tableFile = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'kib-table-')), 'HS.DAT');
+  fs.writeFileSync(tableFile, table);
+  const browser = await launchBrowser();
+  try {
+    const context = await browser.createBrowserContext();
+    const first = await openPage(context, pageUrl(site.url, ['--mute']));
+    await waitReady(first);
+    await (await first.$('#load-table-file')).uploadFile(tableFile);
+    await until(async () => {
+      await first.evaluate(() => window.kib.ready);
+      return (await readPageFile(first, tablePath)).equals(table);
+    }, { what: 'the table loaded' });
+    await withTimeout(first.evaluate(() => window.kib.syncDone()), 10_000, 'kib.syncDone()', first);
+    await first.close();
+
+    // Both tabs are open, each with the table as it was, before either game ends; played
+    // headless, which no hidden tab slows down.
+    const tabs = await Promise.all(['Alice', 'Bobby'].map((name) =>
+      openPage(context, pageUrl(site.url, ['--headless', '--play', `scripts/${name}.kib`]))));
+    const statuses = await Promise.all(tabs.map((tab) => waitExited(tab)));
+    assert.deepEqual(statuses, [0, 0], 'both games end with status 0');
+    await Promise.all(tabs.map((tab) =>
+      withTimeout(tab.evaluate(() => window.kib.syncDone()), 10_000, 'kib.syncDone()', tab)));
+
+    const later = await openPage(context, pageUrl(site.url, ['--mute']));
+    await waitReady(later);
+    const kept = (await readPageFile(later, tablePath)).toString('latin1');
+    const names = kept.split('\r\n').filter((_, i) => i % 2 === 0 && i < 10).sort();
+    assert.deepEqual(names, ['Alice', 'Bobby', 'KIB', 'KIB', 'KIB'], `the table kept: ${JSON.stringify(kept)}`);
+  } finally {
+    await browser.close();
+    fs.rmSync(path.dirname(tableFile), { recursive: true, force: true });
+  }
+});

@@ -1,6 +1,7 @@
 // The page as a browser tab: audio waits for the player's first key, a hidden tab stops
-// the game's clock (no catching up afterwards) until a key carries on, and once loaded the
-// page, its manifest and its icons come without the network.
+// the game's clock (no catching up afterwards) until a key carries on, a pause's notice
+// stays up as long as the pause, and once loaded the page, its manifest and its icons come
+// without the network.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { launchBrowser, openPage, pageUrl, sleep, until, waitReady, withTimeout } from './lib/browser.mjs';
@@ -84,6 +85,52 @@ test('a hidden tab stops the clock without catching up, and a key carries on', a
       `the clock went from ${hiddenAt} to ${later} ms in ${shownFor} ms of being shown`);
   } finally {
     await context.close();
+  }
+});
+
+describe('a pause says so until it ends', () => {
+  const noticeShown = (page) => page.evaluate(() => {
+    const notice = document.getElementById('notice');
+    return notice.hidden ? null : notice.textContent;
+  });
+  const cases = [
+    { name: 'the Pause key', pause: (page) => page.keyboard.press('Pause') },
+    { name: 'the Pause key, then a volume notice over it', pause: async (page) => {
+      await page.keyboard.press('Pause');
+      await sleep(300);
+      await page.keyboard.press('F10');
+      await until(async () => /Volume/.test(await noticeShown(page) ?? ''),
+        { timeout: 3000, what: 'the volume notice' });
+    } },
+    { name: 'a tab hidden and shown again', pause: async (page, context) => {
+      const other = await context.newPage();
+      await other.bringToFront();
+      await until(() => paused(page), { timeout: 3000, what: 'kib.paused once hidden' });
+      await page.bringToFront();
+      await other.close();
+    } },
+  ];
+  for (const c of cases) {
+    test(c.name, async () => {
+      const context = await browser.createBrowserContext();
+      try {
+        const page = await openPage(context, pageUrl(site.url, ['--mute']));
+        await waitReady(page);
+        // The first key: from then on notices are shown over the picture.
+        await page.keyboard.press('Space');
+        await c.pause(page, context);
+        await sleep(5000);
+        assert.equal(await paused(page), true, 'still paused');
+        assert.match(await noticeShown(page) ?? 'no notice', /^Paused: press a key/,
+          'the notice five seconds later');
+        await page.keyboard.press('x');
+        await until(async () => !(await paused(page)), { timeout: 3000, what: 'the key to carry on' });
+        await until(async () => (await noticeShown(page)) === null,
+          { timeout: 3000, what: 'the notice gone with the pause' });
+      } finally {
+        await context.close();
+      }
+    });
   }
 });
 

@@ -2,8 +2,8 @@
 // object that page.js gives the module as Module.kibPage, with the bytes and strings
 // taken out of the module's memory first.
 mergeInto(LibraryManager.library, {
-  kib_page_picture_shape: function(fourByThree) {
-    Module.kibPage.pictureShape(fourByThree !== 0);
+  kib_page_picture: function(mode) {
+    Module.kibPage.picture(['sharp', 'integer', 'square'][mode] || 'sharp');
   },
 
   // The pixels are not copied here: the page puts them on the canvas at once.
@@ -47,6 +47,27 @@ mergeInto(LibraryManager.library, {
 
   kib_page_notice: function(text) {
     Module.kibPage.notice(UTF8ToString(text));
+  },
+
+  kib_page_actions: function(screen, lines) {
+    Module.kibPage.actions(UTF8ToString(screen), UTF8ToString(lines).split('\n').filter(Boolean).map(function(line) {
+      var field = line.split('\t');
+      return { action: Number(field[0]), label: field[1], does: field[2], key: field[3] };
+    }));
+  },
+
+  kib_page_open_menu: function() {
+    Module.kibPage.openMenu();
+  },
+
+  kib_page_lock_table: function() {
+    Asyncify.handleSleep(function(wakeUp) {
+      Module.kibPage.lockTable(wakeUp);
+    });
+  },
+
+  kib_page_unlock_table: function() {
+    Module.kibPage.unlockTable();
   },
 
   kib_page_toggle_full_screen: function() {

@@ -1,9 +1,14 @@
 // The page around the game. It starts the WebAssembly program (kib.js) with the options
 // of its address (and a shared game's recording from it), and is the program's browser
-// host's other half (Module.kibPage, which library_kib.js calls): the canvas, the keyboard
-// and a game controller, the audio and its volume, the high-score table in IndexedDB, the
-// buttons, sharing a game as an address, and the test hooks of window.kib.
+// host's other half (Module.kibPage, which library_kib.js calls): the canvas and its picture
+// modes, the keyboard, a game controller and the touch controls (touch.js), the audio and
+// its volume, the page's menu (menu.js) and the settings it changes, the high-score table
+// in IndexedDB, the buttons, sharing a game as an address, and the test hooks of
+// window.kib. It is bundled with touch.js and menu.js into the one page.js the page loads.
 'use strict';
+
+import { createMenu } from './menu.js';
+import { createTouchControls } from './touch.js';
 
 (() => {
   const tablePath = '/save/HS.DAT';
@@ -15,7 +20,13 @@
   const sharePrefix = '#play=';
   const longestShare = 32768;
   // What the browser remembers for the page.
-  const stored = { volume: 'moppler-kib.volume', muted: 'moppler-kib.muted' };
+  const stored = {
+    volume: 'moppler-kib.volume',
+    muted: 'moppler-kib.muted',
+    picture: 'moppler-kib.picture',
+    noFlash: 'moppler-kib.no-flash',
+    pauseOnFocusLoss: 'moppler-kib.pause-on-focus-loss',
+  };
   const defaultVolume = 50;  // as --volume
   // The table lives in IndexedDB and every game is recorded, unless the address says
   // otherwise (the options given later win).
@@ -24,17 +35,21 @@
   // What the page queues for the host (web_page.hpp's PageInput and key_flags).
   const Input = {
     key: 1, focusLost: 2, click: 3, endRun: 4, audioStarted: 5, keyUp: 6, volume: 7,
+    action: 8, menu: 9, noFlash: 10, focusLossPauses: 11,
   };
   const KeyFlag = { alt: 1, numLock: 2, repeat: 4 };
   // Keys the browser would act on itself (scrolling, going back, full screen, its tools).
   const browserKeys = new Set(['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Space',
-    'Backspace', 'Enter', 'NumpadEnter', 'End', 'Home', 'PageUp', 'PageDown', 'F9', 'F10',
+    'Backspace', 'Enter', 'NumpadEnter', 'End', 'Home', 'PageUp', 'PageDown', 'F1', 'F9', 'F10',
     'F11', 'F12',
     'Escape', 'Pause', 'Numpad0', 'Numpad1', 'Numpad2', 'Numpad3', 'Numpad4', 'Numpad5',
     'Numpad6', 'Numpad7', 'Numpad8', 'Numpad9', 'NumpadDecimal']);
   // The game's pixels: 320x200 graphics; each row is 1.2 times as tall as a column is wide.
   const native = { width: 320, height: 200, tallRows: 1.2 };
+  // How the picture is scaled (--picture), in the order the menu steps through them.
+  const pictureModes = ['sharp', 'integer', 'square'];
   const noticeMs = 2000;
+  const pausedNotice = 'Paused: press a key to carry on';
 
   const $ = (id) => document.getElementById(id);
   const canvas = $('screen');
@@ -52,13 +67,20 @@
   const screen2d = canvas.getContext('2d', { alpha: false, desynchronized: true });
 
   const userArgs = argsFromAddress();
-  const shape = { tall: true };
+  // The page's settings, as its menu shows them; the address's own options go over what
+  // the browser remembers.
+  const setting = {
+    picture: 'sharp',
+    noFlash: userArgs.includes('--no-flash') || remembered(stored.noFlash) === '1',
+    pauseOnFocusLoss: remembered(stored.pauseOnFocusLoss) !== '0',
+  };
   // The page's own gain, between the game's sound and the speakers: muted or not.
   const audio = { context: null, gain: null, nextFrame: 0, sources: new Set() };
   let run = null;         // the game running now, or the one that ended last
   let touched = false;    // the player has pressed a key or clicked
   let padsSeen = false;   // the browser shows controllers only once one has been used
   let noticeTimer = 0;
+  let paused = false;     // the game is paused: its notice stays up
   let markedFirstFrame = false;
   let wasm = null;        // kib.wasm, compiled once for every start of the game
   let muted = remembered(stored.muted) === '1';
@@ -80,6 +102,12 @@
     volume: () => (run ? run.volume : null),
     muted: () => muted,
     syncDone: () => saving.done(),
+    // The screen shown (its trace name) and the labels of its touch buttons; the page's
+    // menu and picture mode.
+    screen: () => touch.screen(),
+    actions: () => touch.actions(),
+    menuOpen: () => menu.isOpen(),
+    picture: () => setting.picture,
   };
   kib.saved = kib.syncDone;
   window.kib = kib;
@@ -169,6 +197,43 @@
       if (to.startsWith('/save/')) saving.request(FS);
       return result;
     };
+  }
+
+  // Every tab of the page keeps its table in the same IndexedDB. A save holds this lock from
+  // before it reads the table again until the table it wrote is kept there, with the
+  // files loaded again from IndexedDB first: so a tab never writes over what another saved
+  // meanwhile. (A browser without Web Locks still loads them again.)
+  const tableLock = 'moppler-kib-table';
+
+  function lockTable(r, wakeUp) {
+    const FS = r.module.FS;
+    const held = async () => {
+      await saving.done();
+      try {
+        await syncFs(FS, true);
+      } catch (error) {
+        showNotice(`The high scores could not be read again: ${error}`);
+      }
+      // Held until the table is kept, or the game ends.
+      await new Promise((release) => {
+        r.releaseTable = release;
+        wakeUp();
+      });
+    };
+    if (navigator.locks) {
+      navigator.locks.request(tableLock, held).catch((error) => {
+        showNotice(`The high scores could not be locked: ${error}`);
+        wakeUp();
+      });
+    } else {
+      held();
+    }
+  }
+
+  function unlockTable(r) {
+    const release = r.releaseTable;
+    r.releaseTable = null;
+    if (release) saving.done().then(release);
   }
 
   async function prepareFiles(FS, args, files) {
@@ -266,9 +331,16 @@
       } : {});
   }
 
+  // A notice for a moment (or to stay); while the game is paused the pause's notice comes
+  // back after it.
   function showNotice(text, { stay = false } = {}) {
-    // Until the player has touched the page the picture is the game's alone.
     clearTimeout(noticeTimer);
+    putNotice(text);
+    if (!stay) noticeTimer = setTimeout(hideNotice, noticeMs);
+  }
+
+  function putNotice(text) {
+    // Until the player has touched the page the picture is the game's alone.
     noticeBox.hidden = true;
     if (touched) {
       noticeBox.textContent = text;
@@ -277,10 +349,14 @@
     } else {
       showStatus(text);
     }
-    if (!stay) noticeTimer = setTimeout(hideNotice, noticeMs);
   }
 
   function hideNotice() {
+    clearTimeout(noticeTimer);
+    if (paused) {
+      putNotice(pausedNotice);
+      return;
+    }
     noticeBox.hidden = true;
     showStatus('');
   }
@@ -292,11 +368,14 @@
     statusLine.classList.toggle('hint', hint);
   }
 
-  // The largest picture that fits, in device pixels: whole device pixels for each of the
-  // game's pixels when that keeps the shape within 5 % of 4:3, else whole ones down the
-  // rows at least, so that every row is as tall as the next.
-  function pictureSize(width, height, tall) {
-    const rows = tall ? native.tallRows : 1;
+  // The largest picture that fits, in device pixels. sharp: 4:3, with whole device pixels
+  // for each of the game's pixels when that keeps the shape within 5 % of 4:3, else whole
+  // ones down the rows at least, so that every row is as tall as the next. integer: whole
+  // device pixels across and down whose shape is nearest 4:3. square: square pixels.
+  function pictureSize(width, height, mode) {
+    const factors = mode === 'integer' ? integerFactors(width, height) : null;
+    if (factors) return { width: native.width * factors.across, height: native.height * factors.down };
+    const rows = mode === 'square' ? 1 : native.tallRows;
     for (let down = Math.floor(height / native.height); down >= 1; down--) {
       const exact = down / rows;
       const across = Math.round(exact);
@@ -312,10 +391,37 @@
     return { width: Math.floor(native.width * scale), height: Math.floor(native.height * rows * scale) };
   }
 
+  // The integer picture's factors, as the window's: of the pairs that fill the space one
+  // way (across as large as it allows, or down), the one whose shape (320a x 200b) is
+  // nearest 4:3, counted as the factor by which 6a and 5b differ; of two as near, the
+  // larger. Nothing when the space is smaller than the game's picture.
+  function integerFactors(width, height) {
+    const mostAcross = Math.floor(width / native.width);
+    const mostDown = Math.floor(height / native.height);
+    if (mostAcross < 1 || mostDown < 1) return null;
+    const error = ({ across, down }) => [Math.max(6 * across, 5 * down), Math.min(6 * across, 5 * down)];
+    const better = (candidate, best) => {
+      const [larger, smaller] = error(candidate);
+      const [bestLarger, bestSmaller] = error(best);
+      if (larger * bestSmaller === bestLarger * smaller) {
+        return candidate.across * candidate.down > best.across * best.down;
+      }
+      return larger * bestSmaller < bestLarger * smaller;
+    };
+    let best = { across: mostAcross, down: mostDown };
+    for (let across = 1; across <= mostAcross; across++) {
+      if (better({ across, down: mostDown }, best)) best = { across, down: mostDown };
+    }
+    for (let down = 1; down <= mostDown; down++) {
+      if (better({ across: mostAcross, down }, best)) best = { across: mostAcross, down };
+    }
+    return best;
+  }
+
   function layout() {
     const ratio = window.devicePixelRatio || 1;
     const box = frame.getBoundingClientRect();
-    const size = pictureSize(Math.floor(box.width * ratio), Math.floor(box.height * ratio), shape.tall);
+    const size = pictureSize(Math.floor(box.width * ratio), Math.floor(box.height * ratio), setting.picture);
     // Corners on whole device pixels of the window, not only of the stage.
     const left = Math.round(box.left * ratio + (box.width * ratio - size.width) / 2) - box.left * ratio;
     const top = Math.round(box.top * ratio + (box.height * ratio - size.height) / 2) - box.top * ratio;
@@ -342,10 +448,19 @@
 
   function pageFor(r) {
     return {
-      pictureShape(tall) {
-        shape.tall = tall;
+      // The mode the game was started with: the address's --picture, else the one the
+      // browser remembers.
+      picture(mode) {
+        const kept = remembered(stored.picture);
+        const given = optionValue(userArgs, '--picture') !== null || userArgs.includes('--no-aspect');
+        setting.picture = !given && pictureModes.includes(kept) ? kept : mode;
         layout();
       },
+
+      actions: (screen, actions) => touch.show(screen, actions),
+      openMenu: () => menu.open(),
+      lockTable: (wakeUp) => lockTable(r, wakeUp),
+      unlockTable: () => unlockTable(r),
 
       present(pixels, width, height) {
         if (canvas.width !== width || canvas.height !== height) {
@@ -394,14 +509,11 @@
         else giveTurn(wake);
       },
 
-      setPaused(paused) {
-        kib.paused = paused;
-        if (paused) showNotice('Paused: press a key to carry on', { stay: true });
-        else hideNotice();
-        if (r.audio) {
-          if (paused) audio.context.suspend().catch(() => {});
-          else if (touched) audio.context.resume().catch(() => {});
-        }
+      setPaused(pause) {
+        kib.paused = pause;
+        paused = pause;
+        hideNotice();
+        followAudio(r);
       },
 
       notice: (text) => showNotice(text),
@@ -496,6 +608,13 @@
     }).catch(() => {});
   }
 
+  // The sound stands still with the game's clock: in a pause and while the menu is open.
+  function followAudio(r) {
+    if (!r.audio) return;
+    if (paused || menu.isOpen()) audio.context.suspend().catch(() => {});
+    else if (touched) audio.context.resume().catch(() => {});
+  }
+
   function stopAudio() {
     for (const source of audio.sources) source.stop();
     audio.sources.clear();
@@ -533,7 +652,7 @@
   }
 
   window.addEventListener('keydown', (event) => {
-    if (!gameHasFocus()) return;
+    if (!gameHasFocus() || touch.ownsKey(event)) return;
     firstTouch();
     const text = typedText(event);
     const shortcut = (event.ctrlKey || event.metaKey) && !text;
@@ -552,13 +671,19 @@
 
   window.addEventListener('keyup', (event) => queue({ kind: Input.keyUp, code: event.code }));
 
-  stage.addEventListener('pointerdown', () => {
-    canvas.focus({ preventScroll: true });
-    queue({ kind: Input.click });
+  // A click on the picture (and where it is letterboxed); a tap where any key will do.
+  frame.addEventListener('pointerdown', (event) => {
+    // The picture takes the focus itself (without the ring a key would show); around it
+    // it is given it.
+    if (event.target !== canvas) canvas.focus({ preventScroll: true });
+    if (!touch.tapPicture(event)) queue({ kind: Input.click });
   });
   document.addEventListener('pointerdown', firstTouch);
 
+  const touch = createTouchControls({ queue, Input, KeyFlag });
+
   function focusLost() {
+    touch.releaseAll();
     queue({ kind: Input.focusLost });
   }
   window.addEventListener('blur', focusLost);
@@ -600,6 +725,10 @@
     r.exited = new Promise((resolve) => { r.resolveExited = resolve; });
     kib.ready = r.ready;
     kib.exited = r.exited;
+    // The page's settings, before anything else.
+    r.inputs.push({ kind: Input.noFlash, flags: setting.noFlash ? 1 : 0 },
+      { kind: Input.focusLossPauses, flags: setting.pauseOnFocusLoss ? 1 : 0 });
+    if (menu.isOpen()) r.inputs.push({ kind: Input.menu, flags: 1 });
     return r;
   }
 
@@ -643,8 +772,11 @@
         : `The game's program could not be loaded (${error.message ?? error}).`);
     }
     r.ended = true;
+    r.releaseTable?.();
     stopAudio();
+    touch.releaseAll();
     kib.paused = false;
+    paused = false;
     if (!r.restarting) {
       showNotice(status === 0 ? 'The game has ended' : 'The game stopped', { stay: true });
       showEnd(r, status);
@@ -737,12 +869,13 @@
     if (statusLine.classList.contains('hint') || !statusLine.textContent) showStatus('');
   }
 
-  volumeInput.addEventListener('input', () => {
-    const volume = Number(volumeInput.value);
-    $('volume-value').textContent = String(volume);
+  function setVolume(volume) {
+    showVolume(volume);
     remember(stored.volume, String(volume));
     queue({ kind: Input.volume, flags: volume });
-  });
+  }
+
+  volumeInput.addEventListener('input', () => setVolume(Number(volumeInput.value)));
   muteButton.addEventListener('click', () => setMuted(!muted));
   showVolume(Number(optionValue(pageArgs(), '--volume') ?? defaultVolume));
   setMuted(muted);
@@ -844,13 +977,54 @@
     if (sharedData() !== null) startFromAddress();
   });
 
-  const noFlash = $('no-flash-box');
-  noFlash.checked = userArgs.includes('--no-flash');
-  noFlash.addEventListener('change', () => {
-    const args = userArgs.filter((arg) => arg !== '--no-flash');
-    if (noFlash.checked) args.push('--no-flash');
-    location.search = args.length ? `?args=${encodeURIComponent(args.join(' '))}` : '';
+  // --- the page's settings, set by its menu ---
+
+  const noFlashBox = $('no-flash-box');
+
+  function setNoFlash(on) {
+    setting.noFlash = on;
+    noFlashBox.checked = on;
+    remember(stored.noFlash, on ? '1' : '0');
+    queue({ kind: Input.noFlash, flags: on ? 1 : 0 });
+  }
+
+  noFlashBox.checked = setting.noFlash;
+  noFlashBox.addEventListener('change', () => setNoFlash(noFlashBox.checked));
+
+  const menu = createMenu({
+    volume: () => Number(volumeInput.value),
+    setVolume,
+    muted: () => muted,
+    setMuted,
+    pictureModes,
+    picture: () => setting.picture,
+    setPicture(mode) {
+      setting.picture = mode;
+      remember(stored.picture, mode);
+      layout();
+    },
+    toggleFullScreen,
+    noFlash: () => setting.noFlash,
+    setNoFlash,
+    pauseOnFocusLoss: () => setting.pauseOnFocusLoss,
+    setPauseOnFocusLoss(on) {
+      setting.pauseOnFocusLoss = on;
+      remember(stored.pauseOnFocusLoss, on ? '1' : '0');
+      queue({ kind: Input.focusLossPauses, flags: on ? 1 : 0 });
+    },
+    // The game's clock stands still while the menu is open, and nothing is held.
+    opened() {
+      touch.releaseAll();
+      queue({ kind: Input.menu, flags: 1 });
+      if (run) followAudio(run);
+    },
+    closed() {
+      queue({ kind: Input.menu, flags: 0 });
+      if (run) followAudio(run);
+      canvas.focus({ preventScroll: true });
+    },
   });
+  $('menu-button').addEventListener('click', () => menu.open());
 
   layout();
   startFromAddress();

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/cursor.hpp"
@@ -19,6 +20,7 @@
 #include "host/web/web_audio.hpp"
 #include "host/web/web_input.hpp"
 #include "host/web/web_page.hpp"
+#include "model/screens.hpp"
 
 namespace kib {
 
@@ -38,6 +40,8 @@ constexpr Micros headless_turn = 50'000;
 constexpr int longest_code = 32;
 constexpr int longest_text = 16;
 constexpr std::uint32_t opaque = 0xFF000000;
+// What a ScreenAction does, as kib_page_actions names it, in the order of ScreenAction::Does.
+constexpr std::array<std::string_view, 3> does_names{"key", "pause", "trigger"};
 
 Micros wall_now() {
     return static_cast<Micros>(std::llround(emscripten_get_now() * 1000.0));
@@ -83,7 +87,9 @@ struct WebHost::Impl {
     void headless_waiting_point(Machine& machine);
 
     // --- time ---
-    void set_paused(bool pause);
+    // The clock stands still in a pause and while the page's menu is open; the page is
+    // told of the pause, which its notice shows.
+    void follow_pause();
     void set_volume(int volume, bool by_key);
     void sleep(Micros how_long);
     Micros next_wake(const Machine& machine, Micros now) const;
@@ -103,6 +109,7 @@ struct WebHost::Impl {
     void take_controller(Machine& machine);
     void carry_out(const Machine& machine, HostAction action);
     void change_volume(int steps);
+    void tell_actions(std::string_view screen) const;
 
     Options options;
     std::unique_ptr<WebAudio> audio;
@@ -110,6 +117,11 @@ struct WebHost::Impl {
 
     InputPolicy input;
     std::optional<PadState> pad;  // the controller at the last look
+    bool menu_open = false;       // the page's menu
+    bool told_paused = false;
+    // The page's No flashing: the award's colours are not shown, whatever the game's
+    // own --no-flash holds (which its screenshots follow).
+    bool no_flash = false;
 
     Pacing pacing;
     Micros drawn_from = 0;  // the virtual time the game went on from at the last waiting point
@@ -127,7 +139,8 @@ struct WebHost::Impl {
 WebHost::Impl::Impl(const Options& host_options)
     : options(host_options), pacing(host_options.speed) {
     if (options.speed <= 0) options.speed = 1;
-    kib_page_picture_shape(options.picture == PictureMode::square ? 0 : 1);
+    no_flash = options.no_flash;
+    kib_page_picture(static_cast<int>(options.picture));
     if (!options.mute && !options.headless)
         audio = WebAudio::open(options.speed, speaker_gain(options.volume));
     kib_page_volume(options.volume, 0);
@@ -198,10 +211,13 @@ void WebHost::Impl::set_volume(int volume, bool by_key) {
     if (by_key) kib_page_notice(volume_notice(options.volume, audio != nullptr).c_str());
 }
 
-void WebHost::Impl::set_paused(bool pause) {
-    if (pause == pacing.paused()) return;
-    pacing.set_paused(pause, wall_now());
-    kib_page_paused(pause ? 1 : 0);
+void WebHost::Impl::follow_pause() {
+    const bool still = input.paused() || menu_open;
+    if (still != pacing.paused()) pacing.set_paused(still, wall_now());
+    if (input.paused() != told_paused) {
+        told_paused = input.paused();
+        kib_page_paused(told_paused ? 1 : 0);
+    }
 }
 
 Micros WebHost::Impl::next_wake(const Machine& machine, Micros now) const {
@@ -242,7 +258,7 @@ void WebHost::Impl::build_frame(const Video& video) {
     };
     frame.resize(static_cast<std::size_t>(video.shown_width()) * video.shown_height());
     if (video.mode() == ScreenMode::Graphics) {
-        const int background = video.background_held_black() ? 0 : video.background_colour();
+        const int background = no_flash ? 0 : video.background_colour();
         const std::array<std::uint32_t, 4> palette{
             canvas_pixel(background_rgb(background)), canvas_pixel(foreground_rgb(1)),
             canvas_pixel(foreground_rgb(2)), canvas_pixel(foreground_rgb(3))};
@@ -286,6 +302,21 @@ void WebHost::Impl::take_page_input(Machine& machine) {
                 throw RunEnded{};
             case PageInput::Volume:
                 set_volume(queued.flags, false);
+                break;
+            case PageInput::Action:
+                carry_out(machine,
+                          input.action_pressed(machine, static_cast<PlayerAction>(queued.flags)));
+                break;
+            case PageInput::Menu:
+                menu_open = queued.flags != 0;
+                follow_pause();
+                break;
+            case PageInput::NoFlash:
+                no_flash = queued.flags != 0;
+                shown_generation.reset();  // the picture shown changes
+                break;
+            case PageInput::FocusLossPauses:
+                input.set_pause_on_focus_loss(queued.flags != 0);
                 break;
             case PageInput::AudioStarted:
                 if (audio) {
@@ -343,10 +374,8 @@ void WebHost::Impl::carry_out(const Machine& machine, HostAction action) {
             take_screenshot(machine.video);
             break;
         case HostAction::Pause:
-            set_paused(true);
-            break;
         case HostAction::Resume:
-            set_paused(false);
+            follow_pause();
             break;
         case HostAction::VolumeDown:
             change_volume(-1);
@@ -354,7 +383,9 @@ void WebHost::Impl::carry_out(const Machine& machine, HostAction action) {
         case HostAction::VolumeUp:
             change_volume(+1);
             break;
-        case HostAction::HostMenu:  // the page has no menu of its own yet
+        case HostAction::HostMenu:
+            kib_page_open_menu();
+            break;
         case HostAction::None:
             break;
     }
@@ -362,6 +393,23 @@ void WebHost::Impl::carry_out(const Machine& machine, HostAction action) {
 
 void WebHost::Impl::change_volume(int steps) {
     set_volume(volume_step(options.volume, steps), true);
+}
+
+void WebHost::Impl::tell_actions(std::string_view screen) const {
+    const std::optional<Screen> shown = screen_named(screen);
+    if (!shown) return;
+    std::string lines;
+    for (const ScreenAction& action : screen_actions(*shown)) {
+        lines += std::to_string(static_cast<int>(action.action));
+        lines += '\t';
+        lines += action.label;
+        lines += '\t';
+        lines += does_names[static_cast<std::size_t>(action.does)];
+        lines += '\t';
+        lines += action.key;
+        lines += '\n';
+    }
+    kib_page_actions(std::string(screen).c_str(), lines.c_str());
 }
 
 WebHost::WebHost(const Options& options) : impl_(std::make_unique<Impl>(options)) {}
@@ -394,8 +442,21 @@ void WebHost::set_input_listener(InputListener* listener) {
     impl_->input.set_input_listener(listener);
 }
 
+void WebHost::shared_save(const std::function<void()>& save) {
+    // Sleeps until this tab holds the lock and the saved files are loaded.
+    kib_page_lock_table();
+    struct Unlock {
+        Unlock() = default;
+        Unlock(const Unlock&) = delete;
+        Unlock& operator=(const Unlock&) = delete;
+        ~Unlock() { kib_page_unlock_table(); }
+    } unlock;
+    save();
+}
+
 void WebHost::screen_shown(const std::string& screen) {
     impl_->input.screen_shown(screen);
+    impl_->tell_actions(screen);
 }
 
 }  // namespace kib

@@ -4,6 +4,7 @@
 // toolchain's asynchronous sleep, so the browser runs meanwhile.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,10 @@ class WebHost : public WindowHost {
     // While a script plays the player's input is not taken.
     void set_input_enabled(bool enabled) override;
     void set_input_listener(InputListener* listener) override;
+    // The table is saved under the lock every tab of the page takes, between loading the
+    // saved files from the browser's storage and keeping them there again: two tabs that
+    // end games at once keep both entries.
+    void shared_save(const std::function<void()>& save) override;
 
   private:
     struct Impl;

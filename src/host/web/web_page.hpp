@@ -10,13 +10,17 @@ namespace kib {
 // What the page has queued for the host, oldest first.
 enum class PageInput {
     None = 0,
-    Key = 1,           // a key went down (or repeats)
-    FocusLost = 2,     // the tab was hidden or the page lost the focus
-    Click = 3,         // a click on the picture
-    EndRun = 4,        // the page starts the game anew (a recording to watch, a new table)
-    AudioStarted = 5,  // the page may play sound from now on
-    KeyUp = 6,         // a key was let go
-    Volume = 7,        // the page's volume control moved: the volume (0 to 100) in flags
+    Key = 1,               // a key went down (or repeats)
+    FocusLost = 2,         // the tab was hidden or the page lost the focus
+    Click = 3,             // a click on the picture
+    EndRun = 4,            // the page starts the game anew (a recording to watch, a new table)
+    AudioStarted = 5,      // the page may play sound from now on
+    KeyUp = 6,             // a key was let go
+    Volume = 7,            // the page's volume control moved: the volume (0 to 100) in flags
+    Action = 8,            // a touch button of the screen shown: its PlayerAction in flags
+    Menu = 9,              // the page's menu opened (flags 1) or closed (0): the clock stands still
+    NoFlash = 10,          // the page's No flashing: on (flags 1) or off (0)
+    FocusLossPauses = 11,  // the page's Pause on focus loss: on (flags 1) or off (0)
 };
 
 // The flags of a PageInput::Key.
@@ -29,8 +33,8 @@ inline constexpr int repeat = 4;
 }  // namespace kib
 
 extern "C" {
-// The picture's shape on the page: 4:3 (the old tall pixels) or square pixels.
-void kib_page_picture_shape(int four_by_three);
+// The picture mode the game was started with (--picture): 0 sharp, 1 integer, 2 square.
+void kib_page_picture(int mode);
 // Shows a picture of width x height RGBA pixels on the canvas.
 void kib_page_present(const std::uint8_t* rgba, int width, int height);
 // The text cursor, drawn by the page over the picture: a rectangle in the picture's
@@ -46,6 +50,17 @@ int kib_page_gamepad(float* stick_x, float* stick_y, std::uint32_t* buttons);
 void kib_page_sleep(int milliseconds);
 void kib_page_paused(int paused);
 void kib_page_notice(const char* text);
+// The screen shown (its trace name) and its actions, for its touch buttons: a line for each, in the
+// order they are shown, of four fields apart by tabs: the PlayerAction's number, the label, what it
+// does ("key", "pause" or "trigger") and the key it gives (as poll_key returns it).
+void kib_page_actions(const char* screen, const char* lines);
+// F1: the page's menu.
+void kib_page_open_menu();
+// Sleeps until this tab of the page holds the lock on the saved files that every tab
+// takes, and has loaded them again from the browser's storage.
+void kib_page_lock_table();
+// Lets the lock go once the files saved meanwhile are kept in the browser's storage.
+void kib_page_unlock_table();
 void kib_page_toggle_full_screen();
 // Offers the bytes to the player as a file to save.
 void kib_page_download(const char* name, const std::uint8_t* bytes, int size, const char* type);
