@@ -14,13 +14,14 @@
 #include <string_view>
 #include <vector>
 
-#include "model/game.hpp"
+#include "host/host_system.hpp"
 #include "host/messages.hpp"
 #include "host/options.hpp"
 #include "host/recorder.hpp"
 #include "host/runner.hpp"
 #include "host/script.hpp"
 #include "host/settings.hpp"
+#include "model/game.hpp"
 #include "platform/disk_file.hpp"
 #include "platform/fault.hpp"
 #include "platform/machine.hpp"
@@ -121,6 +122,7 @@ WebHostOptions host_options(const Options& options) {
 int run_program(const Options& options) {
     // Before the script is read, which takes a while for a long one. The window host hears
     // these from SDL as the window being closed.
+    end_runs_on_console_events();
     if (options.headless) end_runs_on_signals();
     ScriptEvents script;
     if (options.play) script = load_script(*options.play);
@@ -184,21 +186,14 @@ int run_program(const Options& options) {
     return signal != 0 ? 128 + signal : 0;
 }
 
-// One line on standard error; a window run started from the desktop entry (whose
-// launcher sets KIB_DESKTOP=1), with no terminal to see it, shows it in a message box too.
+// One line on standard error; a window run started from the desktop (the desktop entry,
+// Explorer), with no terminal or console to see it, shows it in a message box too.
 // Nothing else gets a box: it waits for a click, and scripts that run the program must
 // never wait on one.
-#if defined(KIB_WITH_SDL)
-bool started_from_the_desktop() {
-    const char* desktop = std::getenv("KIB_DESKTOP");
-    return desktop != nullptr && std::string_view(desktop) == "1";
-}
-#endif
-
 int fail(const std::string& line, int status, bool windowed) {
     print_line(stderr, line);
 #if defined(KIB_WITH_SDL)
-    if (windowed && started_from_the_desktop() && !standard_error_is_a_terminal()) {
+    if (windowed && messages_need_a_box()) {
         show_fatal_message(line);
     }
 #else
@@ -208,7 +203,8 @@ int fail(const std::string& line, int status, bool windowed) {
 }
 
 int main_with_messages(int argc, char** argv) {
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const std::vector<std::string> words = program_arguments(argc, argv);
+    const std::vector<std::string_view> args(words.begin() + 1, words.end());
     const bool windowed = std::find(args.begin(), args.end(), "--headless") == args.end();
     try {
         Options options;

@@ -14,6 +14,7 @@
 #include <optional>
 #include <system_error>
 
+#include "host/host_system.hpp"
 #include "host/messages.hpp"
 #include "host/png.hpp"
 #include "platform/fault.hpp"
@@ -352,8 +353,7 @@ ScriptEvents load_script(const std::filesystem::path& path) {
         if (!ec && size > longest_script_bytes) throw too_large(path, size);
     }
     errno = 0;
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"),
-                                                             &std::fclose);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(open_c_file(path, "rb"), &std::fclose);
     if (!in) {
         const char* reason = errno != 0 ? std::strerror(errno) : "cannot be opened";
         throw FileError("cannot read " + path.string() + ": " + reason);

@@ -195,11 +195,6 @@ class SettingsReader {
 constexpr std::string_view settings_folder = "moppler-kib";
 constexpr std::string_view settings_name = "settings.toml";
 
-std::string_view environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
 // The [keys] table: each game key with the list of its other keys.
 toml::table bindings_table(const std::vector<KeyBinding>& bindings) {
     toml::table table;
@@ -305,10 +300,6 @@ std::filesystem::path default_settings_path(std::string_view xdg_config_home,
         return {};
     }
     return config_home / settings_folder / settings_name;
-}
-
-std::filesystem::path default_settings_path() {
-    return default_settings_path(environment("XDG_CONFIG_HOME"), environment("HOME"));
 }
 
 Options load_options(const std::vector<std::string_view>& args,

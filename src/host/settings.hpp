@@ -73,8 +73,8 @@ void apply_settings(const Settings& settings, Options& options);
 // neither.
 std::filesystem::path default_settings_path(std::string_view xdg_config_home,
                                             std::string_view home);
-// The same from this program's environment.
-std::filesystem::path default_settings_path();
+// The same from this program's environment: default_settings_path() in
+// host/host_system.hpp, which knows where each system keeps it.
 
 // The options the program runs with: those of the settings file (--config FILE, or
 // default_file when that exists), with the command line over them; config is set to the

@@ -3,7 +3,6 @@
 #include "host/sdl/sdl_host.hpp"
 
 #include <SDL.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -748,10 +747,6 @@ void SdlHost::Impl::take_stick(Machine& machine) {
         tell(machine, {InputEvent::Kind::Button, {}, 0, 0, reading.trigger});
     }
     stick_taken_over = false;
-}
-
-bool standard_error_is_a_terminal() {
-    return ::isatty(STDERR_FILENO) != 0;
 }
 
 void show_fatal_message(const std::string& line) {

@@ -1,0 +1,212 @@
+#!/usr/bin/env bash
+# The game for 64-bit Windows, cross-built with Debian's MinGW-w64 and tested under Wine.
+#
+#   scripts/windows.sh               installs what is missing with apt-get
+#   scripts/windows.sh build DIR     builds kib.exe into DIR with README.txt, the licences
+#                                    and moppler-kib-windows-x64.zip of them all
+#   scripts/windows.sh test DIR      builds as above, then runs under Wine: the core and
+#                                    host test suites, the kept replays, the command-line
+#                                    tests that mean something on Windows, and the window
+#
+# SDL2 and libpng are built for Windows from Debian's own source packages, zlib is
+# Debian's MinGW build, toml++ is compiled in from its headers. The built libraries are
+# kept in KIB_WINDOWS_CACHE (default DIR/deps), so a second build only builds the game.
+# The game's build trees are DIR/build (the program) and DIR/build-tests (the suites).
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+jobs="$(nproc)"
+triplet=x86_64-w64-mingw32
+# Debian's zlib for MinGW, linked in: the program needs no DLL beside it.
+zlib=(-DZLIB_LIBRARY=/usr/$triplet/lib/libz.a -DZLIB_INCLUDE_DIR=/usr/$triplet/include)
+
+packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev cmake ninja-build dpkg-dev
+          libtomlplusplus-dev zip)
+test_packages=(wine wine64 googletest nlohmann-json3-dev xvfb xdotool libpng-dev python3)
+
+sudo_if_needed() {
+  if [ "$(id -u)" -ne 0 ]; then sudo "$@"; else "$@"; fi
+}
+
+install_missing() {
+  local missing=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  sudo_if_needed apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive sudo_if_needed apt-get install -y -qq "${missing[@]}"
+}
+
+# apt-get source needs a deb-src entry: one for the archive the packages come from, when
+# there is none.
+ensure_sources() {
+  if apt-get source --print-uris libsdl2 >/dev/null 2>&1; then return 0; fi
+  local list=/etc/apt/sources.list.d/moppler-kib-sources.sources
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
+      | sudo_if_needed tee "$list" >/dev/null
+  else
+    grep -h '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' \
+      | sudo_if_needed tee /etc/apt/sources.list.d/moppler-kib-sources.list >/dev/null
+  fi
+  sudo_if_needed apt-get update -qq
+}
+
+# The version of a source package Debian ships here.
+source_version() {
+  apt-cache showsrc "$1" | awk '/^Version:/ { print $2; exit }'
+}
+
+toolchain_file() {
+  local file="$1" prefix="$2"
+  cat >"$file" <<EOF
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_C_COMPILER $triplet-gcc-posix)
+set(CMAKE_CXX_COMPILER $triplet-g++-posix)
+set(CMAKE_RC_COMPILER $triplet-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/$triplet $prefix)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+EOF
+}
+
+# Flags every piece is built with: no build folder's path in the objects, so builds at
+# two paths give the same bytes.
+reproducible_flags() {
+  echo "-ffile-prefix-map=$1=. -ffile-prefix-map=$2=."
+}
+
+# build_source PACKAGE NAME CMAKE-OPTIONS...: Debian's source of PACKAGE built for
+# Windows and installed into the cache's prefix, unless the stamp says it is there.
+build_source() {
+  local package="$1" name="$2"; shift 2
+  local version stamp src tree
+  version="$(source_version "$package")"
+  stamp="$cache/stamps/$name-$version-$toolchain_version"
+  [ -f "$stamp" ] && return 0
+  echo "building $name $version for Windows"
+  rm -rf "$cache/src/$name" "$cache/trees/$name"
+  mkdir -p "$cache/src/$name" "$cache/stamps"
+  (cd "$cache/src/$name" && apt-get source -qq --download-only "$package=$version" >"$cache/$name.log" 2>&1 \
+     && dpkg-source -x ./*.dsc tree >>"$cache/$name.log" 2>&1)
+  src="$cache/src/$name/tree"
+  tree="$cache/trees/$name"
+  local flags
+  flags="$(reproducible_flags "$src" "$tree")"
+  cmake -S "$src" -B "$tree" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$cache/toolchain.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" "$@" >>"$cache/$name.log"
+  cmake --build "$tree" -j"$jobs" >>"$cache/$name.log"
+  cmake --install "$tree" >>"$cache/$name.log"
+  touch "$stamp"
+}
+
+# SDL with only what the game uses: video (the window surface, no renderer), events,
+# audio, the game controllers, timers, threads for the audio callback.
+build_sdl() {
+  build_source libsdl2 sdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+    -DSDL2_DISABLE_SDL2MAIN=OFF -DSDL_RENDER=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF \
+    -DSDL_VULKAN=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF -DSDL_SENSOR=OFF \
+    -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_RENDER_D3D=OFF -DSDL_VIRTUAL_JOYSTICK=OFF
+}
+
+build_png() {
+  build_source libpng1.6 libpng -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+    -DPNG_EXECUTABLES=OFF -DPNG_BUILD_ZLIB=OFF "${zlib[@]}"
+}
+
+build_gtest() {
+  local stamp="$cache/stamps/googletest-$(dpkg-query -W -f='${Version}' googletest)-$toolchain_version"
+  [ -f "$stamp" ] && return 0
+  echo "building GoogleTest for Windows"
+  local tree="$cache/trees/googletest" flags
+  flags="$(reproducible_flags /usr/src/googletest "$tree")"
+  rm -rf "$tree"
+  cmake -S /usr/src/googletest -B "$tree" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$cache/toolchain.cmake" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_CXX_FLAGS="$flags" >"$cache/googletest.log"
+  cmake --build "$tree" -j"$jobs" >>"$cache/googletest.log"
+  cmake --install "$tree" >>"$cache/googletest.log"
+  mkdir -p "$cache/stamps"
+  touch "$stamp"
+}
+
+# The cache of built libraries, made for this toolchain.
+prepare_cache() {
+  cache="$(realpath -m "${KIB_WINDOWS_CACHE:-$out/deps}")"
+  prefix="$cache/prefix"
+  mkdir -p "$cache" "$prefix"
+  toolchain_version="$($triplet-g++-posix -dumpfullversion)"
+  toolchain_file "$cache/toolchain.cmake" "$prefix"
+}
+
+libraries() {
+  install_missing "${packages[@]}"
+  ensure_sources
+  prepare_cache
+  build_sdl
+  build_png
+}
+
+# The licences of what kib.exe holds, from Debian's copyright files and the sources.
+licences() {
+  local dir="$1"
+  mkdir -p "$dir"
+  cp "$cache/src/sdl2/tree/LICENSE.txt" "$dir/SDL2.txt"
+  cp "$cache/src/libpng/tree/LICENSE" "$dir/libpng.txt"
+  cp /usr/share/doc/libz-mingw-w64-dev/copyright "$dir/zlib.txt"
+  cp /usr/share/doc/libtomlplusplus-dev/copyright "$dir/tomlplusplus.txt"
+  cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$dir/mingw-w64.txt"
+  cp /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright "$dir/gcc-runtime.txt"
+}
+
+# DIR: kib.exe, README.txt, the licences and the zip of them all. The zip's entries carry
+# the time of the commit, in one order, so two builds of a commit give the same list.
+package() {
+  local stage="$out/package" zip="$out/moppler-kib-windows-x64.zip" stamp
+  rm -rf "$stage" "$zip"
+  mkdir -p "$stage/moppler-kib"
+  cp "$out/build/kib.exe" "$stage/moppler-kib/kib.exe"
+  sed 's/$/\r/' "$here/data/windows/README.txt" >"$stage/moppler-kib/README.txt"
+  licences "$stage/moppler-kib/licences"
+  stamp="$(git -C "$here" log -1 --format=%cI 2>/dev/null || echo 2000-01-01T00:00:00Z)"
+  find "$stage" -exec touch -d "$stamp" {} +
+  (cd "$stage" && find moppler-kib | LC_ALL=C sort | TZ=UTC zip -q -X -D -@ "$zip")
+  rm -rf "$out/licences"
+  cp -r "$stage/moppler-kib/." "$out/"
+  rm -rf "$stage"
+  echo "kib.exe and moppler-kib-windows-x64.zip are in $out"
+}
+
+# The game's build tree for Windows: the program, and the suites when asked for.
+configure_game() {
+  local tree="$out/build" flags
+  flags="$(reproducible_flags "$here" "$tree") -ffile-prefix-map=$prefix=."
+  cmake -S "$here" -B "$tree" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$cache/toolchain.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DKIB_BENCH=OFF -DKIB_TESTS="$1" \
+    -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-static -s -Wl,--no-insert-timestamp" "${zlib[@]}" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$here/scripts/windows.sh;wine" >/dev/null
+}
+
+build() {
+  libraries
+  configure_game "${1:-OFF}"
+  cmake --build "$out/build" -j"$jobs" --target kib
+  package
+}
+
+case "${1:-deps}" in
+  deps) install_missing "${packages[@]}" "${test_packages[@]}" ;;
+  libraries)
+    [ $# -eq 2 ] || { echo "usage: scripts/windows.sh libraries DIR" >&2; exit 2; }
+    out="$(realpath -m "$2")"; libraries ;;
+  build)
+    [ $# -eq 2 ] || { echo "usage: scripts/windows.sh build DIR" >&2; exit 2; }
+    out="$(realpath -m "$2")"; build ;;
+  *) echo "usage: scripts/windows.sh [deps | build DIR | test DIR]" >&2; exit 2 ;;
+esac
