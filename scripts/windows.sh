@@ -190,14 +190,50 @@ configure_game() {
     -DCMAKE_BUILD_TYPE=Release -DKIB_BENCH=OFF -DKIB_TESTS="$1" \
     -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-static -s -Wl,--no-insert-timestamp" "${zlib[@]}" \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$here/scripts/windows.sh;wine" >/dev/null
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$here/scripts/windows.sh;wine;$out" >/dev/null
 }
 
+# Wine as the tests use it: a prefix of its own in DIR/wine, quiet, with no sound card
+# (SDL's dummy driver; ALSA's driver left out so it prints nothing) and no dialogs that
+# offer to install .NET or a browser engine.
+wine_environment() {
+  export WINEPREFIX="$out/wine" WINEDEBUG=-all
+  export WINEDLLOVERRIDES="winealsa.drv=d;winepulse.drv=d;mscoree=d;mshtml=d;winemenubuilder.exe=d"
+  export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+}
+
+start_wine() {
+  wine_environment
+  [ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1
+  # One server for every program the tests start: without it each start costs seconds.
+  wineserver -p
+  # Wine's own services start with the first program and hold its standard output: let
+  # them hold nothing of a test's.
+  wine cmd.exe /c exit </dev/null >/dev/null 2>&1
+}
+
+stop_wine() {
+  wine_environment
+  wineserver -k 2>/dev/null || true
+}
+
+# build [ON]: the program, packed; with ON the test suites too.
 build() {
   libraries
-  configure_game "${1:-OFF}"
-  cmake --build "$out/build" -j"$jobs" --target kib
+  local tests="${1:-OFF}" target=(--target kib)
+  if [ "$tests" = ON ]; then build_gtest; target=(); fi
+  configure_game "$tests"
+  cmake --build "$out/build" -j"$jobs" "${target[@]}"
   package
+}
+
+run_tests() {
+  install_missing "${packages[@]}" "${test_packages[@]}"
+  build ON
+  start_wine
+  trap stop_wine EXIT
+  echo "== Windows: the test suites under Wine =="
+  ctest --test-dir "$out/build" --output-on-failure -j"$jobs"
 }
 
 case "${1:-deps}" in
@@ -208,5 +244,14 @@ case "${1:-deps}" in
   build)
     [ $# -eq 2 ] || { echo "usage: scripts/windows.sh build DIR" >&2; exit 2; }
     out="$(realpath -m "$2")"; build ;;
+  wine)
+    # wine DIR PROGRAM ARGS...: a Windows program run as the tests run it.
+    [ $# -ge 3 ] || { echo "usage: scripts/windows.sh wine DIR PROGRAM [ARGS...]" >&2; exit 2; }
+    out="$(realpath -m "$2")"; shift 2
+    wine_environment
+    exec wine "$@" ;;
+  test)
+    [ $# -eq 2 ] || { echo "usage: scripts/windows.sh test DIR" >&2; exit 2; }
+    out="$(realpath -m "$2")"; run_tests ;;
   *) echo "usage: scripts/windows.sh [deps | build DIR | test DIR]" >&2; exit 2 ;;
 esac

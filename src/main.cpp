@@ -25,6 +25,7 @@
 #include "platform/disk_file.hpp"
 #include "platform/fault.hpp"
 #include "platform/machine.hpp"
+#include "platform/path_text.hpp"
 #if defined(KIB_WITH_SDL)
 #include "host/sdl/sdl_host.hpp"
 #elif defined(KIB_WITH_WEB)
@@ -46,7 +47,7 @@ std::optional<std::ofstream> open_output(const std::optional<std::filesystem::pa
     std::ofstream out(*path, std::ios::binary | std::ios::trunc);
     if (!out) {
         const char* reason = errno != 0 ? std::strerror(errno) : "cannot be opened";
-        throw FileError("cannot write " + path->string() + ": " + reason);
+        throw FileError("cannot write " + text_of(*path) + ": " + reason);
     }
     return out;
 }
@@ -55,7 +56,7 @@ void close_output(std::optional<std::ofstream>& out,
                   const std::optional<std::filesystem::path>& path) {
     if (!out) return;
     out->close();
-    if (!*out) throw FileError("cannot write " + path->string() + ": the write failed");
+    if (!*out) throw FileError("cannot write " + text_of(*path) + ": the write failed");
 }
 
 #if defined(KIB_WITH_SDL)
@@ -132,7 +133,7 @@ int run_program(const Options& options) {
     auto trace = open_output(options.trace);
     auto record = open_output(options.record);
     std::optional<Recorder> recorder;
-    if (record) recorder.emplace(*record, options.record->string());
+    if (record) recorder.emplace(*record, text_of(*options.record));
 
     Machine machine;
     Game game(machine);
@@ -141,9 +142,9 @@ int run_program(const Options& options) {
 
     RunnerSetup setup;
     setup.headless = options.headless;
-    if (options.play) setup.script_file = options.play->string();
+    if (options.play) setup.script_file = text_of(*options.play);
     setup.trace = trace ? &*trace : nullptr;
-    if (options.trace) setup.trace_file = options.trace->string();
+    if (options.trace) setup.trace_file = text_of(*options.trace);
     setup.recorder = recorder ? &*recorder : nullptr;
     bool has_script = !script.empty();
     setup.script = std::move(script);

@@ -9,6 +9,7 @@
 #include "host/png_library.hpp"
 #include "platform/disk_file.hpp"
 #include "platform/fault.hpp"
+#include "platform/path_text.hpp"
 
 namespace kib {
 
@@ -36,7 +37,7 @@ void write_png(const std::filesystem::path& path, const Video& video) {
     const std::string message = image.message;
     png.free(&image);
     if (encoded == 0) {
-        throw FileError(path.string() + ": cannot write the screenshot (" + message + ")");
+        throw FileError(text_of(path) + ": cannot write the screenshot (" + message + ")");
     }
     replace_file(path, bytes);
 }

@@ -5,6 +5,7 @@
 
 #include "host/png_library.hpp"
 #include "platform/fault.hpp"
+#include "platform/path_text.hpp"
 
 namespace kib {
 
@@ -17,7 +18,7 @@ std::string file_name() {
 }
 
 [[noreturn]] void fail(const std::filesystem::path& path, const char* why) {
-    throw FileError(path.string() + ": cannot write the screenshot (" +
+    throw FileError(text_of(path) + ": cannot write the screenshot (" +
                     (why != nullptr ? why : "libpng cannot be loaded") + ")");
 }
 

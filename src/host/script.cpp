@@ -20,6 +20,7 @@
 #include "platform/fault.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/machine.hpp"
+#include "platform/path_text.hpp"
 
 namespace kib {
 
@@ -286,8 +287,8 @@ bool is_comment_or_blank(std::string_view line) {
 ScriptError too_large(const std::filesystem::path& path, std::optional<std::uintmax_t> size) {
     const std::string limit =
         "the " + std::to_string(longest_script_bytes >> 20) + " MiB a script may hold";
-    if (!size) return ScriptError(path.string() + ": more than " + limit);
-    return ScriptError(path.string() + ": " + std::to_string(*size) + " bytes, more than " + limit);
+    if (!size) return ScriptError(text_of(path) + ": more than " + limit);
+    return ScriptError(text_of(path) + ": " + std::to_string(*size) + " bytes, more than " + limit);
 }
 
 }  // namespace
@@ -346,7 +347,7 @@ ScriptEvents parse_script(std::string_view text, const std::string& file_name) {
 ScriptEvents load_script(const std::filesystem::path& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
-        throw FileError("cannot read " + path.string() + ": it is a directory");
+        throw FileError("cannot read " + text_of(path) + ": it is a directory");
     }
     if (std::filesystem::is_regular_file(path, ec)) {
         const std::uintmax_t size = std::filesystem::file_size(path, ec);
@@ -356,9 +357,9 @@ ScriptEvents load_script(const std::filesystem::path& path) {
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(open_c_file(path, "rb"), &std::fclose);
     if (!in) {
         const char* reason = errno != 0 ? std::strerror(errno) : "cannot be opened";
-        throw FileError("cannot read " + path.string() + ": " + reason);
+        throw FileError("cannot read " + text_of(path) + ": " + reason);
     }
-    ScriptReader reader(path.string());
+    ScriptReader reader(text_of(path));
     std::uintmax_t taken = 0;
     std::array<char, 1 << 13> chunk;  // filled by each read before it is looked at
     while (const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), in.get())) {
@@ -366,7 +367,7 @@ ScriptEvents load_script(const std::filesystem::path& path) {
         if (taken > longest_script_bytes) throw too_large(path, std::nullopt);
         reader.take(std::string_view(chunk.data(), got));
     }
-    if (std::ferror(in.get()) != 0) throw FileError("cannot read " + path.string());
+    if (std::ferror(in.get()) != 0) throw FileError("cannot read " + text_of(path));
     return reader.finish();
 }
 
@@ -509,7 +510,7 @@ void ScriptPlayer::fire(Machine& machine, const ScriptEvent& event) {
             }
             break;
         case Action::Shot:
-            write_png(event.key, machine.video);
+            write_png(path_of(event.key), machine.video);
             break;
         case Action::Quit:
             throw RunEnded{};

@@ -15,6 +15,7 @@
 
 #include "platform/disk_file.hpp"
 #include "platform/fault.hpp"
+#include "platform/path_text.hpp"
 
 namespace kib {
 
@@ -58,7 +59,7 @@ PictureMode picture(const toml::node& node) {
 std::filesystem::path file_name(const toml::node& node) {
     const toml::value<std::string>* name = node.as_string();
     if (name == nullptr || name->get().empty()) throw Refused{"a file name"};
-    return std::filesystem::path(name->get());
+    return path_of(name->get());
 }
 
 struct SettingKey {
@@ -180,7 +181,7 @@ class SettingsReader {
     }
 
     std::string where(std::uint32_t line, const std::string& name) const {
-        return file_.string() + ":" + std::to_string(line) + ": " + name;
+        return text_of(file_) + ":" + std::to_string(line) + ": " + name;
     }
 
     [[noreturn]] void fail(std::uint32_t line, const std::string& name,
@@ -212,9 +213,9 @@ toml::table bindings_table(const std::vector<KeyBinding>& bindings) {
 Settings parse_settings(std::string_view text, const std::filesystem::path& file) {
     toml::table table;
     try {
-        table = toml::parse(text, file.string());
+        table = toml::parse(text, text_of(file));
     } catch (const toml::parse_error& e) {
-        throw SettingsError(file.string() + ":" + std::to_string(e.source().begin.line) + ": " +
+        throw SettingsError(text_of(file) + ":" + std::to_string(e.source().begin.line) + ": " +
                             std::string(e.description()));
     }
     Settings settings;
@@ -245,10 +246,10 @@ std::string settings_text(const Settings& settings) {
     put(table, "mute", settings.mute);
     put(table, "speed", settings.speed);
     put(table, "no_flash", settings.no_flash);
-    if (settings.hiscores) table.insert("hiscores", settings.hiscores->string());
+    if (settings.hiscores) table.insert("hiscores", text_of(*settings.hiscores));
     put(table, "pause_on_focus_loss", settings.pause_on_focus_loss);
     if (settings.controller_mappings) {
-        table.insert("controller_mappings", settings.controller_mappings->string());
+        table.insert("controller_mappings", text_of(*settings.controller_mappings));
     }
     if (!settings.keys.empty()) table.insert(keys_table, bindings_table(settings.keys));
     if (settings.window != WindowSettings{}) {
@@ -269,7 +270,7 @@ void write_settings(const std::filesystem::path& file, const Settings& settings)
     std::error_code error;
     if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
         std::filesystem::create_directories(folder, error);
-        if (error) throw FileError(file.string() + ": cannot be written (" + error.message() + ")");
+        if (error) throw FileError(text_of(file) + ": cannot be written (" + error.message() + ")");
     }
     FileStore::write_atomic(file, settings_text(settings));
 }
@@ -313,7 +314,7 @@ Options load_options(const std::vector<std::string_view>& args,
         if (settings) {
             apply_settings(*settings, from_file);
         } else if (command_line.config) {
-            throw UsageError("--config needs an existing file, not '" + file.string() + "'");
+            throw UsageError("--config needs an existing file, not '" + text_of(file) + "'");
         }
         from_file.config = file;
     }

@@ -11,6 +11,7 @@
 #endif
 
 #include "model/hiscore_table.hpp"
+#include "platform/rounding.hpp"
 
 namespace kib {
 
@@ -95,6 +96,9 @@ inline int px(float value) {
         if (static_cast<float>(whole) == value) return whole;
     }
 #endif
+    // A value with a fraction is below 2^23 in size.
+    constexpr float fractions_below = 8388608.0f;
+    if (std::fabs(value) < fractions_below) return round_half_away<int>(value);
     return static_cast<int>(std::lround(value));
 }
 

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/fault.hpp"
+#include "platform/path_text.hpp"
 #include "platform/system.hpp"
 #include "platform/text_file.hpp"
 
@@ -19,11 +20,11 @@ namespace kib {
 namespace {
 
 [[noreturn]] void fail(const std::filesystem::path& path, const std::string& reason) {
-    throw FileError(path.string() + ": " + reason);
+    throw FileError(text_of(path) + ": " + reason);
 }
 
 [[noreturn]] void fail_to_write(const std::filesystem::path& path, const std::string& reason) {
-    throw FileError("cannot write " + path.string() + ": " + reason, reason);
+    throw FileError("cannot write " + text_of(path) + ": " + reason, reason);
 }
 
 std::string too_large_reason() {
@@ -38,7 +39,7 @@ std::size_t data_size(std::string_view bytes) {
 // The temporary files of a target are named ".NAME.tmp-PID-COUNT-ATTEMPT": the process
 // that made one, how many it made before, and the attempt at a name no one else used.
 std::string temporary_prefix(const std::filesystem::path& target) {
-    return "." + target.filename().string() + ".tmp-";
+    return "." + text_of(target.filename()) + ".tmp-";
 }
 
 // A name beside the target that no other writer uses.
@@ -46,7 +47,7 @@ std::filesystem::path temporary_beside(const std::filesystem::path& target, int 
     static std::atomic<unsigned> counter{0};
     std::string name = temporary_prefix(target) + std::to_string(os::this_process()) + "-" +
                        std::to_string(counter++) + "-" + std::to_string(attempt);
-    return target.parent_path() / name;
+    return target.parent_path() / path_of(name);
 }
 
 // The process that made a temporary file, when the name is exactly one temporary_beside
@@ -125,10 +126,10 @@ os::NewFile create_temporary(const std::filesystem::path& path, const std::files
 // anything is written.
 std::optional<std::string> FileStore::read(const std::filesystem::path& path) {
     std::error_code error;
-    std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found) return std::nullopt;
+    const os::FileFacts facts = os::facts_of(path, error);
     if (error) fail(path, "cannot be read (" + error.message() + ")");
-    if (status.type() != std::filesystem::file_type::regular) fail(path, "not a regular file");
+    if (facts.kind == os::FileKind::missing) return std::nullopt;
+    if (facts.kind != os::FileKind::regular) fail(path, "not a regular file");
 
     // Opened without waiting, so a path swapped for a pipe cannot hang the game. One byte
     // more than the data may hold: an end mark among them ends the data in time, and what
@@ -164,7 +165,7 @@ void remove_stale_temporaries(const std::filesystem::path& path) {
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
          entry.increment(error)) {
         const std::optional<std::uint64_t> maker =
-            maker_of_temporary(entry->path().filename().string(), prefix);
+            maker_of_temporary(text_of(entry->path().filename()), prefix);
         std::error_code unreadable;
         if (!maker ||
             entry->symlink_status(unreadable).type() != std::filesystem::file_type::regular) {

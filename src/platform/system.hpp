@@ -30,8 +30,8 @@ struct FileFacts {
     std::uint32_t group = 0;
 };
 
-// Facts of a path; a missing path is FileKind::missing with no error. Any other failure
-// to look sets error.
+// Facts of a path; a missing path (one through something that is no folder too) is
+// FileKind::missing with no error. Any other failure to look sets error.
 FileFacts facts_of(const std::filesystem::path& path, std::error_code& error);
 
 enum class ReadStatus { read, not_regular, failed };

@@ -93,10 +93,16 @@ std::chrono::nanoseconds since_1601(const FILETIME& time) {
 FileFacts facts_of(const std::filesystem::path& path, std::error_code& error) {
     error.clear();
     Handle file(open_existing(path, FILE_READ_ATTRIBUTES));
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!file.valid() || ::GetFileInformationByHandle(file.get(), &info) == 0) {
+    if (!file.valid()) {
         const DWORD code = ::GetLastError();
         if (!is_missing(code)) error = error_from(code);
+        return {};
+    }
+    // A device (NUL, CON, a pipe) has no file information to give.
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK) return {FileKind::other};
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (::GetFileInformationByHandle(file.get(), &info) == 0) {
+        error = last_error();
         return {};
     }
     FileFacts facts;
@@ -109,12 +115,14 @@ FileFacts facts_of(const std::filesystem::path& path, std::error_code& error) {
 ReadResult read_without_blocking(const std::filesystem::path& path, std::size_t limit) {
     ReadResult result;
     Handle file(open_existing(path, GENERIC_READ));
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!file.valid() || ::GetFileInformationByHandle(file.get(), &info) == 0) {
+    if (!file.valid()) {
         result.error = last_error();
         return result;
     }
-    if (kind_of(file.get(), info.dwFileAttributes) != FileKind::regular) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK ||
+        ::GetFileInformationByHandle(file.get(), &info) == 0 ||
+        kind_of(file.get(), info.dwFileAttributes) != FileKind::regular) {
         result.status = ReadStatus::not_regular;
         return result;
     }

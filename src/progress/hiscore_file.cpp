@@ -6,6 +6,7 @@
 
 #include "platform/disk_file.hpp"
 #include "platform/fault.hpp"
+#include "platform/path_text.hpp"
 #include "platform/text_file.hpp"
 
 namespace kib {
@@ -109,7 +110,7 @@ void write_table_file(Game& game, std::string_view bytes) {
     try {
         FileStore::write_atomic(path, bytes);
     } catch (const FileError& e) {
-        game.m.report_trouble("cannot save the high-score table to " + path.string() + ": " +
+        game.m.report_trouble("cannot save the high-score table to " + text_of(path) + ": " +
                               e.reason());
     }
 }
@@ -120,7 +121,7 @@ bool read_table_file(const std::filesystem::path& path, std::string_view bytes,
     try {
         return read_hiscore_bytes(bytes, table);
     } catch (const NotATable& e) {
-        throw FileError(path.string() + ": not a high-score table (" + e.what() + ")");
+        throw FileError(text_of(path) + ": not a high-score table (" + e.what() + ")");
     }
 }
 

@@ -4,7 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -12,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "host/host_system.hpp"
 #include "platform/fault.hpp"
-#include "support/file_size_limit.hpp"
+#include "platform/system.hpp"
+#include "support/test_system.hpp"
 
 namespace kib {
 namespace {
@@ -32,7 +33,7 @@ struct Picture {
 Picture read_png(const std::filesystem::path& path) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+    if (png_image_begin_read_from_file(&image, path.string().c_str()) == 0) {
         ADD_FAILURE() << path << ": " << image.message;
         return {};
     }
@@ -50,11 +51,17 @@ class Screenshot : public ::testing::Test {
   protected:
     void SetUp() override {
         folder_ = std::filesystem::temp_directory_path() /
-                  ("kib-png-test-" + std::to_string(::getpid()) + "-" +
+                  ("kib-png-test-" + std::to_string(os::this_process()) + "-" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder_);
     }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
+    void TearDown() override {
+        // A read-only file cannot be removed on every system.
+        std::error_code ignored;
+        std::filesystem::permissions(folder_ / "kept.png", std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(folder_);
+    }
 
     std::filesystem::path folder_;
 };
@@ -136,8 +143,12 @@ TEST_F(Screenshot, ReplacesTheShotThatWasThere) {
     video.set_pixel(5, 5, 3);
     write_png(path, video);
     EXPECT_EQ(read_png(path).at(5, 5), 0xFFFFFFU);
-    EXPECT_EQ(std::filesystem::status(path).permissions(),
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    // Where files carry modes; elsewhere only the read-only attribute, which a replaced
+    // file never has.
+    if (testing::files_have_modes()) {
+        EXPECT_EQ(std::filesystem::status(path).permissions(),
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
         names.push_back(entry.path().filename().string());
@@ -148,6 +159,10 @@ TEST_F(Screenshot, ReplacesTheShotThatWasThere) {
 // A shot that cannot be written whole (the disk fills up) leaves the one that was there,
 // and nothing else beside it.
 TEST_F(Screenshot, AShotThatFailsPartWayLeavesTheOneThatWasThere) {
+    if (!testing::FileSizeLimit::works()) {
+        GTEST_SKIP() << "no file-size limit on this system: a save whose rename fails is "
+                        "tested in the disk store's tests";
+    }
     const auto path = folder_ / "shot.png";
     Video video;
     video.set_screen_mode(ScreenMode::Graphics);
@@ -175,7 +190,8 @@ TEST_F(Screenshot, RefusesATargetThatIsNoRegularFile) {
     std::filesystem::create_directory(folder_ / "folder" / "inside");
     { std::ofstream(folder_ / "kept.png") << "kept"; }
     std::filesystem::permissions(folder_ / "kept.png", std::filesystem::perms::owner_read);
-    const std::filesystem::path targets[] = {folder_ / "folder", "/dev/null", folder_ / "kept.png"};
+    const std::filesystem::path targets[] = {folder_ / "folder", null_device(),
+                                             folder_ / "kept.png"};
     Video video;
     for (const auto& target : targets) {
         SCOPED_TRACE(target);

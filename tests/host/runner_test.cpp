@@ -3,7 +3,6 @@
 #include "host/runner.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -11,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "model/game.hpp"
 #include "host/recorder.hpp"
 #include "host/script.hpp"
+#include "model/game.hpp"
 #include "platform/machine.hpp"
+#include "platform/system.hpp"
 #include "support/case_names.hpp"
 
 namespace kib {
@@ -125,7 +125,7 @@ class WholeRun : public ::testing::Test {
   protected:
     void SetUp() override {
         hiscores = std::filesystem::temp_directory_path() /
-                   ("kib_runner_test_" + std::to_string(::getpid()) + ".DAT");
+                   ("kib_runner_test_" + std::to_string(os::this_process()) + ".DAT");
         std::filesystem::remove(hiscores);
     }
     void TearDown() override { std::filesystem::remove(hiscores); }
@@ -171,7 +171,7 @@ TEST_F(WholeRun, ReportsTheEndOfARunItEndedAsTheExit) {
 // A table that cannot be created at start-up is said once; the run is the same.
 TEST_F(WholeRun, GoesOnWhenTheTableCannotBeCreated) {
     const auto folder =
-        hiscores.parent_path() / ("kib_runner_no_folder_" + std::to_string(::getpid()));
+        hiscores.parent_path() / ("kib_runner_no_folder_" + std::to_string(os::this_process()));
     hiscores = folder / "HS.DAT";
     auto lines = run("now key Space\non=title quit\n");
     EXPECT_EQ(lines.size(), 4u);

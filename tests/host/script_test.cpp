@@ -3,7 +3,6 @@
 #include "host/script.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,12 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "model/game.hpp"
 #include "host/runner.hpp"
+#include "model/game.hpp"
 #include "platform/fault.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/machine.hpp"
+#include "platform/system.hpp"
 #include "support/case_names.hpp"
+#include "support/test_system.hpp"
 
 namespace kib {
 namespace {
@@ -209,7 +210,7 @@ TEST(Script, QuotesAShortExcerptOfABadWordWithItsControlBytesWrittenOut) {
 // a long text read as they would from one string, and a fault after them names its line.
 TEST(Script, LoadingReadsLinesThatRunAcrossThePiecesItReads) {
     const auto path = std::filesystem::temp_directory_path() /
-                      ("kib_script_test_pieces_" + std::to_string(::getpid()) + ".kib");
+                      ("kib_script_test_pieces_" + std::to_string(os::this_process()) + ".kib");
     std::string text;
     for (int i = 0; i < 20'000; ++i) text += "t=" + std::to_string(i) + " key Right\r\n";
     text += "  # " + std::string(200'000, '#') + "\n\n";
@@ -249,11 +250,14 @@ TEST(Script, LoadingReadsLinesThatRunAcrossThePiecesItReads) {
 // What is no regular file has no size to refuse it by: it is refused once more than the
 // limit has come.
 TEST(Script, LoadingRefusesAnEndlessFileOnceSixtyFourMebibytesHaveCome) {
+    const std::filesystem::path endless = testing::endless_file();
+    if (endless.empty()) GTEST_SKIP() << "no endless device file on this system";
     try {
-        load_script("/dev/zero");
+        load_script(endless);
         ADD_FAILURE() << "accepted";
     } catch (const ScriptError& e) {
-        EXPECT_EQ(std::string(e.what()), "/dev/zero: more than the 64 MiB a script may hold");
+        EXPECT_EQ(std::string(e.what()),
+                  endless.string() + ": more than the 64 MiB a script may hold");
     }
 }
 
@@ -277,7 +281,7 @@ TEST(Script, LoadingReportsFaultsWithThePath) {
 // A script file over 64 MiB is refused before anything of it is parsed, naming its size.
 TEST(Script, LoadingRefusesAFileOverSixtyFourMebibytes) {
     const auto path = std::filesystem::temp_directory_path() /
-                      ("kib_script_test_large_" + std::to_string(::getpid()) + ".kib");
+                      ("kib_script_test_large_" + std::to_string(os::this_process()) + ".kib");
     {
         std::ofstream out(path, std::ios::binary);
         out << "now key Space\nnow quit\n#";
@@ -544,6 +548,7 @@ TEST_F(Player, WritesAScreenshotAtShot) {
     std::string signature(8, '\0');
     in.read(signature.data(), 8);
     EXPECT_EQ(signature, "\x89PNG\r\n\x1a\n");
+    in.close();  // an open file cannot be removed on every system
     std::filesystem::remove(path);
 }
 

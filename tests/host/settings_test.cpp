@@ -140,6 +140,10 @@ TEST(Settings, ABadFileIsOneLineNamingFileLineAndKey) {
 }
 
 TEST(Settings, TheFileIsInTheConfigFolder) {
+    if (!std::filesystem::path("/xdg").is_absolute()) {
+        GTEST_SKIP() << "the XDG folders are the rule where a path from / is absolute; Windows "
+                        "has %APPDATA%";
+    }
     const struct {
         const char* xdg_config_home;
         const char* home;

@@ -2,7 +2,6 @@
 // key of each room, the bonus box counting the oxygen left in hundreds, and the rooms
 // that follow.
 #include "progress/completion.hpp"
-#include "play/keys.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "platform/music.hpp"
+#include "play/keys.hpp"
 #include "support/case_names.hpp"
 #include "support/progress_fixture.hpp"
 

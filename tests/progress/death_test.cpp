@@ -12,8 +12,8 @@
 #include <tuple>
 #include <vector>
 
-#include "play/room_entry.hpp"
 #include "play/keys.hpp"
+#include "play/room_entry.hpp"
 #include "progress/completion.hpp"
 #include "support/case_names.hpp"
 #include "support/progress_fixture.hpp"

@@ -3,8 +3,6 @@
 // high-score files.
 #pragma once
 
-#include <stdlib.h>
-
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +16,7 @@
 #include "platform/sound_queue.hpp"
 #include "support/game_fixture.hpp"
 #include "support/screen_reading.hpp"
+#include "support/test_system.hpp"
 
 namespace kib {
 
@@ -71,13 +70,14 @@ class ProgressFixture : public GameFixture {
 // A folder of its own for one test's files, removed with everything in it afterwards.
 class ScratchFolder {
   public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kib-progress-XXXXXX");
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
+    ScratchFolder() : path_(fresh_folder("kib-progress")) {}
     ~ScratchFolder() {
+        // A read-only file cannot be removed on every system.
         std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(path_, ignored)) {
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::add, ignored);
+        }
         std::filesystem::remove_all(path_, ignored);
     }
     ScratchFolder(const ScratchFolder&) = delete;

@@ -27,6 +27,7 @@
 #include "host/sdl/timing_log.hpp"
 #include "host/sdl/window_icon.hpp"
 #include "platform/fault.hpp"
+#include "platform/path_text.hpp"
 
 namespace kib {
 
@@ -103,8 +104,8 @@ class Controller {
         available_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
         std::optional<std::string> trouble;
         if (available_ && mappings &&
-            SDL_GameControllerAddMappingsFromFile(mappings->string().c_str()) < 0) {
-            trouble = mappings->string() + ": no controller mappings read (" + SDL_GetError() + ")";
+            SDL_GameControllerAddMappingsFromFile(text_of(*mappings).c_str()) < 0) {
+            trouble = text_of(*mappings) + ": no controller mappings read (" + SDL_GetError() + ")";
         }
         open_any();
         return trouble;
@@ -520,7 +521,7 @@ void SdlHost::Impl::take_screenshot(const Video& video) {
     }
     try {
         write_png(*path, video);
-        notice("Screenshot saved: " + path->string());
+        notice("Screenshot saved: " + text_of(*path));
     } catch (const FileError& e) {
         // A screenshot that cannot be written is no reason to end the game.
         print_line(stderr, std::string("kib: ") + e.what());
