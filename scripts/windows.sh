@@ -206,7 +206,7 @@ start_wine() {
   wine_environment
   [ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1
   # One server for every program the tests start: without it each start costs seconds.
-  wineserver -p
+  wineserver -p 2>/dev/null || true  # one may run already for this prefix
   # Wine's own services start with the first program and hold its standard output: let
   # them hold nothing of a test's.
   wine cmd.exe /c exit </dev/null >/dev/null 2>&1
@@ -227,13 +227,69 @@ build() {
   package
 }
 
+# The command-line tests (tests/cli) with kib.exe under Wine, each part of them that tests
+# what only POSIX systems have saying so where it is skipped; and the tests that mean
+# nothing on Windows, with why.
+cli_tests=(command_line help_matches_manual hiscore_files output_files record_replay replays
+           script_ends sdl_smoke signals typed_codes)
+declare -A cli_skipped=(
+  [desktop]="the Linux desktop entry, its AppStream metainfo and the installed tree"
+  [stream_outputs]="traces and recordings into FIFOs and pipes, and runs killed with SIGKILL"
+  [window_player]="the settings file in \$XDG_CONFIG_HOME; the window under Wine is tests/windows/window.sh"
+)
+
+# The native program the window's screenshot is held against: KIB_NATIVE_PROGRAM, or one
+# built here.
+native_program() {
+  if [ -n "${KIB_NATIVE_PROGRAM:-}" ]; then realpath "$KIB_NATIVE_PROGRAM"; return; fi
+  "$here/scripts/deps.sh" --runtime-only >&2
+  cmake -S "$here" -B "$out/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIB_TESTS=OFF \
+    -DKIB_BENCH=OFF >/dev/null
+  cmake --build "$out/native" -j"$jobs" --target kib >/dev/null
+  echo "$out/native/kib"
+}
+
 run_tests() {
+  local failed=() name status
   install_missing "${packages[@]}" "${test_packages[@]}"
   build ON
   start_wine
   trap stop_wine EXIT
-  echo "== Windows: the test suites under Wine =="
-  ctest --test-dir "$out/build" --output-on-failure -j"$jobs"
+
+  echo "== Windows: the core and host suites under Wine =="
+  # A test whose program Wine itself failed to start (seen once in many runs: no output,
+  # no status) is run once more.
+  ctest --test-dir "$out/build" --output-on-failure -j"$jobs" --repeat until-pass:2 ||
+    failed+=(suites)
+
+  echo "== Windows: the command-line tests with kib.exe under Wine =="
+  printf '#!/usr/bin/env bash\nexec %q wine %q %q "$@"\n' "$here/scripts/windows.sh" "$out" \
+    "$out/kib.exe" >"$out/kib-wine"
+  chmod +x "$out/kib-wine"
+  for name in "${cli_tests[@]}"; do
+    status=0
+    KIB_SYSTEM=windows timeout 600 bash "$here/tests/cli/$name.sh" "$out/kib-wine" "$here" \
+      >"$out/cli-$name.log" 2>&1 || status=$?
+    case "$status" in
+      0) echo "passed: $name ($(grep -c '^skipped on Windows' "$out/cli-$name.log") parts skipped)" ;;
+      77) echo "skipped: $name ($(tail -n 1 "$out/cli-$name.log"))" ;;
+      *) echo "FAILED: $name"; cat "$out/cli-$name.log"; failed+=("cli_$name") ;;
+    esac
+  done
+  for name in "${!cli_skipped[@]}"; do echo "not on Windows: $name (${cli_skipped[$name]})"; done
+
+  echo "== Windows: the window under Wine and Xvfb =="
+  # Wine's desktop keeps the display it started with: a test above started it with none.
+  stop_wine
+  status=0
+  bash "$here/tests/windows/window.sh" "$out/kib-wine" "$(native_program)" || status=$?
+  [ "$status" -eq 0 ] || [ "$status" -eq 77 ] || failed+=(window)
+
+  if [ ${#failed[@]} -ne 0 ]; then
+    echo "Windows: FAILED: ${failed[*]}"
+    return 1
+  fi
+  echo "Windows: all passed"
 }
 
 case "${1:-deps}" in

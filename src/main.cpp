@@ -123,7 +123,6 @@ WebHostOptions host_options(const Options& options) {
 int run_program(const Options& options) {
     // Before the script is read, which takes a while for a long one. The window host hears
     // these from SDL as the window being closed.
-    end_runs_on_console_events();
     if (options.headless) end_runs_on_signals();
     ScriptEvents script;
     if (options.play) script = load_script(*options.play);
@@ -204,6 +203,7 @@ int fail(const std::string& line, int status, bool windowed) {
 }
 
 int main_with_messages(int argc, char** argv) {
+    start_on_this_system();
     const std::vector<std::string> words = program_arguments(argc, argv);
     const std::vector<std::string_view> args(words.begin() + 1, words.end());
     const bool windowed = std::find(args.begin(), args.end(), "--headless") == args.end();

@@ -35,10 +35,11 @@ const char* null_device();
 // error (started from the desktop, with no console or terminal).
 bool messages_need_a_box();
 
-// Where the system ends a console program with events of its own rather than signals
-// (Windows: Ctrl+C, Ctrl+Break, closing the console, logging off), they end the run as
-// SIGINT and SIGTERM do: the handlers of those signals are called, and a closing console
-// waits for the run to end whole.
-void end_runs_on_console_events();
+// What the system needs done before anything else. On Windows: standard output and
+// error take the bytes as they are (no CR put before each LF), as on every other system;
+// the console's own events (Ctrl+C, Ctrl+Break, closing the console, logging off) end
+// the run as SIGINT and SIGTERM do elsewhere: the handlers of those signals are called,
+// and a closing console waits for the run to end whole.
+void start_on_this_system();
 
 }  // namespace kib

@@ -50,7 +50,7 @@ bool messages_need_a_box() {
     return environment("KIB_DESKTOP") == "1" && ::isatty(STDERR_FILENO) == 0;
 }
 
-// Signals come as signals here.
-void end_runs_on_console_events() {}
+// Signals come as signals here, and the standard streams take bytes as they are.
+void start_on_this_system() {}
 
 }  // namespace kib

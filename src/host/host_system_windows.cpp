@@ -4,7 +4,11 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -110,7 +114,9 @@ bool messages_need_a_box() {
     return ::GetConsoleProcessList(processes, 2) == 1;
 }
 
-void end_runs_on_console_events() {
+void start_on_this_system() {
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+    ::_setmode(::_fileno(stderr), _O_BINARY);
     ::SetConsoleCtrlHandler(end_run_on, TRUE);
 }
 

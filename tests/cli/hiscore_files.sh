@@ -9,6 +9,9 @@ work="$(mktemp -d)"; trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 cd "$work"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# Parts that test what only POSIX systems have say so and are skipped when the program
+# under test is the Windows build under Wine (KIB_SYSTEM=windows).
+posix_only() { [ "${KIB_SYSTEM:-}" != windows ] || { echo "skipped on Windows: $*"; false; }; }
 
 # The game-over replay ends with a new entry in the table, so it saves the table once.
 replay="$src/tests/replays/game-over"
@@ -82,6 +85,7 @@ for case in "${refused[@]}"; do
 done
 
 # Start-up removes the temporary files of saves that never finished, and nothing else.
+if posix_only "stale temporary files named after this system's process ids (Windows' own are tested in its suites)"; then
 mkdir temps
 printf '%s' "$default_table" > temps/HS.DAT
 sleep 60 & alive=$!
@@ -96,6 +100,7 @@ kill "$alive"
 left="$(cd temps && ls -A | sort | tr '\n' ' ')"
 want="$(printf '%s\n' .HS.DAT.tmp-$alive-0-0 .HS.DAT.tmp-$ended-0 HS.DAT notes.txt | sort | tr '\n' ' ')"
 [ "$left" = "$want" ] || fail "stale temporary files: left [$left], wanted [$want]"
+fi
 
 [ "$failures" -eq 0 ] && echo "high-score files: all cases pass"
 [ "$failures" -eq 0 ]

@@ -10,7 +10,13 @@ work="$(mktemp -d)"; trap 'rm -rf "$work"' EXIT
 { echo 'now key Space'; for i in $(seq 1 20000); do echo "t=$((i * 1800000)) stick 70 70"; done; } \
   > "$work/forever.kib"
 failures=0
-for signal in TERM INT; do
+# Parts that test what only POSIX systems have say so and are skipped when the program
+# under test is the Windows build under Wine (KIB_SYSTEM=windows).
+posix_only() { [ "${KIB_SYSTEM:-}" != windows ] || { echo "skipped on Windows: $*"; false; }; }
+# Ctrl+C comes to a Windows console program as SIGINT does here.
+signals=(INT)
+if posix_only "SIGTERM (Windows sends a console program its own events)"; then signals=(TERM INT); fi
+for signal in "${signals[@]}"; do
   rm -f "$work/trace.jsonl" "$work/state.json"
   "$kib" --headless --play "$work/forever.kib" --hiscores "$work/HS.DAT" \
     --trace "$work/trace.jsonl" --state "$work/state.json" &
@@ -34,6 +40,7 @@ done
 # script is still coming (here through a pipe, whose writer opens it once the program is
 # reading it) ends the run at its first check, its trace and state complete.
 # A program that has died (the fault) has closed the pipe: the writing fails, no more.
+if posix_only "a signal while the script comes through a FIFO"; then
 trap '' PIPE
 mkfifo "$work/coming.kib"
 rm -f "$work/trace.jsonl" "$work/state.json"
@@ -54,6 +61,7 @@ if ! tail -n 1 "$work/trace.jsonl" 2>/dev/null | grep -q '"screen":"exit"'; then
 fi
 if [ ! -s "$work/state.json" ]; then
   echo "FAILED: SIGTERM while reading: no state file"; failures=$((failures + 1))
+fi
 fi
 
 [ $failures -eq 0 ] && echo "signals end headless runs cleanly"
