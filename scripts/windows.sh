@@ -53,9 +53,10 @@ ensure_sources() {
   sudo_if_needed apt-get update -qq
 }
 
-# The version of a source package Debian ships here.
+# The version of a source package Debian ships here: the one apt-get source fetches.
 source_version() {
-  apt-cache showsrc "$1" | awk '/^Version:/ { print $2; exit }'
+  apt-get source --print-uris -qq "$1" 2>/dev/null \
+    | awk '$2 ~ /\.dsc$/ { sub(/^[^_]*_/, "", $2); sub(/\.dsc$/, "", $2); print $2; exit }'
 }
 
 toolchain_file() {
@@ -91,7 +92,7 @@ build_source() {
   echo "building $name $version for Windows"
   rm -rf "$cache/src/$name" "$cache/trees/$name"
   mkdir -p "$cache/src/$name" "$cache/stamps"
-  (cd "$cache/src/$name" && apt-get source -qq --download-only "$package=$version" >"$cache/$name.log" 2>&1 \
+  (cd "$cache/src/$name" && apt-get source -qq --download-only "$package" >"$cache/$name.log" 2>&1 \
      && dpkg-source -x ./*.dsc tree >>"$cache/$name.log" 2>&1)
   src="$cache/src/$name/tree"
   tree="$cache/trees/$name"
