@@ -100,7 +100,7 @@ build_source() {
   flags="$(reproducible_flags "$src" "$tree")"
   cmake -S "$src" -B "$tree" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$cache/toolchain.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" "$@" >>"$cache/$name.log"
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" "$@" >>"$cache/$name.log" 2>&1
   cmake --build "$tree" -j"$jobs" >>"$cache/$name.log"
   cmake --install "$tree" >>"$cache/$name.log"
   touch "$stamp"

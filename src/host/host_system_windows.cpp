@@ -2,10 +2,9 @@
 // command line in UTF-16, the console's events.
 #include <windows.h>
 // After windows.h, which it needs.
-#include <shellapi.h>
-
 #include <fcntl.h>
 #include <io.h>
+#include <shellapi.h>
 
 #include <csignal>
 #include <cstdio>
@@ -71,6 +70,14 @@ BOOL WINAPI end_run_on(DWORD event) {
     }
 }
 
+// The console Windows made for this program alone, as it does for a console program
+// started from Explorer: nobody started it from a shell.
+bool console_of_its_own() {
+    if (::GetFileType(::GetStdHandle(STD_ERROR_HANDLE)) != FILE_TYPE_CHAR) return false;
+    DWORD processes[2];
+    return ::GetConsoleProcessList(processes, 2) == 1;
+}
+
 }  // namespace
 
 std::filesystem::path default_settings_path() {
@@ -103,18 +110,16 @@ const char* null_device() {
     return "NUL";
 }
 
-// Started from Explorer, the program has a console of its own that nobody looks at,
-// or none at all; started from a console, it shares that console with the shell.
+// Started from Explorer, the program has a console of its own that nobody looks at (it
+// is let go at the start) or none at all; started from a console, it shares that console
+// with the shell, or its standard error goes to a file or a pipe.
 bool messages_need_a_box() {
-    if (::GetConsoleWindow() == nullptr) {
-        return ::GetFileType(::GetStdHandle(STD_ERROR_HANDLE)) == FILE_TYPE_UNKNOWN;
-    }
-    if (::GetFileType(::GetStdHandle(STD_ERROR_HANDLE)) != FILE_TYPE_CHAR) return false;
-    DWORD processes[2];
-    return ::GetConsoleProcessList(processes, 2) == 1;
+    return ::GetConsoleWindow() == nullptr &&
+           ::GetFileType(::GetStdHandle(STD_ERROR_HANDLE)) == FILE_TYPE_UNKNOWN;
 }
 
 void start_on_this_system() {
+    if (console_of_its_own()) ::FreeConsole();
     ::_setmode(::_fileno(stdout), _O_BINARY);
     ::_setmode(::_fileno(stderr), _O_BINARY);
     ::SetConsoleCtrlHandler(end_run_on, TRUE);
