@@ -41,7 +41,7 @@ class EndedProcess {
 
   private:
     std::uint64_t id_ = 0;
-    void* handle_ = nullptr;
+    [[maybe_unused]] void* handle_ = nullptr;  // Windows holds the ended process by it
 };
 
 // A new, empty folder in the temporary folder, its name starting with prefix and made
