@@ -11,7 +11,7 @@
 # SDL2 and libpng are built for Windows from Debian's own source packages, zlib is
 # Debian's MinGW build, toml++ is compiled in from its headers. The built libraries are
 # kept in KIB_WINDOWS_CACHE (default DIR/deps), so a second build only builds the game.
-# The game's build trees are DIR/build (the program) and DIR/build-tests (the suites).
+# The game's build tree is DIR/build, Wine's prefix for the tests DIR/wine.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -21,6 +21,7 @@ zlib=(-DZLIB_LIBRARY=/usr/$triplet/lib/libz.a -DZLIB_INCLUDE_DIR=/usr/$triplet/i
 
 packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev cmake ninja-build dpkg-dev
           libtomlplusplus-dev zip)
+# libpng for the native program's screenshot the window's is held against.
 test_packages=(wine wine64 googletest nlohmann-json3-dev xvfb xdotool libpng-dev python3)
 
 sudo_if_needed() {
@@ -81,28 +82,49 @@ reproducible_flags() {
   echo "-ffile-prefix-map=$1=. -ffile-prefix-map=$2=."
 }
 
-# build_source PACKAGE NAME CMAKE-OPTIONS...: Debian's source of PACKAGE built for
-# Windows and installed into the cache's prefix, unless the stamp says it is there.
+# logged LOG COMMAND...: the command's output into LOG; when it fails, the end of LOG.
+logged() {
+  local log="$1"; shift
+  "$@" >>"$log" 2>&1 && return 0
+  echo "failed: $* (the end of $log:)" >&2
+  tail -n 20 "$log" >&2
+  return 1
+}
+
+# cmake_library NAME SOURCE CMAKE-OPTIONS...: a CMake project built for Windows and
+# installed into the cache's prefix, unless its stamp (its version, the toolchain's and
+# the options) says it is there.
+cmake_library() {
+  local name="$1" src="$2"; shift 2
+  local tree="$cache/trees/$name" log="$cache/$name.log" flags
+  flags="$(reproducible_flags "$src" "$tree")"
+  rm -rf "$tree"
+  logged "$log" cmake -S "$src" -B "$tree" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$cache/toolchain.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" "$@"
+  logged "$log" cmake --build "$tree" -j"$jobs"
+  logged "$log" cmake --install "$tree"
+}
+
+stamp_of() {
+  echo "$cache/stamps/$1-$2-$toolchain_version-$(echo "${@:3}" | md5sum | cut -c1-12)"
+}
+
+# build_source PACKAGE NAME CMAKE-OPTIONS...: Debian's source of PACKAGE, the version
+# apt-get source fetches, built for Windows.
 build_source() {
   local package="$1" name="$2"; shift 2
-  local version stamp src tree
+  local version stamp
   version="$(source_version "$package")"
-  stamp="$cache/stamps/$name-$version-$toolchain_version"
+  stamp="$(stamp_of "$name" "$version" "$@")"
   [ -f "$stamp" ] && return 0
   echo "building $name $version for Windows"
-  rm -rf "$cache/src/$name" "$cache/trees/$name"
+  rm -rf "$cache/src/$name"
   mkdir -p "$cache/src/$name" "$cache/stamps"
-  (cd "$cache/src/$name" && apt-get source -qq --download-only "$package" >"$cache/$name.log" 2>&1 \
-     && dpkg-source -x ./*.dsc tree >>"$cache/$name.log" 2>&1)
-  src="$cache/src/$name/tree"
-  tree="$cache/trees/$name"
-  local flags
-  flags="$(reproducible_flags "$src" "$tree")"
-  cmake -S "$src" -B "$tree" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$cache/toolchain.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" "$@" >>"$cache/$name.log" 2>&1
-  cmake --build "$tree" -j"$jobs" >>"$cache/$name.log"
-  cmake --install "$tree" >>"$cache/$name.log"
+  : >"$cache/$name.log"
+  (cd "$cache/src/$name" && logged "$cache/$name.log" apt-get source -qq --download-only "$package" \
+     && logged "$cache/$name.log" dpkg-source -x ./*.dsc tree)
+  cmake_library "$name" "$cache/src/$name/tree" "$@"
   touch "$stamp"
 }
 
@@ -110,7 +132,7 @@ build_source() {
 # audio, the game controllers, timers, threads for the audio callback.
 build_sdl() {
   build_source libsdl2 sdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-    -DSDL2_DISABLE_SDL2MAIN=OFF -DSDL_RENDER=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF \
+    -DSDL2_DISABLE_SDL2MAIN=ON -DSDL_RENDER=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF \
     -DSDL_VULKAN=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF -DSDL_SENSOR=OFF \
     -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_RENDER_D3D=OFF -DSDL_VIRTUAL_JOYSTICK=OFF
 }
@@ -120,19 +142,15 @@ build_png() {
     -DPNG_EXECUTABLES=OFF -DPNG_BUILD_ZLIB=OFF "${zlib[@]}"
 }
 
+# GoogleTest from the source Debian installs with it.
 build_gtest() {
-  local stamp="$cache/stamps/googletest-$(dpkg-query -W -f='${Version}' googletest)-$toolchain_version"
+  local stamp
+  stamp="$(stamp_of googletest "$(dpkg-query -W -f='${Version}' googletest)")"
   [ -f "$stamp" ] && return 0
   echo "building GoogleTest for Windows"
-  local tree="$cache/trees/googletest" flags
-  flags="$(reproducible_flags /usr/src/googletest "$tree")"
-  rm -rf "$tree"
-  cmake -S /usr/src/googletest -B "$tree" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$cache/toolchain.cmake" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_CXX_FLAGS="$flags" >"$cache/googletest.log"
-  cmake --build "$tree" -j"$jobs" >>"$cache/googletest.log"
-  cmake --install "$tree" >>"$cache/googletest.log"
   mkdir -p "$cache/stamps"
+  : >"$cache/googletest.log"
+  cmake_library googletest /usr/src/googletest
   touch "$stamp"
 }
 
