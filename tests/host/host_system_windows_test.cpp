@@ -79,6 +79,15 @@ TEST(WindowsSystem, ANameInUtf8IsTheSystemsName) {
     std::filesystem::remove_all(folder);
 }
 
+// A box waits for a click: a run whose standard error goes to a file or a pipe, as
+// every run under a test does, never shows one.
+TEST(WindowsSystem, AMessageGoesToStandardErrorWhenItGoesToAFileOrAPipe) {
+    if (::GetFileType(::GetStdHandle(STD_ERROR_HANDLE)) == FILE_TYPE_CHAR) {
+        GTEST_SKIP() << "standard error is a console in this run";
+    }
+    EXPECT_FALSE(messages_need_a_box());
+}
+
 TEST(WindowsSystem, TheArgumentsStartWithTheProgram) {
     const std::vector<std::string> words = program_arguments(0, nullptr);
     ASSERT_FALSE(words.empty());
