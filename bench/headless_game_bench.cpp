@@ -9,7 +9,7 @@
 
 #include "headless_run.hpp"
 #include "host/script.hpp"
-#include "support/progress_fixture.hpp"
+#include "support/temp_folder.hpp"
 
 namespace kib {
 namespace {
@@ -19,7 +19,7 @@ const std::filesystem::path replay =
 
 void play_replay(benchmark::State& state, bool with_trace) {
     const auto events = load_script(replay);
-    const testing::ScratchFolder folder;
+    const testing::TempFolder folder;
     const auto hiscores = folder / "HS.DAT";
     std::uint64_t ticks = 0;
     for (auto _ : state) {

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <ostream>
 
-#include "model/game.hpp"
 #include "host/runner.hpp"
 #include "host/script.hpp"
+#include "model/game.hpp"
 #include "platform/machine.hpp"
 
 namespace kib {

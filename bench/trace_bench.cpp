@@ -7,12 +7,12 @@
 #include <streambuf>
 #include <vector>
 
-#include "model/game.hpp"
 #include "host/runner.hpp"
 #include "host/script.hpp"
 #include "host/trace.hpp"
+#include "model/game.hpp"
 #include "platform/machine.hpp"
-#include "support/progress_fixture.hpp"
+#include "support/temp_folder.hpp"
 #include "walking_game.hpp"
 
 namespace kib {
@@ -27,7 +27,7 @@ struct TickMoment {
 // The ticks of one walking game whose time passed, taken at their end, where the trace
 // takes them: all but each man's last, which hands over to his death.
 std::vector<TickMoment> walking_game_ticks() {
-    const testing::ScratchFolder folder;
+    const testing::TempFolder folder;
     Machine machine;
     Game game(machine);
     game.options.hiscore_path = folder / "HS.DAT";

@@ -13,7 +13,7 @@ namespace kib {
 inline constexpr int walking_ticks_per_turn = 100;
 inline constexpr int walking_men_per_game = 3;
 inline constexpr std::uint64_t walking_ticks_per_game =
-    walking_men_per_game * static_cast<std::uint64_t>(oxygen_supply);
+    walking_men_per_game * static_cast<std::uint64_t>(oxygen_supply_ticks);
 
 // The script of a run of games: the start-up prompt, keyboard control and level 1 from the
 // title, then every game's turns, a new game from the menu the last one ends at.

@@ -10,7 +10,7 @@
 
 #include "headless_run.hpp"
 #include "host/script.hpp"
-#include "support/progress_fixture.hpp"
+#include "support/temp_folder.hpp"
 #include "walking_game.hpp"
 
 namespace kib {
@@ -21,7 +21,7 @@ constexpr int games_per_run = 10;
 // The trace goes where `--trace /dev/null` sends it, through the same stream and writer.
 void play_walking_games(benchmark::State& state, bool with_trace) {
     const auto events = parse_script(walking_game_script(games_per_run), "walking-game.kib");
-    const testing::ScratchFolder folder;
+    const testing::TempFolder folder;
     const auto hiscores = folder / "HS.DAT";
     std::ofstream trace;
     if (with_trace) trace.open("/dev/null", std::ios::binary | std::ios::trunc);

@@ -31,6 +31,7 @@
 #include "platform/machine.hpp"
 #include "platform/text_file.hpp"
 #include "progress/hiscore_file.hpp"
+#include "support/temp_folder.hpp"
 
 namespace {
 
@@ -80,14 +81,8 @@ bool check_bytes(std::string_view bytes, kib::HighScoreTable& table, bool& compl
 
 // A folder of this process's own, removed at its end.
 const fs::path& folder() {
-    static const fs::path made = [] {
-        std::string name = (fs::temp_directory_path() / "kib-fuzz-XXXXXX").string();
-        check(::mkdtemp(name.data()) != nullptr);
-        return fs::path(name);
-    }();
-    static const bool removed_at_exit = std::atexit([] { std::filesystem::remove_all(made); }) == 0;
-    check(removed_at_exit);
-    return made;
+    static const kib::testing::TempFolder made;
+    return made.path();
 }
 
 std::string bytes_of(const fs::path& file) {
@@ -161,7 +156,7 @@ void check_start_up(std::string_view bytes, bool read, const kib::HighScoreTable
 
     // A new entry, saved: the file is the table in memory, and it loads again.
     game.s.hiscores.insert(1, "FUZZ", 99999);
-    kib::save_hiscores(game);
+    kib::save_hiscores(game, {"FUZZ", 99999});
     check(!host.troubled);
     check(bytes_of(file) == kib::hiscore_file_bytes(game.s.hiscores));
     check(names_in(folder()) == std::set<std::string>{"HS.DAT", "notes.txt"});

@@ -18,6 +18,7 @@
 #include "host/input.hpp"
 #include "host/recorder.hpp"
 #include "host/script.hpp"
+#include "support/temp_folder.hpp"
 
 namespace {
 
@@ -115,13 +116,8 @@ void check_message(const std::string& message, const std::string& file_name) {
 
 // The file the loader reads, in a folder of this process's own, removed at its end.
 const std::filesystem::path& script_file() {
-    static const std::filesystem::path file = [] {
-        std::string folder = (std::filesystem::temp_directory_path() / "kib-fuzz-XXXXXX").string();
-        check(::mkdtemp(folder.data()) != nullptr);
-        static const std::string made = folder;
-        std::atexit([] { std::filesystem::remove_all(made); });
-        return std::filesystem::path(folder) / "fuzz.kib";
-    }();
+    static const kib::testing::TempFolder folder;
+    static const std::filesystem::path file = folder / "fuzz.kib";
     return file;
 }
 

@@ -26,6 +26,11 @@ Figures (ratios are the game's figure over the bare loop's, in the same pair):
   interleaved repetitions), and the trace's cost as its extra time a tick over the time of
   the tick itself.
 - Key to screen: keys sent with xdotool in room play, from the host's own timing log.
+- The browser page, from scripts/web_bench.mjs (headless Chromium, the page built into
+  build-bench/page and served gzipped on 127.0.0.1): its download gzipped, the first frame
+  after navigation, the main thread's share in room play against its yardstick (a bare
+  page that only puts a 320x200 picture on a canvas 30 times a second), and frames at the
+  menu with nothing changing; as they are here and as a phone under DevTools' emulation.
 
 Both programs get SDL_AUDIODRIVER=dummy; the game also runs with --mute, which opens no
 sound device at all (the bare loop has no sound). The exit status is 0 when every figure
@@ -49,6 +54,7 @@ BUILD = os.path.join(HERE, "build-bench")
 KIB = os.path.join(BUILD, "kib")
 BARE = os.path.join(BUILD, "kib_sdl_bare_loop")
 KIB_BENCH = os.path.join(BUILD, "kib_bench")
+PAGE = os.path.join(BUILD, "page")
 
 TICK_MS = 33.333
 # The title's pass: an empty key poll (1 ms) and a counted pause of 50 iterations (1 ms each).
@@ -481,6 +487,48 @@ def report_headless(report, rates):
                       f"<= {TRACE_COST_RATIO}", cost <= TRACE_COST_RATIO)
 
 
+def web_figures(args, pin):
+    """The page's figures from scripts/web_bench.mjs, after building the page."""
+    if not args.no_build:
+        env = {**os.environ, "KIB_WEB_BUILD": os.path.join(BUILD, "web"),
+               "KIB_MAKE_ICON": os.path.join(BUILD, "kib_make_icon"),
+               "KIB_JOBS": str(min(4, os.cpu_count() or 2))}
+        run([os.path.join(HERE, "scripts", "web.sh"), "build", PAGE], env=env,
+            stdout=subprocess.DEVNULL)
+    with tempfile.TemporaryDirectory() as work:
+        out = os.path.join(work, "web.json")
+        loads, seconds = ("3", "4") if args.quick else ("7", "10")
+        run(pin + ["node", os.path.join(HERE, "scripts", "web_bench.mjs"), PAGE, "--loads", loads,
+                   "--play-seconds", seconds, "--json", out], stdout=subprocess.DEVNULL)
+        with open(out) as f:
+            return json.load(f)
+
+
+def report_web(report, web):
+    kb = lambda x: f"{x / 1000:.1f} KB"  # noqa: E731
+    down = web["download"]
+    report.figure("page: download, gzipped", kb(down["gzipped"]), "", "",
+                  f"<= {kb(down['target'])}", down["gzipped"] <= down["target"])
+    for key, what in (("firstFrameMs", "page: navigation to the first frame"),
+                      ("phoneFirstFrameMs", "page: the same, as a phone")):
+        f = web[key]
+        report.figure(what, f"{ms(f['median'])} ({f['least']:.0f}-{f['most']:.0f})", "", "",
+                      f"<= {f['target']} ms (median of {f['loads']})", f["median"] <= f["target"])
+    yard = web["yardstick"]
+    for key, what, stick in (("sound", "page: main thread in room play", "desynchronized"),
+                             ("muted", "page: the same, muted", "desynchronized"),
+                             ("phone", "page: the same with sound, as a phone", "phone")):
+        p, bare = web["play"][key], yard[stick]["share"]
+        report.figure(what, pct(p["share"]), f"{pct(bare)} (bare page)",
+                      f"{p['share'] / bare:.2f}" if bare > 0 else "",
+                      f"<= {pct(p['target'])}", p["share"] <= p["target"])
+    report.info("page: measured in", web["chromium"])
+    menu = web["menu"]
+    report.figure("page: frames at the menu, nothing changing",
+                  " / ".join(f"{m['frames']} in {m['seconds']:.0f} s" for m in menu.values()),
+                  "", "", "none (with sound / muted)", all(m["frames"] == 0 for m in menu.values()))
+
+
 def report_latency(report, latencies):
     if not latencies:
         report.figure("key to screen", "no key-latency lines", "", "", "", False)
@@ -503,6 +551,8 @@ def main():
                         help="only the headless figures (no display needed)")
     parser.add_argument("--memory", action="store_true",
                         help="the peak memory alone: room play, game and bare loop, in pairs")
+    parser.add_argument("--no-web", action="store_true", help="without the browser page's figures")
+    parser.add_argument("--web-only", action="store_true", help="only the browser page's figures")
     args = parser.parse_args()
     args.warmup, args.window = (3, 4) if args.quick else (4, 10)
     if args.quick:
@@ -510,9 +560,12 @@ def main():
 
     if not args.no_build:
         build()
-    ensure_tools()
     pin = ["taskset", "-c", args.cores] if args.cores else []
     report = Report()
+    if args.web_only:
+        report_web(report, web_figures(args, pin))
+        return finish(args, report)
+    ensure_tools()
     if not args.memory:
         report_headless(report, headless_figures(pin))
     if not args.headless_only:
@@ -525,13 +578,22 @@ def main():
                 report_sdl(report, run_pairs(setup, args.pairs))
                 report_latency(report, key_latencies(setup))
             shutil.rmtree(setup.home, ignore_errors=True)
+    if not args.memory and not args.no_web:
+        report_web(report, web_figures(args, pin))
+    return finish(args, report)
 
+
+def finish(args, report):
     cores = (f"pinned to cores {args.cores} (the programs, Xvfb, kib_bench)" if args.cores
              else f"on all {os.cpu_count()} cores")
     load = " ".join(f"{x:.1f}" for x in os.getloadavg())
-    print(f"Moppler Kib performance, {cores}; {args.pairs} pair(s) of game and bare loop, "
-          f"CPU over {args.window} s after {args.warmup} s; Xvfb, SDL {sdl_version()}; "
-          f"load average at the end {load}")
+    if args.web_only:
+        print(f"Moppler Kib performance, the browser page alone, {cores}; "
+              f"load average at the end {load}")
+    else:
+        print(f"Moppler Kib performance, {cores}; {args.pairs} pair(s) of game and bare loop, "
+              f"CPU over {args.window} s after {args.warmup} s; Xvfb, SDL {sdl_version()}; "
+              f"load average at the end {load}")
     report.print()
     met = len([r for r in report.rows if r[5] == "PASS"])
     print(f"{met} of {met + report.failed} targets met")

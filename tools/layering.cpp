@@ -1,8 +1,9 @@
-// The layering rules as code: each file's layer from its folder, each include's layer
-// from its path, and the table of which layer may include which.
+// The layering rules as code: one table of the layers of src/, each with what it may
+// include, and the checks of each include line against it.
 #include "layering.hpp"
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -10,31 +11,157 @@
 namespace kib::layering {
 namespace {
 
-// The layers of src/, by folder. AppFlow is app/flow.hpp, the screen dispatcher's header,
-// which the game's own layers must not include (they are what it dispatches to).
-enum class Layer { Platform, App, AppFlow, Game, Host, HostSdl, HostWeb, Main, None };
+// The headers a layer may include in <...>, beyond its own layers' quoted ones.
+enum class Headers {
+    Standard,  // the C++ standard library (and the compiler's own intrinsics)
+    System,    // any header of the system: the operating system, libpng
+    Sdl,       // the system's and SDL2's
+    Web,       // the system's and emscripten's
+};
 
-std::string_view first_part(std::string_view path) {
-    return path.substr(0, path.find('/'));
-}
+// One layer: the folder (ending in '/') or the single file it is, the folders and files
+// its quoted includes may name, and its headers. The table is ordered from the bottom up.
+struct Rule {
+    std::string_view place;
+    std::vector<std::string_view> may_include;
+    Headers headers;
+};
 
-std::string_view after_first_part(std::string_view path) {
-    const auto slash = path.find('/');
-    return slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-}
+// What the operating system gives the machine sits in one file for each system: the rest
+// of the core is the standard library only.
+const Rule rules[] = {
+    {"platform/", {"platform/"}, Headers::Standard},
+    {"platform/system_posix.cpp", {"platform/"}, Headers::System},
+    {"platform/system_windows.cpp", {"platform/"}, Headers::System},
+    {"model/", {"platform/", "model/"}, Headers::Standard},
+    {"play/", {"platform/", "model/", "play/"}, Headers::Standard},
+    {"progress/", {"platform/", "model/", "play/", "progress/"}, Headers::Standard},
+    {"screens/", {"platform/", "model/", "play/", "screens/"}, Headers::Standard},
+    {"flow/",
+     {"platform/", "model/", "play/", "progress/", "screens/", "flow/"},
+     Headers::Standard},
+    {"host/",
+     {"platform/", "model/", "play/", "progress/", "screens/", "flow/", "host/"},
+     Headers::System},
+    // Each host: itself, the host layer and the core; never another host.
+    {"host/sdl/",
+     {"platform/", "model/", "play/", "progress/", "screens/", "flow/", "host/", "host/sdl/"},
+     Headers::Sdl},
+    {"host/web/",
+     {"platform/", "model/", "play/", "progress/", "screens/", "flow/", "host/", "host/web/"},
+     Headers::Web},
+};
 
-bool is_game_folder(std::string_view folder) {
-    return folder == "play" || folder == "progress" || folder == "screens";
-}
+// The headers of the C++ standard library, C++20 and C++23, and the C library's in their
+// C++ form; with the compiler's intrinsics, which are no part of the system.
+constexpr std::array standard_headers = {
+    "algorithm",
+    "any",
+    "array",
+    "atomic",
+    "barrier",
+    "bit",
+    "bitset",
+    "cassert",
+    "cctype",
+    "cerrno",
+    "cfenv",
+    "cfloat",
+    "charconv",
+    "chrono",
+    "cinttypes",
+    "climits",
+    "clocale",
+    "cmath",
+    "codecvt",
+    "compare",
+    "complex",
+    "concepts",
+    "condition_variable",
+    "coroutine",
+    "csetjmp",
+    "csignal",
+    "cstdarg",
+    "cstddef",
+    "cstdint",
+    "cstdio",
+    "cstdlib",
+    "cstring",
+    "ctime",
+    "cuchar",
+    "cwchar",
+    "cwctype",
+    "deque",
+    "exception",
+    "execution",
+    "expected",
+    "filesystem",
+    "format",
+    "forward_list",
+    "fstream",
+    "functional",
+    "future",
+    "initializer_list",
+    "iomanip",
+    "ios",
+    "iosfwd",
+    "iostream",
+    "istream",
+    "iterator",
+    "latch",
+    "limits",
+    "list",
+    "locale",
+    "map",
+    "memory",
+    "memory_resource",
+    "mutex",
+    "new",
+    "numbers",
+    "numeric",
+    "optional",
+    "ostream",
+    "print",
+    "queue",
+    "random",
+    "ranges",
+    "ratio",
+    "regex",
+    "scoped_allocator",
+    "semaphore",
+    "set",
+    "shared_mutex",
+    "source_location",
+    "span",
+    "sstream",
+    "stack",
+    "stacktrace",
+    "stdexcept",
+    "stop_token",
+    "streambuf",
+    "string",
+    "string_view",
+    "syncstream",
+    "system_error",
+    "thread",
+    "tuple",
+    "type_traits",
+    "typeindex",
+    "typeinfo",
+    "unordered_map",
+    "unordered_set",
+    "utility",
+    "valarray",
+    "variant",
+    "vector",
+    "version",
+    "xmmintrin.h",
+    "emmintrin.h",
+    "immintrin.h",
+};
 
-// host/x.hpp is the host layer, host/sdl/... and host/web/... are the hosts; any other
-// folder under host/ is no layer.
-Layer host_layer(std::string_view rest) {
-    if (rest.find('/') == std::string_view::npos) return Layer::Host;
-    const auto folder = first_part(rest);
-    if (folder == "sdl") return Layer::HostSdl;
-    if (folder == "web") return Layer::HostWeb;
-    return Layer::None;
+bool starts_with(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
 }
 
 // A path relative to src/ that leaves its folder or is not relative at all names no layer.
@@ -42,91 +169,64 @@ bool is_plain_relative(std::string_view path) {
     if (path.empty() || path.front() == '/') return false;
     std::string_view rest = path;
     while (true) {
-        const auto part = first_part(rest);
+        const auto slash = rest.find('/');
+        const auto part = rest.substr(0, slash);
         if (part.empty() || part == "." || part == "..") return false;
-        if (part.size() == rest.size()) return true;
-        rest = after_first_part(rest);
+        if (slash == std::string_view::npos) return true;
+        rest = rest.substr(slash + 1);
     }
 }
 
-Layer layer_of_path(std::string_view path) {
-    if (!is_plain_relative(path)) return Layer::None;
-    const auto folder = first_part(path);
-    if (folder.size() == path.size()) return path == "main.cpp" ? Layer::Main : Layer::None;
-    if (folder == "platform") return Layer::Platform;
-    if (folder == "app") return Layer::App;
-    if (is_game_folder(folder)) return Layer::Game;
-    if (folder == "host") return host_layer(after_first_part(path));
-    return Layer::None;
+std::string_view folder_of(std::string_view path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash + 1);
 }
 
-Layer layer_of_include(std::string_view path) {
-    if (path == "flow/flow.hpp") return Layer::AppFlow;
-    const Layer layer = layer_of_path(path);
-    return layer == Layer::Main ? Layer::None : layer;
-}
-
-// Where a file sits, and so what it may include.
-struct Place {
-    Layer layer = Layer::None;
-    bool dispatcher = false;  // app/flow.cpp, which includes every screen
-    std::string name;
-};
-
-Place place_of(std::string_view file) {
-    const Layer layer = layer_of_path(file);
-    Place place{layer, file == "app/flow.cpp", "no layer"};
-    if (place.dispatcher) {
-        place.name = "app/flow.cpp";
-    } else if (layer == Layer::Main) {
-        place.name = "main.cpp";
-    } else if (layer == Layer::HostSdl || layer == Layer::HostWeb) {
-        place.name = std::string(file.substr(0, file.find('/', 5) + 1));
-    } else if (layer != Layer::None) {
-        place.name = std::string(first_part(file)) + "/";
+// The layer a file of src/ belongs to: the row of the file itself, else the row of its
+// folder (a file in a folder the table does not name belongs to none).
+const Rule* rule_of(std::string_view file) {
+    if (!is_plain_relative(file)) return nullptr;
+    for (const Rule& rule : rules) {
+        if (rule.place == file) return &rule;
     }
-    return place;
+    for (const Rule& rule : rules) {
+        if (rule.place == folder_of(file)) return &rule;
+    }
+    return nullptr;
 }
 
-bool quoted_allowed(const Place& from, Layer to) {
-    if (to == Layer::None) return false;
-    switch (from.layer) {
-        case Layer::Platform:
-            return to == Layer::Platform;
-        case Layer::App:
-            return to == Layer::Platform || to == Layer::App || to == Layer::AppFlow ||
-                   (from.dispatcher && to == Layer::Game);
-        case Layer::Game:
-            return to == Layer::Platform || to == Layer::App || to == Layer::Game;
-        case Layer::Host:
-            return to != Layer::HostSdl && to != Layer::HostWeb;
-        case Layer::HostSdl:
-            return to != Layer::HostWeb;
-        case Layer::HostWeb:
-            return to != Layer::HostSdl;
-        case Layer::Main:
-            return true;
-        case Layer::AppFlow:
-        case Layer::None:
-            break;
+// A quoted include names a header of a layer's folder, never a single-file layer.
+bool quoted_allowed(const Rule* from, std::string_view path) {
+    if (from == nullptr || !is_plain_relative(path)) return false;
+    const std::string_view folder = folder_of(path);
+    if (folder.empty()) return false;
+    return std::find(from->may_include.begin(), from->may_include.end(), folder) !=
+           from->may_include.end();
+}
+
+bool is_standard(std::string_view header) {
+    return std::find(standard_headers.begin(), standard_headers.end(), header) !=
+           standard_headers.end();
+}
+
+bool is_sdl(std::string_view header) {
+    return header == "SDL.h" || starts_with(header, "SDL_") || starts_with(header, "SDL2/");
+}
+
+bool angle_allowed(const Rule* from, std::string_view header) {
+    if (from == nullptr) return false;
+    if (is_standard(header)) return true;
+    switch (from->headers) {
+        case Headers::Standard:
+            return false;
+        case Headers::System:
+            return !is_sdl(header) && !starts_with(header, "emscripten");
+        case Headers::Sdl:
+            return !starts_with(header, "emscripten");
+        case Headers::Web:
+            return !is_sdl(header);
     }
     return false;
-}
-
-bool starts_with(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
-// System headers are free, except the libraries that belong to one host.
-bool angle_allowed(const Place& from, std::string_view header) {
-    const bool in_host =
-        from.layer == Layer::Host || from.layer == Layer::HostSdl || from.layer == Layer::HostWeb;
-    if (header == "SDL.h" || starts_with(header, "SDL_") || starts_with(header, "SDL2/")) {
-        return from.layer == Layer::HostSdl || from.layer == Layer::Main;
-    }
-    if (header == "png.h" || header == "pngconf.h" || header == "pnglibconf.h") return in_host;
-    if (starts_with(header, "emscripten")) return from.layer == Layer::HostWeb;
-    return true;
 }
 
 // The include of one line, if it is one: its bracket and the path inside.
@@ -168,10 +268,15 @@ std::string read_whole(const std::filesystem::path& path) {
     return text.str();
 }
 
+std::string layer_name(std::string_view file) {
+    const Rule* rule = rule_of(file);
+    return rule == nullptr ? "no layer" : std::string(rule->place);
+}
+
 }  // namespace
 
 std::vector<Violation> check_file(std::string_view file, std::string_view text) {
-    const Place from = place_of(file);
+    const Rule* from = rule_of(file);
     std::vector<Violation> found;
     int number = 0;
     while (!text.empty()) {
@@ -181,13 +286,12 @@ std::vector<Violation> check_file(std::string_view file, std::string_view text) 
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
         Include include;
         if (!include_of(line, include)) continue;
-        const bool allowed = include.open == '"'
-                                 ? quoted_allowed(from, layer_of_include(include.path))
-                                 : angle_allowed(from, include.path);
+        const bool allowed = include.open == '"' ? quoted_allowed(from, include.path)
+                                                 : angle_allowed(from, include.path);
         if (allowed) continue;
         const std::string written =
             include.open == '"' ? "\"" + include.path + "\"" : "<" + include.path + ">";
-        found.push_back({std::string(file), number, written, from.name});
+        found.push_back({std::string(file), number, written, layer_name(file)});
     }
     return found;
 }

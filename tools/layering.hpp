@@ -14,7 +14,7 @@ struct Violation {
     std::string file;     // relative to the checked src/ folder, with '/' separators
     int line = 0;         // 1-based
     std::string include;  // as written: "model/game.hpp" or <SDL.h>, with its quotes or brackets
-    std::string layer;    // the including file's layer: "platform/", "app/flow.cpp", ...
+    std::string layer;    // the including file's layer: "platform/", "host/sdl/", ...
 
     bool operator==(const Violation&) const = default;
 };

@@ -27,14 +27,15 @@
 #include <string_view>
 #include <vector>
 
-#include "model/game.hpp"
 #include "host/options.hpp"
 #include "host/runner.hpp"
 #include "host/script.hpp"
 #include "host/speaker.hpp"
+#include "model/game.hpp"
 #include "platform/machine.hpp"
 #include "platform/sound_queue.hpp"
 #include "support/sound_measure.hpp"
+#include "support/temp_folder.hpp"
 
 namespace kib {
 namespace {
@@ -75,8 +76,8 @@ class SoundLog : public SoundSink {
 };
 
 std::vector<SoundCall> run_game(const std::filesystem::path& script) {
-    const auto hiscores = std::filesystem::temp_directory_path() /
-                          ("kib-speaker-dump-" + std::to_string(getpid()) + "-HS.DAT");
+    const testing::TempFolder folder;
+    const auto hiscores = folder / "HS.DAT";
     Machine machine;
     Game game(machine);
     game.options.hiscore_path = hiscores;
@@ -89,7 +90,6 @@ std::vector<SoundCall> run_game(const std::filesystem::path& script) {
     Runner runner(game, std::move(setup));
     runner.run();
     machine.sound_queue.set_sink(nullptr);
-    std::filesystem::remove(hiscores);
     return log.calls;
 }
 

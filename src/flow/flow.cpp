@@ -77,6 +77,9 @@ Screen run_screen(Game& game, Screen screen) {
             return escape_sequence(game);
         case Screen::Halftime:
             return halftime(game);
+        case Screen::LoadPrompt:
+        case Screen::Award:
+            // Reported from inside start-up and room play, never handed over to.
         case Screen::Exit:
             break;
     }

@@ -86,92 +86,12 @@ std::optional<HostKey> stick_key(HostKey key, bool num_lock) {
     }
 }
 
-// What a button does on the screens of one kind.
-struct PadMeaning {
-    PadButton button;
-    PadAction action;
-};
-
-PadAction key_action(const std::string& key) {
-    return {PadAction::Kind::GameKey, key};
-}
-
-// The menu and the title (whose box is the menu): start a game, view the table, switch
-// the control, leave the program.
-const std::vector<PadMeaning>& menu_buttons() {
-    static const std::vector<PadMeaning> table{
-        {PadButton::Start, key_action("P")},
-        {PadButton::A, key_action("P")},
-        {PadButton::Y, key_action("V")},
-        {PadButton::X, key_action("C")},
-        {PadButton::Back, key_action(keys::escape)},
-    };
-    return table;
-}
-
-// Levels 1 to 5 on the face buttons and the right shoulder; Start takes level 1.
-const std::vector<PadMeaning>& level_buttons() {
-    static const std::vector<PadMeaning> table{
-        {PadButton::Start, key_action("1")}, {PadButton::A, key_action("1")},
-        {PadButton::B, key_action("2")},     {PadButton::X, key_action("3")},
-        {PadButton::Y, key_action("4")},     {PadButton::RightShoulder, key_action("5")},
-    };
-    return table;
-}
-
-// In play Back leaves for the menu as Esc does; Start pauses.
-const std::vector<PadMeaning>& play_buttons() {
-    static const std::vector<PadMeaning> table{
-        {PadButton::Start, {PadAction::Kind::TogglePause, {}}},
-        {PadButton::Back, key_action(keys::escape)},
-    };
-    return table;
-}
-
-// A name is typed on the keyboard; Start ends it, B takes back a letter.
-const std::vector<PadMeaning>& name_buttons() {
-    static const std::vector<PadMeaning> table{
-        {PadButton::Start, key_action(keys::enter)},
-        {PadButton::B, key_action(keys::backspace)},
-    };
-    return table;
-}
-
-// "Press any key" screens.
-const std::vector<PadMeaning>& any_key_buttons() {
-    static const std::vector<PadMeaning> table{
-        {PadButton::Start, key_action(keys::space)},
-        {PadButton::A, key_action(keys::space)},
-    };
-    return table;
-}
-
-// Elsewhere (a bonus count, a halftime, the escape) a key could wait in the buffer for
-// a later screen, so Start only pauses.
-const std::vector<PadMeaning>& other_buttons() {
-    static const std::vector<PadMeaning> table{
-        {PadButton::Start, {PadAction::Kind::TogglePause, {}}},
-    };
-    return table;
-}
-
-const std::vector<PadMeaning>& buttons_on(std::string_view screen) {
-    if (screen == "title" || screen == "menu") return menu_buttons();
-    if (screen == "level-prompt") return level_buttons();
-    if (screen == "room" || screen == "restart" || screen == "award") return play_buttons();
-    if (screen == "hiscore-entry") return name_buttons();
-    if (screen == "table" || screen == "load-prompt" || screen == "instructions" ||
-        screen.empty()) {
-        return any_key_buttons();
-    }
-    return other_buttons();
-}
-
 }  // namespace
 
 KeyAction map_key_press(const KeyPress& press) {
     using Kind = KeyAction::Kind;
     const bool enter = press.key == HostKey::Enter || press.key == HostKey::KeypadEnter;
+    if (press.key == HostKey::F1) return {Kind::HostMenu, {}};
     if (press.key == HostKey::F11 || (enter && press.alt)) return {Kind::ToggleFullScreen, {}};
     if (press.key == HostKey::F12) return {Kind::Screenshot, {}};
     if (press.key == HostKey::Pause) return {Kind::TogglePause, {}};
@@ -202,6 +122,11 @@ float stick_reading(int axis, bool pad_low, bool pad_high) {
 
 int volume_step(int volume, int steps) {
     return std::clamp(volume + steps * volume_key_step, 0, 100);
+}
+
+std::string volume_notice(int volume, bool sound_open) {
+    const std::string notice = "Volume " + std::to_string(volume) + "%";
+    return sound_open ? notice : notice + " (no sound device is open)";
 }
 
 std::optional<HostKey> bindable_key_named(std::string_view name) {
@@ -253,13 +178,6 @@ StickPosition KeyboardStick::reading() const {
         if (key == HostKey::Space) reading.trigger = true;
     }
     return reading;
-}
-
-PadAction map_pad_button(PadButton button, std::string_view screen) {
-    for (const PadMeaning& meaning : buttons_on(screen)) {
-        if (meaning.button == button) return meaning.action;
-    }
-    return {};
 }
 
 }  // namespace kib

@@ -1,6 +1,6 @@
 // What the player's keys and game controller mean to the machine: PC keys as poll_key
 // returns them, the keys that belong to the host, and controller positions as joystick
-// readings. The window code fills these small types from its own events.
+// readings. The input policy (host/input_policy) builds its rules on these.
 #pragma once
 
 #include <optional>
@@ -33,11 +33,13 @@ enum class HostKey {
     Keypad6,  // Right
     Keypad8,  // Up
     KeypadEnter,
+    F1,
     F11,
     F12,
     Pause,
     VolumeDown,  // F9, or the keyboard's own volume key
     VolumeUp,    // F10, likewise
+    Modifier,    // Shift, Ctrl, Alt, the system key: pressed alone no key to the game
 };
 
 struct KeyPress {
@@ -50,6 +52,7 @@ struct KeyAction {
     enum class Kind {
         None,
         GameKey,
+        HostMenu,
         ToggleFullScreen,
         Screenshot,
         TogglePause,
@@ -74,6 +77,9 @@ float stick_reading(int axis, bool pad_low, bool pad_high);
 
 // The volume one step of the volume keys away, within 0..100.
 int volume_step(int volume, int steps);
+// What a host shows when the volume keys set the volume: "Volume 60%", and with no sound
+// device open, that it is not heard.
+std::string volume_notice(int volume, bool sound_open);
 
 // The game key a settings file binds another key to, by its name there ("left", "right",
 // "up", "down", "end", "pgdn", "space", "esc", "enter", "backspace"), or nothing.
@@ -106,21 +112,5 @@ class KeyboardStick {
   private:
     std::vector<HostKey> held_;  // the stick's keys held, the last pressed last
 };
-
-// What a game controller's buttons other than the stick, the D-pad and the trigger
-// (button A in play) do: the menu keys, so that a player never needs the keyboard except
-// for typing a name.
-enum class PadButton { A, B, X, Y, Back, Start, LeftShoulder, RightShoulder };
-
-struct PadAction {
-    enum class Kind { None, GameKey, TogglePause };
-    Kind kind = Kind::None;
-    std::string key;  // GameKey: as poll_key returns it
-    bool operator==(const PadAction&) const = default;
-};
-
-// The button's meaning on the screen the game last reported (its trace name: "menu",
-// "level-prompt", "room", ...; "" before the first).
-PadAction map_pad_button(PadButton button, std::string_view screen);
 
 }  // namespace kib

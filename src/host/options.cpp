@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "host/messages.hpp"
+#include "platform/number_text.hpp"
 #include "platform/path_text.hpp"
 
 namespace kib {
@@ -34,7 +35,7 @@ int whole_number_value(const WholeNumberRule& rule, std::string_view option,
 
 double speed_value(std::string_view option, std::string_view text) {
     double value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    auto [end, ec] = kib::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc{} || end != text.data() + text.size() || !speed_rule.allows(value)) {
         refuse(option, speed_rule.requirement(), text);
     }
@@ -71,9 +72,9 @@ const std::array<OptionRule, 18>& option_rules() {
         {"--fullscreen", "", "start in full screen",
          [](Options& o, auto, auto) { o.fullscreen = true; }},
         {"--no-aspect", "", "square pixels instead of 4:3 (the same as --picture square)",
-         [](Options& o, auto, auto) { set_picture(o, PictureMode::square); }},
+         [](Options& o, auto, auto) { o.picture = PictureMode::square; }},
         {"--picture", "MODE", "sharp (default), integer or square",
-         [](Options& o, auto n, auto v) { set_picture(o, picture_value(n, v)); }},
+         [](Options& o, auto n, auto v) { o.picture = picture_value(n, v); }},
         {"--mute", "", "no audio device is opened (the game's sound flag is untouched)",
          [](Options& o, auto, auto) { o.mute = true; }},
         {"--volume", "N", "the sound's volume, 0 to 100 (default 50)",
@@ -143,11 +144,6 @@ std::string_view picture_mode_name(PictureMode mode) {
         if (named == mode) return mode_name;
     }
     return {};
-}
-
-void set_picture(Options& options, PictureMode mode) {
-    options.picture = mode;
-    options.no_aspect = mode == PictureMode::square;
 }
 
 Options parse_options(const std::vector<std::string_view>& args) {

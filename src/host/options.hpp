@@ -64,7 +64,6 @@ struct Options {
     bool version = false;
     int scale = 0;  // 0: the largest that fits the desktop
     bool fullscreen = false;
-    bool no_aspect = false;  // picture == PictureMode::square, for the hosts that read it
     bool mute = false;
     double speed = 1;
     std::filesystem::path hiscores = "HS.DAT";
@@ -83,9 +82,6 @@ struct Options {
     // The settings file: --config FILE; load_options sets the default one when that is none.
     std::optional<std::filesystem::path> config;
 };
-
-// Sets the picture mode and no_aspect with it.
-void set_picture(Options& options, PictureMode mode);
 
 // The arguments after the program name. Throws UsageError for an unknown option, a
 // missing or bad value, or --headless without --play. "--NAME VALUE" and "--NAME=VALUE"

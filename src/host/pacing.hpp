@@ -8,6 +8,12 @@
 
 namespace kib {
 
+// What every real host's waiting point keeps to, whatever it sleeps with:
+// changes to the screen are shown at most this often (a 60 Hz monitor's frame),
+inline constexpr Micros present_interval = 16'667;
+// and however long the wait, the host looks round this often.
+inline constexpr Micros longest_sleep = 250'000;
+
 class Pacing {
   public:
     // Behind the wall clock by more than this (a stall), the game stops trying to catch up.

@@ -13,6 +13,7 @@
 
 #include "platform/fault.hpp"
 #include "platform/keyboard.hpp"
+#include "platform/number_text.hpp"
 
 namespace kib {
 
@@ -27,7 +28,7 @@ char* write_number_text(char* out, float value) {
         const auto whole = static_cast<std::int64_t>(value);
         if (static_cast<float>(whole) == value) return std::to_chars(out, end, whole).ptr;
     }
-    return std::to_chars(out, end, value, std::chars_format::fixed).ptr;
+    return kib::to_chars(out, end, value, std::chars_format::fixed).ptr;
 }
 
 std::string number_text(float value) {

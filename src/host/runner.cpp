@@ -1,35 +1,12 @@
-// The Runner: the machine's host for every run, headless or in a window, with the
-// signals that end a headless run.
+// The Runner: the machine's host for every run, headless or in a window.
 #include "host/runner.hpp"
-
-#include <csignal>
 
 #include "flow/flow.hpp"
 #include "host/messages.hpp"
+#include "host/stop_signals.hpp"
 #include "host/trace.hpp"
 
 namespace kib {
-
-namespace {
-
-volatile std::sig_atomic_t stop_signal = 0;
-
-void stop_at_next_check(int signal) {
-    stop_signal = signal;
-}
-
-}  // namespace
-
-// DEPARTURE(headless-signals): SIGINT and SIGTERM end a headless run at its next check with
-// trace and state in full; main exits 128 + the signal.
-void end_runs_on_signals() {
-    std::signal(SIGINT, stop_at_next_check);
-    std::signal(SIGTERM, stop_at_next_check);
-}
-
-int signal_that_ended_the_run() {
-    return stop_signal;
-}
 
 Runner::Runner(Game& game, RunnerSetup setup)
     : game_(game), setup_(std::move(setup)), player_(std::move(setup_.script), setup_.recorder) {
@@ -73,7 +50,7 @@ void Runner::run() {
 
 void Runner::report_exit() {
     try {
-        game_.m.report_screen({"exit", "", "", false});
+        game_.m.report_screen(screen_change(Screen::Exit));
     } catch (const RunEnded&) {
         // A script that waits for the exit may end the run there; it is ending anyway.
     }
@@ -89,7 +66,7 @@ void Runner::write_state(std::ostream& out) const {
 // stamped with that moment (a recording's) fires where the original did, and a run ended
 // there ends at the same tick.
 void Runner::check(Machine& machine, CheckPoint where) {
-    if (end_at_next_check_ || stop_signal != 0) throw RunEnded{};
+    if (end_at_next_check_ || stop_signal() != 0) throw RunEnded{};
     if (where != CheckPoint::TickEnd && player_.check(machine)) tell_if_script_done();
     if (is_waiting_point(where) && setup_.waiting_point) hand_on(machine, where);
 }
@@ -115,7 +92,7 @@ void Runner::empty_poll(Machine& machine) {
 }
 
 void Runner::screen_changed(Machine& machine, const ScreenChange& change) {
-    if (change.screen == "exit") exit_reported_ = true;
+    if (screen_named(change.screen) == Screen::Exit) exit_reported_ = true;
     if (trace_) trace_->screen(change, now());
     player_.screen_changed(machine, change);
     tell_if_script_done();

@@ -10,20 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "model/game.hpp"
 #include "host/messages.hpp"
 #include "host/recorder.hpp"
 #include "host/script.hpp"
 #include "host/trace.hpp"
+#include "model/game.hpp"
 #include "platform/machine.hpp"
 
 namespace kib {
-
-// SIGINT and SIGTERM end a run at its next check, as a script's quit would, so that the
-// trace, the state file and a recording are written in full. Returns the signal that
-// ended the run, or 0.
-void end_runs_on_signals();
-int signal_that_ended_the_run();
 
 struct RunnerSetup {
     ScriptEvents script;      // the --play script (may be empty)
@@ -60,8 +54,8 @@ class Runner : public Host {
 
     // Runs the game from start-up until it ends: Esc at the menu, a script's quit, the
     // end of a headless script, a headless script whose next event can no longer come,
-    // or the window closed. The end is reported as the screen "exit" unless the game
-    // reported it itself.
+    // the window closed, or a stop signal (at the next check: host/stop_signals.hpp). The end is
+    // reported as the screen "exit" unless the game reported it itself.
     void run();
 
     // Why the run's script got stuck ("FILE:LINE: why"), when that ended it.

@@ -255,6 +255,22 @@ std::optional<Factors> integer_factors(Size output) {
     return best;
 }
 
+Size opening_window_size(Size usable_desktop, PictureMode mode) {
+    // Nine tenths of the desktop leave room for the window's frame and the desktop's own.
+    const Size space{usable_desktop.width * 9 / 10, usable_desktop.height * 9 / 10};
+    const Size smallest = window_size(1, mode);
+    Size size = largest_of_shape(space, 4, 3);
+    if (mode == PictureMode::square) size = largest_of_shape(space, 8, 5);
+    if (mode == PictureMode::integer) {
+        if (const auto f = integer_factors(space)) {
+            size = {screen_width * f->across, screen_height * f->down};
+        }
+    }
+    // A desktop too small for the smallest whole picture still gets that one.
+    if (size.width < smallest.width || size.height < smallest.height) return smallest;
+    return size;
+}
+
 Rect picture_rect(Size output, PictureMode mode) {
     if (output.width <= 0 || output.height <= 0) return {};
     switch (mode) {

@@ -62,6 +62,12 @@ struct Factors {
 // equally near, the larger. Nothing when the output is smaller than 320x200.
 std::optional<Factors> integer_factors(Size output);
 
+// The window at start when no scale and no remembered size apply: for sharp and square,
+// the largest picture of their shape (4:3, 8:5) that fits in 90 % of the desktop's usable
+// width and height; for integer, the picture at the integer factors that fit there, and
+// the window that picture's size, with no bars.
+Size opening_window_size(Size usable_desktop, PictureMode mode);
+
 // Where the picture goes in an output of that size (in pixels, not window points),
 // centred, the rest black. sharp: the largest exact 4:3 rectangle; integer: the picture at
 // integer_factors; square: the largest whole-number scale of 320x200. An output too small

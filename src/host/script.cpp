@@ -17,44 +17,24 @@
 #include "host/host_system.hpp"
 #include "host/messages.hpp"
 #include "host/png.hpp"
+#include "host/stop_signals.hpp"
+#include "model/screens.hpp"
 #include "platform/fault.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/machine.hpp"
+#include "platform/number_text.hpp"
 #include "platform/path_text.hpp"
 
 namespace kib {
 
 namespace {
 
-// The screens a script can wait for, and the kind of extra field each carries.
-enum class ScreenValue { None, Number, Cause };
-
-struct ScreenName {
-    std::string_view name;
-    ScreenValue value;
-};
-
-constexpr std::array<ScreenName, 16> screen_names = {{
-    {"instructions", ScreenValue::None},
-    {"load-prompt", ScreenValue::None},
-    {"title", ScreenValue::None},
-    {"menu", ScreenValue::None},
-    {"level-prompt", ScreenValue::None},
-    {"room", ScreenValue::Number},
-    {"restart", ScreenValue::Number},
-    {"bonus", ScreenValue::None},
-    {"death", ScreenValue::Cause},
-    {"gameover", ScreenValue::None},
-    {"hiscore-entry", ScreenValue::None},
-    {"table", ScreenValue::None},
-    {"escape", ScreenValue::None},
-    {"halftime", ScreenValue::Number},
-    {"award", ScreenValue::None},
-    {"exit", ScreenValue::None},
-}};
-
-constexpr std::array<std::string_view, 4> death_causes = {"caught", "long-fall", "bottom",
-                                                          "oxygen"};
+// Whether a screen's extra field is one of its causes (a death's), rather than a number.
+bool is_a_cause_of(std::string_view name, std::string_view value) {
+    return std::any_of(std::begin(screen_names), std::end(screen_names), [&](const auto& row) {
+        return row.name == name && !row.cause.empty() && row.cause == value;
+    });
+}
 
 // The longest time a script may name: a little over a year of play.
 constexpr double longest_time_ms = 4e10;
@@ -179,7 +159,7 @@ class LineParser {
             all_digits(whole) && (point == std::string_view::npos || all_digits(fraction));
         double ms = 0;
         if (well_formed) {
-            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), ms);
+            auto [end, ec] = kib::from_chars(text.data(), text.data() + text.size(), ms);
             well_formed = ec == std::errc{} && end == text.data() + text.size();
         }
         if (!well_formed) fail(quoted_excerpt(word) + ": the time must be milliseconds");
@@ -204,20 +184,15 @@ class LineParser {
     void parse_screen(std::string_view text, ScriptEvent& event) const {
         auto colon = text.find(':');
         std::string_view name = text.substr(0, colon);
-        auto known = std::find_if(screen_names.begin(), screen_names.end(),
-                                  [&](const ScreenName& s) { return s.name == name; });
-        if (known == screen_names.end()) fail(quoted_excerpt(name) + " is not a screen");
-        event.screen = known->name;
+        const std::optional<Screen> known = screen_named(name);
+        if (!known) fail(quoted_excerpt(name) + " is not a screen");
+        const ScreenName& row = *screen_name_of(*known);
+        event.screen = row.name;
         if (colon == std::string_view::npos) return;
 
-        if (known->value == ScreenValue::None) {
-            fail("the screen '" + std::string(name) + "' has no value to match");
-        }
+        if (row.field.empty()) fail("the screen '" + std::string(name) + "' has no value to match");
         std::string_view value = text.substr(colon + 1);
-        bool fits =
-            known->value == ScreenValue::Number
-                ? all_digits(value)
-                : std::find(death_causes.begin(), death_causes.end(), value) != death_causes.end();
+        const bool fits = row.cause.empty() ? all_digits(value) : is_a_cause_of(name, value);
         if (!fits) {
             fail(quoted_excerpt(value) + " is not a value of the screen '" + std::string(name) +
                  "'");
@@ -253,7 +228,7 @@ class LineParser {
         float value = 0;
         bool ok = !text.empty() && text.front() != '+';
         if (ok) {
-            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+            auto [end, ec] = kib::from_chars(text.data(), text.data() + text.size(), value);
             ok = ec == std::errc{} && end == text.data() + text.size();
         }
         if (!ok || !(value >= 0 && value <= 140)) {
@@ -353,8 +328,12 @@ ScriptEvents load_script(const std::filesystem::path& path) {
         const std::uintmax_t size = std::filesystem::file_size(path, ec);
         if (!ec && size > longest_script_bytes) throw too_large(path, size);
     }
+    // A stop signal while the script is still coming (a FIFO with no writer yet, a pipe
+    // that stalls) ends the waiting: the run then has no events and ends at its first
+    // check.
     errno = 0;
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(open_c_file(path, "rb"), &std::fclose);
+    if (!in && stop_signal() != 0) return {};
     if (!in) {
         const char* reason = errno != 0 ? std::strerror(errno) : "cannot be opened";
         throw FileError("cannot read " + text_of(path) + ": " + reason);
@@ -362,7 +341,10 @@ ScriptEvents load_script(const std::filesystem::path& path) {
     ScriptReader reader(text_of(path));
     std::uintmax_t taken = 0;
     std::array<char, 1 << 13> chunk;  // filled by each read before it is looked at
-    while (const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), in.get())) {
+    for (;;) {
+        const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), in.get());
+        if (stop_signal() != 0) return {};
+        if (got == 0) break;
         taken += got;
         if (taken > longest_script_bytes) throw too_large(path, std::nullopt);
         reader.take(std::string_view(chunk.data(), got));

@@ -278,7 +278,7 @@ void write_settings(const std::filesystem::path& file, const Settings& settings)
 void apply_settings(const Settings& settings, Options& options) {
     if (settings.scale) options.scale = *settings.scale;
     if (settings.fullscreen) options.fullscreen = *settings.fullscreen;
-    if (settings.picture) set_picture(options, *settings.picture);
+    if (settings.picture) options.picture = *settings.picture;
     if (settings.volume) options.volume = *settings.volume;
     if (settings.mute) options.mute = *settings.mute;
     if (settings.speed) options.speed = *settings.speed;

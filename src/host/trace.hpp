@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model/game_state.hpp"
 #include "host/recorder.hpp"
+#include "model/game_state.hpp"
 #include "platform/clock.hpp"
 #include "platform/machine.hpp"
 

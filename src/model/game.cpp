@@ -1,24 +1,39 @@
-// Screen changes reported to the host, their extra field as text or as a whole number.
+// Screen changes reported to the host, named from the one table of screen names.
 #include "model/game.hpp"
 
-#include <cmath>
 #include <string>
+
+#include "platform/fault.hpp"
 
 namespace kib {
 
-void report_screen(Game& game, const char* screen) {
-    game.m.report_screen({.screen = screen});
+namespace {
+
+const ScreenName& reported(Screen screen) {
+    const ScreenName* row = screen_name_of(screen);
+    if (row == nullptr) throw MachineFault("a screen that is never reported was reported");
+    return *row;
 }
 
-void report_screen(Game& game, const char* screen, const char* field, float number) {
-    game.m.report_screen({.screen = screen,
-                          .field = field,
+}  // namespace
+
+ScreenChange screen_change(Screen screen) {
+    const ScreenName& row = reported(screen);
+    return {.screen = std::string(row.name),
+            .field = std::string(row.cause.empty() ? "" : row.field),
+            .value = std::string(row.cause)};
+}
+
+void report_screen(Game& game, Screen screen) {
+    game.m.report_screen(screen_change(screen));
+}
+
+void report_screen(Game& game, Screen screen, float number) {
+    const ScreenName& row = reported(screen);
+    game.m.report_screen({.screen = std::string(row.name),
+                          .field = std::string(row.field),
                           .value = std::to_string(px(number)),
                           .value_is_number = true});
-}
-
-void report_screen(Game& game, const char* screen, const char* field, const char* text) {
-    game.m.report_screen({.screen = screen, .field = field, .value = text});
 }
 
 }  // namespace kib

@@ -7,40 +7,14 @@
 
 #include "model/game_state.hpp"
 #include "model/rooms.hpp"
+#include "model/screens.hpp"
 #include "model/sprites.hpp"
 #include "platform/machine.hpp"
 
 namespace kib {
 
-// Every screen of the game. A screen does its work and returns the next one; a small
-// dispatcher loop runs them, so nothing nests. A screen the trace names carries that
-// name (the title, level-prompt, restart, table, ...); the others are steps of the flow
-// between them.
-enum class Screen {
-    Startup,           // instructions, high-score load, graphics set-up
-    Title,             // the title screen, then its animation as the menu's wait
-    Menu,              // the menu box drawn over whatever is on screen
-    MenuWait,          // the menu's wait for a key and its key handling
-    LevelPrompt,       // new game set-up and the level prompt
-    LevelSettings,     // the level settings, then room entry
-    RoomEntry,         // the next room (or a typed code's), drawn and filled
-    SpecialRoomEntry,  // the special room, drawn and filled
-    Restart,           // the room filled again after a death, its drawing kept
-    Play,              // main ticks until one hands over
-    Bonus,             // room completion
-    DeathCaught,
-    DeathLongFall,
-    DeathBottom,
-    DeathOxygen,
-    GameOver,
-    HiscoreEntry,
-    Table,  // the high-score table
-    Escape,
-    Halftime,
-    Exit,
-};
-
-// Optional departures from the original, each behind a named switch; all off by default.
+// What the program around the game chooses for it: the departures behind a named switch
+// (all off by default) and the high-score file's path.
 struct GameOptions {
     bool no_flash = false;  // keep the shown background black during the room-4 award show
     std::filesystem::path hiscore_path = "HS.DAT";
@@ -56,14 +30,17 @@ struct Game {
     DataReader layout;  // the layout reader
     GameOptions options;
 
-    Video& video() { return m.video; }
     bool sound_is_on() const { return s.sound_flag == sound_on; }
     bool keyboard_mode() const { return s.control_mode == keyboard_control; }
 };
 
-// Reports a screen change to the host, before the screen draws anything.
-void report_screen(Game& game, const char* screen);
-void report_screen(Game& game, const char* screen, const char* field, float number);
-void report_screen(Game& game, const char* screen, const char* field, const char* text);
+// The report of a screen whose extra field, if any, is fixed (a death's cause).
+ScreenChange screen_change(Screen screen);
+
+// Reports a screen change to the host, before the screen draws anything: by its name in
+// the trace, with the extra field the screen carries (a death's cause comes with it).
+void report_screen(Game& game, Screen screen);
+// The same for a screen whose extra field is a number: the room, the halftime.
+void report_screen(Game& game, Screen screen, float number);
 
 }  // namespace kib

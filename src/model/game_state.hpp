@@ -29,8 +29,8 @@ inline constexpr float sound_on = 1;          // the sound flag is on only when 
 inline constexpr float keyboard_control = 1;  // any other control mode is the joystick
 inline constexpr float joystick_control = 0;  // what the menu's C switches to from keyboard
 
-// Ticks of oxygen in a room: the oxygen counter counts them up; what is left is the bonus.
-inline constexpr float oxygen_supply = 3000;
+// Main ticks of oxygen in a room: the oxygen counter counts them up; what is left is the bonus.
+inline constexpr float oxygen_supply_ticks = 3000;
 
 struct GameState {
     float room_number = 0;
@@ -81,11 +81,16 @@ struct GameState {
 };
 
 // A game value used as a pixel coordinate: the nearest whole number, halves away from zero.
-// Positions are nearly always whole already, and every pixel test asks: those are taken as
-// they stand, after one conversion and one comparison. The processor's conversion gives
-// the lowest int for a value outside the ints, which then compares equal only to that very
-// value; the portable form tests the range first, since a C++ conversion outside it is
-// undefined.
+// The plain rule, which px gives too.
+inline int px_plain(float value) {
+    return round_half_away<int>(value);
+}
+
+// px_plain, fast. Positions are nearly always whole already, and every pixel test asks:
+// those are taken as they stand, after one conversion and one comparison. The processor's
+// conversion gives the lowest int for a value outside the ints, which then compares equal
+// only to that very value; the portable form tests the range first, since a C++
+// conversion outside it is undefined.
 inline int px(float value) {
 #if defined(__SSE__)
     const int whole = _mm_cvtt_ss2si(_mm_set_ss(value));
@@ -96,10 +101,7 @@ inline int px(float value) {
         if (static_cast<float>(whole) == value) return whole;
     }
 #endif
-    // A value with a fraction is below 2^23 in size.
-    constexpr float fractions_below = 8388608.0f;
-    if (std::fabs(value) < fractions_below) return round_half_away<int>(value);
-    return static_cast<int>(std::lround(value));
+    return px_plain(value);
 }
 
 }  // namespace kib

@@ -11,8 +11,8 @@ constexpr std::string_view ladder_segment = "R6D3L6U3D3";
 }  // namespace
 
 void draw_platform(Video& video, int x1, int x2, int y) {
-    video.draw_line(x1, y, x2, y, 3);
-    video.draw_line(x1 + 1, y + 1, x2 - 1, y + 1, 3);
+    video.draw_line(x1, y, x2, y, scenery::ground);
+    video.draw_line(x1 + 1, y + 1, x2 - 1, y + 1, scenery::ground);
 }
 
 std::string ladder_commands(int colour, int segments) {
@@ -27,8 +27,8 @@ void draw_ladder(Video& video, int x, int y, int segments, int colour) {
 }
 
 void draw_text_box(Video& video, int x1, int y1, int x2, int y2) {
-    video.fill_box(x1, y1, x2, y2, 0);
-    video.draw_box(x1, y1, x2, y2, 3);
+    video.fill_box(x1, y1, x2, y2, scenery::empty);
+    video.draw_box(x1, y1, x2, y2, scenery::ground);
 }
 
 }  // namespace kib

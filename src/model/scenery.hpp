@@ -9,6 +9,16 @@
 
 namespace kib {
 
+// The colours of the scenery, as the rules read them back from the screen: the hero stands
+// on ground (white), climbs ladder colour (cyan), rides slides (magenta) and falls through
+// empty (the background). A key's lowest pixel is ladder colour too.
+namespace scenery {
+inline constexpr int empty = 0;
+inline constexpr int ladder = 1;
+inline constexpr int slide = 2;
+inline constexpr int ground = 3;
+}  // namespace scenery
+
 // A platform: a white line from (x1, y) to (x2, y) and one a pixel shorter at each end
 // under it.
 void draw_platform(Video& video, int x1, int x2, int y);

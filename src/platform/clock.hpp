@@ -13,9 +13,6 @@ class VirtualClock {
     void advance(Micros d) {
         if (d > 0) now_ += d;
     }
-    void advance_to(Micros t) {
-        if (t > now_) now_ = t;
-    }
 
   private:
     Micros now_ = 0;

@@ -20,7 +20,7 @@ namespace kib {
 namespace {
 
 [[noreturn]] void fail(const std::filesystem::path& path, const std::string& reason) {
-    throw FileError(text_of(path) + ": " + reason);
+    throw FileError(text_of(path) + ": " + reason, reason);
 }
 
 [[noreturn]] void fail_to_write(const std::filesystem::path& path, const std::string& reason) {
@@ -38,23 +38,30 @@ std::size_t data_size(std::string_view bytes) {
 
 // The temporary files of a target are named ".NAME.tmp-PID-COUNT-ATTEMPT": the process
 // that made one, how many it made before, and the attempt at a name no one else used.
-std::string temporary_prefix(const std::filesystem::path& target) {
-    return "." + text_of(target.filename()) + ".tmp-";
-}
+constexpr std::string_view temporary_mark = ".tmp-";
 
 // A name beside the target that no other writer uses.
 std::filesystem::path temporary_beside(const std::filesystem::path& target, int attempt) {
     static std::atomic<unsigned> counter{0};
-    std::string name = temporary_prefix(target) + std::to_string(os::this_process()) + "-" +
-                       std::to_string(counter++) + "-" + std::to_string(attempt);
+    std::string name = "." + text_of(target.filename()) + std::string(temporary_mark) +
+                       std::to_string(os::this_process()) + "-" + std::to_string(counter++) + "-" +
+                       std::to_string(attempt);
     return target.parent_path() / path_of(name);
 }
 
-// The process that made a temporary file, when the name is exactly one temporary_beside
-// gives: the prefix, then three whole numbers joined by '-'.
-std::optional<std::uint64_t> maker_of_temporary(std::string_view name, std::string_view prefix) {
-    if (!name.starts_with(prefix)) return std::nullopt;
-    name.remove_prefix(prefix.size());
+// A file temporary_beside names: the name of its target and the process that made it.
+struct Temporary {
+    std::string_view target;
+    std::uint64_t maker = 0;
+};
+
+// The temporary a name is, when it is exactly one temporary_beside gives: a dot, the
+// target's name, the mark, then three whole numbers joined by '-'.
+std::optional<Temporary> temporary_named(std::string_view name) {
+    const std::size_t mark = name.rfind(temporary_mark);
+    if (!name.starts_with('.') || mark == std::string_view::npos || mark < 2) return std::nullopt;
+    const std::string_view target = name.substr(1, mark - 1);
+    name.remove_prefix(mark + temporary_mark.size());
     std::array<unsigned long long, 3> numbers{};
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         if (i > 0) {
@@ -70,7 +77,24 @@ std::optional<std::uint64_t> maker_of_temporary(std::string_view name, std::stri
     if (!name.empty() || numbers[0] == 0 || numbers[0] > os::largest_process_id()) {
         return std::nullopt;
     }
-    return numbers[0];
+    return Temporary{target, numbers[0]};
+}
+
+// The first limit bytes of a file, or nothing when it does not exist. A path that is no
+// regular file, or cannot be read, throws FileError. Opened without waiting, so a path
+// swapped for a pipe cannot hang the game.
+std::optional<std::string> read_start_of(const std::filesystem::path& path, std::size_t limit) {
+    std::error_code error;
+    const os::FileFacts facts = os::facts_of(path, error);
+    if (error) fail(path, "cannot be read (" + error.message() + ")");
+    if (facts.kind == os::FileKind::missing) return std::nullopt;
+    if (facts.kind != os::FileKind::regular) fail(path, "not a regular file");
+    os::ReadResult file = os::read_without_blocking(path, limit);
+    if (file.status == os::ReadStatus::not_regular) fail(path, "not a regular file");
+    if (file.status == os::ReadStatus::failed) {
+        fail(path, "cannot be read (" + file.error.message() + ")");
+    }
+    return std::move(file.bytes);
 }
 
 // The file a path names: a symbolic link is followed so that the link stays, also when
@@ -125,22 +149,26 @@ os::NewFile create_temporary(const std::filesystem::path& path, const std::files
 // more than max_size bytes before its end mark throws FileError (one line, exit 1) before
 // anything is written.
 std::optional<std::string> FileStore::read(const std::filesystem::path& path) {
-    std::error_code error;
-    const os::FileFacts facts = os::facts_of(path, error);
-    if (error) fail(path, "cannot be read (" + error.message() + ")");
-    if (facts.kind == os::FileKind::missing) return std::nullopt;
-    if (facts.kind != os::FileKind::regular) fail(path, "not a regular file");
+    // One byte more than the data may hold: an end mark among them ends the data in time,
+    // and what follows the mark is never read.
+    std::optional<std::string> bytes = read_start_of(path, max_size + 1);
+    if (bytes && data_size(*bytes) > max_size) fail(path, too_large_reason());
+    return bytes;
+}
 
-    // Opened without waiting, so a path swapped for a pipe cannot hang the game. One byte
-    // more than the data may hold: an end mark among them ends the data in time, and what
-    // follows the mark is never read.
-    os::ReadResult file = os::read_without_blocking(path, max_size + 1);
-    if (file.status == os::ReadStatus::not_regular) fail(path, "not a regular file");
-    if (file.status == os::ReadStatus::failed) {
-        fail(path, "cannot be read (" + file.error.message() + ")");
-    }
-    if (data_size(file.bytes) > max_size) fail(path, too_large_reason());
-    return std::move(file.bytes);
+std::optional<std::string> read_whole_file(const std::filesystem::path& path, std::size_t bound) {
+    // One byte more tells a file over the bound, whose rest is never read.
+    std::optional<std::string> bytes = read_start_of(path, bound + 1);
+    if (bytes && bytes->size() > bound) fail(path, "larger than " + size_text(bound));
+    return bytes;
+}
+
+std::string size_text(std::size_t bytes) {
+    constexpr std::size_t kib = 1024;
+    constexpr std::size_t mib = kib * kib;
+    if (bytes != 0 && bytes % mib == 0) return std::to_string(bytes / mib) + " MiB";
+    if (bytes != 0 && bytes % kib == 0) return std::to_string(bytes / kib) + " KiB";
+    return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
 void check_replaceable(const std::filesystem::path& path) {
@@ -157,23 +185,28 @@ void check_replaceable(const std::filesystem::path& path) {
 }
 
 void remove_stale_temporaries(const std::filesystem::path& path) {
-    constexpr auto stale_age = std::chrono::hours(1);
     const std::filesystem::path target = file_behind(path);
-    const std::filesystem::path folder = folder_of(target);
-    const std::string prefix = temporary_prefix(target);
+    const std::string name = text_of(target.filename());
+    remove_stale_temporaries_in(
+        folder_of(target), [&name](std::string_view target_name) { return target_name == name; });
+}
+
+void remove_stale_temporaries_in(const std::filesystem::path& folder,
+                                 const std::function<bool(std::string_view name)>& is_target) {
+    constexpr auto stale_age = std::chrono::hours(1);
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
          entry.increment(error)) {
-        const std::optional<std::uint64_t> maker =
-            maker_of_temporary(text_of(entry->path().filename()), prefix);
+        const std::string name = text_of(entry->path().filename());
+        const std::optional<Temporary> temporary = temporary_named(name);
         std::error_code unreadable;
-        if (!maker ||
+        if (!temporary || !is_target(temporary->target) ||
             entry->symlink_status(unreadable).type() != std::filesystem::file_type::regular) {
             continue;
         }
         const std::optional<std::chrono::nanoseconds> age = os::age_of(entry->path());
         if (!age) continue;
-        if (os::process_runs(*maker) && *age <= stale_age) continue;
+        if (os::process_runs(temporary->maker) && *age <= stale_age) continue;
         std::filesystem::remove(entry->path(), unreadable);
     }
 }
@@ -206,6 +239,36 @@ void replace_file(const std::filesystem::path& path, std::string_view bytes) {
 void FileStore::write_atomic(const std::filesystem::path& path, std::string_view bytes) {
     if (data_size(bytes) > max_size) fail_to_write(path, "it would be " + too_large_reason());
     replace_file(path, bytes);
+}
+
+// DEPARTURE(merged-save): two games may end at once. The save locks the table file itself
+// (no lock file beside it), makes sure the file it locked is still the one at the path (a
+// save that finished meanwhile renamed a new one there: that one is locked instead),
+// reads the table on disk again and writes what the change makes of it, then lets the
+// lock go. A table that cannot be locked (gone, unreadable, held too long) is written as
+// the change makes it of nothing, the save's own faults reported as ever.
+std::string FileStore::write_merged(const std::filesystem::path& path, const Merge& merge) {
+    constexpr auto patience = std::chrono::seconds(5);
+    constexpr int attempts = 20;
+    const std::filesystem::path target = file_behind(path);
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        std::error_code error;
+        const os::FileLock lock = os::FileLock::take(target, patience, error);
+        if (error) break;
+        if (!lock.still_at(target)) continue;
+        std::optional<std::string> on_disk;
+        try {
+            on_disk = read(path);
+        } catch (const FileError&) {
+            // No table there now: the change makes one of nothing.
+        }
+        const std::string bytes = merge(on_disk);
+        write_atomic(path, bytes);
+        return bytes;
+    }
+    const std::string bytes = merge(std::nullopt);
+    write_atomic(path, bytes);
+    return bytes;
 }
 
 }  // namespace kib

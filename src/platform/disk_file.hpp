@@ -1,10 +1,11 @@
-// The files on disk: the high-score file read with a size bound, and every file the
-// program writes whole (the table, screenshots, state files) replaced atomically, so
-// that what was there is never lost.
+// The files on disk: the high-score file and the other files read whole, each with a size
+// bound, and every file the program writes whole (the table, screenshots, state files)
+// replaced atomically, so that what was there is never lost.
 #pragma once
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,20 @@ void check_replaceable(const std::filesystem::path& path);
 // regular files only) that are stale: the process that made one no longer runs, or it
 // is more than an hour old. Nothing else is touched; what cannot be removed stays.
 void remove_stale_temporaries(const std::filesystem::path& path);
+// The same for every file in folder whose name is_target accepts (screenshots named by
+// their number).
+void remove_stale_temporaries_in(const std::filesystem::path& folder,
+                                 const std::function<bool(std::string_view name)>& is_target);
+
+// The whole of a file the program reads at start (controller mappings, settings), of at
+// most bound bytes, or nothing when it does not exist. It is opened without waiting, so
+// a FIFO or a device at the path cannot hang the program. Throws FileError "PATH: why"
+// (the why apart as its reason): not a regular file, larger than the bound (in KiB or
+// MiB), or cannot be read.
+std::optional<std::string> read_whole_file(const std::filesystem::path& path, std::size_t bound);
+
+// A size as a bound is told: "4 KiB", "1 MiB", or bytes when it is neither.
+std::string size_text(std::size_t bytes);
 
 // The high-score file on disk. Paths come from the command line; nothing is interpreted
 // in them.
@@ -42,6 +57,13 @@ class FileStore {
     // replace_file, also refusing more than max_size bytes before the end mark, which
     // read would refuse.
     static void write_atomic(const std::filesystem::path& path, std::string_view bytes);
+
+    // What a save makes of the table on disk (its bytes as read returns them, or nothing
+    // when there is none to read): the bytes to write.
+    using Merge = std::function<std::string(const std::optional<std::string>& on_disk)>;
+    // write_atomic of what merge makes of the file as it is on disk, with the file locked
+    // against other games saving it meanwhile; returns the bytes written.
+    static std::string write_merged(const std::filesystem::path& path, const Merge& merge);
 };
 
 }  // namespace kib

@@ -231,8 +231,6 @@ Micros tone_duration(float duration_ticks) {
 }
 
 Micros nearest_micros(double micros) {
-    constexpr double exact_below = 4503599627370496.0;  // 2^52: every fraction is kept
-    if (!(std::fabs(micros) < exact_below)) return std::llround(micros);
     return round_half_away<Micros>(micros);
 }
 

@@ -1,8 +1,8 @@
 // What the machine needs of the operating system: files opened without blocking, a
-// file made new and renamed over another atomically, whether a process still runs, how
-// old a file is. One file for each system carries it out (system_posix.cpp,
-// system_windows.cpp); the rules that use it (which names, what is refused, the messages)
-// live in the machine's own files.
+// file made new and renamed over another atomically, a file or pipe written as a stream,
+// whether a process still runs, how old a file is. One file for each system carries it
+// out (system_posix.cpp, system_windows.cpp); the rules that use it (which names, what is
+// refused, the messages) live in the machine's own files.
 #pragma once
 
 #include <chrono>
@@ -75,6 +75,47 @@ class NewFile {
     std::intptr_t handle_ = -1;  // a file descriptor, or a handle of the system
 };
 
+// A file, a pipe or a device written as a stream as the run goes (a trace, a recording),
+// closed when it goes out of scope.
+class StreamFile {
+  public:
+    // Opens the path for writing; a regular file is made when missing and emptied. With
+    // wait, an open that has to wait (a FIFO that no one reads yet) waits, and fails as
+    // std::errc::interrupted when a signal handler runs meanwhile; without, it fails at
+    // once (a FIFO with no reader: std::errc::no_such_device_or_address).
+    static StreamFile open(const std::filesystem::path& path, bool wait, std::error_code& error);
+
+    StreamFile(StreamFile&& other) noexcept;
+    StreamFile& operator=(StreamFile&& other) noexcept;
+    StreamFile(const StreamFile&) = delete;
+    StreamFile& operator=(const StreamFile&) = delete;
+    ~StreamFile();
+
+    bool is_open() const;
+    bool is_regular() const { return regular_; }
+    // The most bytes one write puts into a pipe whole or not at all.
+    static std::size_t whole_write_limit();
+
+    // One write: how many of the bytes went out. A write that waits (a pipe that is full)
+    // and is interrupted by a signal handler before a byte went out fails as
+    // std::errc::interrupted; once writes do not wait, one that would fails as
+    // std::errc::resource_unavailable_try_again.
+    std::size_t write_some(std::string_view bytes, std::error_code& error);
+    // From now on no write waits.
+    void stop_waiting();
+    // A regular file loses its last bytes, those written after its current end minus
+    // bytes (the end of a line that could not be written whole).
+    void cut_back(std::uint64_t bytes);
+    // Closed; an error says the last bytes may not have arrived.
+    std::error_code close();
+
+  private:
+    StreamFile() = default;
+
+    std::intptr_t handle_ = -1;  // a file descriptor, or a handle of the system
+    bool regular_ = false;
+};
+
 // Puts from in the place of to in one step: either to is the new file, or it is as it
 // was. What the folder holds is flushed to the disk too, where the system can.
 std::error_code replace(const std::filesystem::path& from, const std::filesystem::path& to);
@@ -88,5 +129,33 @@ bool process_runs(std::uint64_t process);
 // The time since the file (not what a symbolic link points to) was last written, or
 // nothing when it cannot be told.
 std::optional<std::chrono::nanoseconds> age_of(const std::filesystem::path& path);
+
+// The system's advisory lock on a file that exists, the one every game saving the table
+// takes: held by this process until the lock goes out of scope.
+class FileLock {
+  public:
+    // Opens the file and waits for its exclusive lock, trying again every few milliseconds
+    // for at most patience. A missing file is std::errc::no_such_file_or_directory, a wait
+    // that ran out std::errc::timed_out.
+    static FileLock take(const std::filesystem::path& path, std::chrono::milliseconds patience,
+                         std::error_code& error);
+
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&& other) noexcept;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    ~FileLock();
+
+    bool is_held() const;
+    // Whether the file locked is still the one the path names: a save that renamed a new
+    // file over it while this one waited has put another there.
+    bool still_at(const std::filesystem::path& path) const;
+
+  private:
+    FileLock() = default;
+    void release();
+
+    std::intptr_t handle_ = -1;  // a file descriptor, or a handle of the system
+};
 
 }  // namespace kib::os

@@ -2,12 +2,15 @@
 // descriptors, fsync and rename, kill(PID, 0), stat.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <limits>
+#include <thread>
 
 #include "platform/system.hpp"
 
@@ -176,6 +179,81 @@ std::error_code NewFile::finish() {
     return {};
 }
 
+StreamFile StreamFile::open(const std::filesystem::path& path, bool wait, std::error_code& error) {
+    StreamFile file;
+    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (wait ? 0 : O_NONBLOCK);
+    const int fd = ::open(path.c_str(), flags, 0666);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
+        error = last_error();
+        if (fd >= 0) ::close(fd);
+        return file;
+    }
+    error.clear();
+    file.handle_ = fd;
+    file.regular_ = S_ISREG(info.st_mode);
+    return file;
+}
+
+StreamFile::StreamFile(StreamFile&& other) noexcept
+    : handle_(other.handle_), regular_(other.regular_) {
+    other.handle_ = -1;
+}
+
+StreamFile& StreamFile::operator=(StreamFile&& other) noexcept {
+    if (this != &other) {
+        close();
+        handle_ = other.handle_;
+        regular_ = other.regular_;
+        other.handle_ = -1;
+    }
+    return *this;
+}
+
+StreamFile::~StreamFile() {
+    close();
+}
+
+bool StreamFile::is_open() const {
+    return handle_ >= 0;
+}
+
+std::size_t StreamFile::whole_write_limit() {
+    return PIPE_BUF;
+}
+
+std::size_t StreamFile::write_some(std::string_view bytes, std::error_code& error) {
+    error.clear();
+    const ssize_t written = ::write(descriptor(handle_), bytes.data(), bytes.size());
+    if (written < 0) {
+        error = last_error();
+        return 0;
+    }
+    return static_cast<std::size_t>(written);
+}
+
+void StreamFile::stop_waiting() {
+    const int fd = descriptor(handle_);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+}
+
+void StreamFile::cut_back(std::uint64_t bytes) {
+    const int fd = descriptor(handle_);
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    if (!regular_ || end < 0 || static_cast<std::uint64_t>(end) < bytes) return;
+    const off_t cut = end - static_cast<off_t>(bytes);
+    if (::ftruncate(fd, cut) == 0) ::lseek(fd, cut, SEEK_SET);
+}
+
+std::error_code StreamFile::close() {
+    if (handle_ < 0) return {};
+    const int fd = descriptor(handle_);
+    handle_ = -1;
+    if (::close(fd) != 0) return last_error();
+    return {};
+}
+
 std::error_code replace(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (::rename(from.c_str(), to.c_str()) != 0) return last_error();
     sync_folder(folder_of(to));
@@ -206,6 +284,69 @@ std::optional<std::chrono::nanoseconds> age_of(const std::filesystem::path& path
         return seconds(time.tv_sec) + nanoseconds(time.tv_nsec);
     };
     return at(now) - at(info.st_mtim);
+}
+
+FileLock FileLock::take(const std::filesystem::path& path, std::chrono::milliseconds patience,
+                        std::error_code& error) {
+    error.clear();
+    FileLock lock;
+    // Read only is enough for the lock, and a file the player made read-only opens too.
+    lock.handle_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (lock.handle_ < 0) {
+        error = last_error();
+        return lock;
+    }
+    constexpr auto retry = std::chrono::milliseconds(5);
+    const auto give_up = std::chrono::steady_clock::now() + patience;
+    while (::flock(descriptor(lock.handle_), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            error = last_error();
+            lock.release();
+            return lock;
+        }
+        if (std::chrono::steady_clock::now() >= give_up) {
+            error = std::make_error_code(std::errc::timed_out);
+            lock.release();
+            return lock;
+        }
+        std::this_thread::sleep_for(retry);
+    }
+    return lock;
+}
+
+FileLock::FileLock(FileLock&& other) noexcept : handle_(other.handle_) {
+    other.handle_ = -1;
+}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+    if (this != &other) {
+        release();
+        handle_ = other.handle_;
+        other.handle_ = -1;
+    }
+    return *this;
+}
+
+FileLock::~FileLock() {
+    release();
+}
+
+// Closing the descriptor lets the lock go.
+void FileLock::release() {
+    if (handle_ >= 0) ::close(descriptor(handle_));
+    handle_ = -1;
+}
+
+bool FileLock::is_held() const {
+    return handle_ >= 0;
+}
+
+bool FileLock::still_at(const std::filesystem::path& path) const {
+    struct stat locked {};
+    struct stat named {};
+    if (handle_ < 0 || ::fstat(descriptor(handle_), &locked) != 0) return false;
+    if (::stat(path.c_str(), &named) != 0) return false;
+    return locked.st_dev == named.st_dev && locked.st_ino == named.st_ino;
 }
 
 }  // namespace kib::os

@@ -11,18 +11,18 @@ namespace kib {
 
 // The hero image at his position: put once it erases him, put again it draws him.
 inline void put_hero(Game& game) {
-    game.video().put_image(px(game.s.hero_x), px(game.s.hero_y), game.sprites.hero, PutAction::Xor);
+    game.m.video.put_image(px(game.s.hero_x), px(game.s.hero_y), game.sprites.hero, PutAction::Xor);
 }
 
 // Robot i's image at its position (Preset draws it inverted).
 inline void put_robot(Game& game, int i, PutAction action = PutAction::Xor) {
-    game.video().put_image(px(game.s.robot_x[i]), px(game.s.robot_y[i]), game.sprites.robot,
+    game.m.video.put_image(px(game.s.robot_x[i]), px(game.s.robot_y[i]), game.sprites.robot,
                            action);
 }
 
 // A mover's image with its left end at x, on that row.
 inline void put_mover(Game& game, float x, float row) {
-    game.video().put_image(px(x), px(row), game.sprites.mover, PutAction::Xor);
+    game.m.video.put_image(px(x), px(row), game.sprites.mover, PutAction::Xor);
 }
 
 // The hero erased, moved by (dx, dy) and drawn again.

@@ -62,7 +62,7 @@ void start_invisible_climb(Game& game, float direction) {
 // The credit line and a light-and-sound show; the points only once per game.
 void extra_award(Game& game) {
     GameState& s = game.s;
-    Video& v = game.video();
+    Video& v = game.m.video;
     v.set_text_position(1, 1);
     v.print_text(credit_line, LineEnd::NewLine);
     // DEPARTURE(no-flash): --no-flash holds the shown background black during the show.
@@ -98,7 +98,7 @@ TickStep invisible_ladder_device(Game& game) {
         start_invisible_climb(game, request);
         return TickStep::on();
     }
-    report_screen(game, "award");
+    report_screen(game, Screen::Award);
     start_invisible_climb(game, request);
     extra_award(game);
     // No robot moves in this tick; the climb goes on down at once.

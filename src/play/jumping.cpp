@@ -9,9 +9,10 @@ namespace kib {
 
 namespace {
 
-constexpr float jump_turns_down = 12;  // rising below this count, descending from it
-constexpr float jump_becomes_fall = 24;
-constexpr float long_fall = 28;
+// Main ticks of a jump and a fall, as the jump and fall counters count them.
+constexpr float jump_turns_down_ticks = 12;  // rising below this count, descending from it
+constexpr float jump_becomes_fall_ticks = 24;
+constexpr float long_fall_ticks = 28;
 constexpr float lowest_hero_y = 180;  // the bottom test: hero y may not pass it
 
 bool passes_bottom(const GameState& s) {
@@ -34,7 +35,7 @@ TickStep jumping_step(Game& game) {
     GameState& s = game.s;
     s.jump_counter += 1;
     discard_key(game);
-    s.vertical_direction = s.jump_counter < jump_turns_down ? -1 : 1;
+    s.vertical_direction = s.jump_counter < jump_turns_down_ticks ? -1 : 1;
     // He does not rise above the top of the screen.
     if (s.vertical_direction == -1 && s.hero_y == 0) s.vertical_direction = 0;
     put_hero(game);
@@ -43,9 +44,9 @@ TickStep jumping_step(Game& game) {
     s.hero_x += s.walk_direction;
     s.hero_y += s.vertical_direction;
     put_hero(game);
-    if (s.jump_counter > jump_turns_down && ground_under_feet(game)) land(s);
+    if (s.jump_counter > jump_turns_down_ticks && ground_under_feet(game)) land(s);
     // The last tick of a jump makes him a faller, even if he has just landed.
-    if (s.jump_counter == jump_becomes_fall) start_fall(s);
+    if (s.jump_counter == jump_becomes_fall_ticks) start_fall(s);
     return TickStep::end_tick();
 }
 
@@ -63,7 +64,7 @@ TickStep falling_step(Game& game) {
     put_hero(game);
     if (ground_under_feet(game)) {
         s.hero_state = hero::standing;
-        if (s.fall_counter >= long_fall) return TickStep::hand_over(Screen::DeathLongFall);
+        if (s.fall_counter >= long_fall_ticks) return TickStep::hand_over(Screen::DeathLongFall);
     }
     return TickStep::end_tick();
 }

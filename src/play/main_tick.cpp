@@ -3,25 +3,25 @@
 
 #include <string_view>
 
+#include "model/scenery.hpp"
 #include "play/devices.hpp"
 #include "play/hero.hpp"
 #include "play/keys.hpp"
 #include "play/robots.hpp"
 
-
 namespace kib {
 
 namespace {
 
-constexpr float oxygen_warning = 2500;
+constexpr float oxygen_warning_ticks = 2500;
 constexpr std::string_view oxygen_warning_tune = "MBO3G8G8G8G8";
 
 // Step 1. Hands over when the oxygen is gone.
 bool oxygen_runs_out(Game& game) {
     GameState& s = game.s;
     s.oxygen_counter += 1;
-    if (s.oxygen_counter == oxygen_supply) return true;
-    if (s.oxygen_counter == oxygen_warning && game.sound_is_on())
+    if (s.oxygen_counter == oxygen_supply_ticks) return true;
+    if (s.oxygen_counter == oxygen_warning_ticks && game.sound_is_on())
         game.m.play_music_string(oxygen_warning_tune);
     return false;
 }
@@ -30,7 +30,7 @@ bool oxygen_runs_out(Game& game) {
 void floor_test(Game& game) {
     GameState& s = game.s;
     if (s.hero_state != hero::standing) return;
-    if (game.video().read_pixel(px(s.hero_x + 3), px(s.hero_y + 12)) == 3) return;
+    if (game.m.video.read_pixel(px(s.hero_x + 3), px(s.hero_y + 12)) == scenery::ground) return;
     s.fall_counter = 0;
     s.hero_state = hero::falling;
     s.walk_direction = 0;
@@ -40,10 +40,11 @@ void floor_test(Game& game) {
 // which lines up only when the hero stands exactly on the key.
 bool stands_on_key(Game& game) {
     const GameState& s = game.s;
-    const Video& v = game.video();
+    const Video& v = game.m.video;
     const int feet = px(s.hero_y + 11);
-    return s.hero_state == hero::standing && v.read_pixel(px(s.hero_x + 3), feet) == 1 &&
-           v.read_pixel(px(s.hero_x + 4), feet) == 0;
+    return s.hero_state == hero::standing &&
+           v.read_pixel(px(s.hero_x + 3), feet) == scenery::ladder &&
+           v.read_pixel(px(s.hero_x + 4), feet) == scenery::empty;
 }
 
 }  // namespace

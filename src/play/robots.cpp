@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+#include "model/scenery.hpp"
 #include "play/actors.hpp"
 
 namespace kib {
@@ -23,7 +24,7 @@ float towards_hero(const GameState& s, int k) {
 
 // The beam flashes five times through cyan, magenta and white, then is blanked.
 void flash_beam(Game& game, int start_x, int end_x, int row) {
-    Video& v = game.video();
+    Video& v = game.m.video;
     for (int flash = 0; flash < 5; ++flash) {
         for (int colour = 1; colour <= 3; ++colour) {
             v.draw_line(start_x, row, end_x, row, colour);
@@ -66,9 +67,11 @@ TickStep charge(Game& game, int k) {
 
 void walk(Game& game, int k) {
     GameState& s = game.s;
-    Video& v = game.video();
-    // The pixel under the centre column one step ahead: below colour 2 there is no floor.
-    if (v.read_pixel(px(s.robot_x[k] + s.robot_direction[k] + 3), px(s.robot_y[k] + 12)) < 2)
+    Video& v = game.m.video;
+    // The pixel under the centre column one step ahead: empty or ladder colour is no floor
+    // (a robot walks on slides and ground).
+    if (v.read_pixel(px(s.robot_x[k] + s.robot_direction[k] + 3), px(s.robot_y[k] + 12)) <
+        scenery::slide)
         s.robot_direction[k] = -s.robot_direction[k];
     put_robot(game, k);
     s.robot_x[k] += s.robot_step * s.robot_direction[k];

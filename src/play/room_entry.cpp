@@ -14,6 +14,7 @@ namespace kib {
 
 namespace {
 
+constexpr int elevator_shaft_colour = 2;  // magenta
 constexpr float end_of_group = 999;
 
 // The robots' first directions: robot 1 right, robot 2 left, robot 3 right.
@@ -51,7 +52,7 @@ bool apply_room_code(Game& game) {
 }
 
 void draw_platforms(Game& game) {
-    Video& v = game.video();
+    Video& v = game.m.video;
     for (float x1; (x1 = game.layout.read_number()) != end_of_group;) {
         const float y = game.layout.read_number();
         const float x2 = game.layout.read_number();
@@ -61,36 +62,36 @@ void draw_platforms(Game& game) {
 
 // A ladder is a stack of 7 x 4 cyan boxes, one every third row, and a rung at its foot.
 void draw_ladders(Game& game) {
-    Video& v = game.video();
+    Video& v = game.m.video;
     for (float x; (x = game.layout.read_number()) != end_of_group;) {
         const float y1 = game.layout.read_number();
         const float y2 = game.layout.read_number();
         int segments = 0;
         for (float c = y1; c <= y2; c += 3) ++segments;
         v.set_pixel(px(x), px(y1), 2);
-        v.run_draw_string(ladder_commands(1, segments));
-        v.draw_line(px(x), px(y2), px(x + 6), px(y2), 1);
+        v.run_draw_string(ladder_commands(scenery::ladder, segments));
+        v.draw_line(px(x), px(y2), px(x + 6), px(y2), scenery::ladder);
     }
 }
 
 // A slide is three parallel magenta lines with a five-pixel cap at each end.
 void draw_slides(Game& game) {
-    Video& v = game.video();
+    Video& v = game.m.video;
     for (float x; (x = game.layout.read_number()) != end_of_group;) {
         const float y = game.layout.read_number();
         const float length = game.layout.read_number();
         const float direction = game.layout.read_number();
         const float foot_x = x + direction * length;
         for (float c = x; c <= x + 4; c += 2)
-            v.draw_line(px(c), px(y), px(c + direction * length), px(y + length), 2);
-        v.draw_line(px(x), px(y), px(x + 4), px(y), 2);
-        v.draw_line(px(foot_x), px(y + length), px(foot_x + 4), px(y + length), 2);
+            v.draw_line(px(c), px(y), px(c + direction * length), px(y + length), scenery::slide);
+        v.draw_line(px(x), px(y), px(x + 4), px(y), scenery::slide);
+        v.draw_line(px(foot_x), px(y + length), px(foot_x + 4), px(y + length), scenery::slide);
     }
 }
 
 // The room's layout from the layout reader: the floor flag, then the groups up to "E".
 void draw_layout(Game& game) {
-    if (game.layout.read_number() == 1) game.video().draw_line(0, 191, 319, 191, 3);
+    if (game.layout.read_number() == 1) game.m.video.draw_line(0, 191, 319, 191, scenery::ground);
     for (;;) {
         const std::string group = game.layout.read_text();
         if (group == "P")
@@ -107,7 +108,7 @@ void draw_layout(Game& game) {
 // The steps every way into a room shares: keys, robots and hero at their starts.
 Screen fill_room(Game& game) {
     GameState& s = game.s;
-    Video& v = game.video();
+    Video& v = game.m.video;
     const RoomTable& table = game.rooms.room(s.room_number);
 
     s.keys_in_room = table.key_count;
@@ -151,30 +152,31 @@ Screen room_entry(Game& game) {
     return special_room_entry(game);
 }
 
+// Room entry goes on here too: both are reported as the room they enter.
 Screen special_room_entry(Game& game) {
-    report_screen(game, "room", "room", game.s.room_number);
+    report_screen(game, Screen::RoomEntry, game.s.room_number);
     draw_room(game);
     write_status_line(game);
     return fill_room(game);
 }
 
 Screen room_restart(Game& game) {
-    report_screen(game, "restart", "room", game.s.room_number);
+    report_screen(game, Screen::Restart, game.s.room_number);
     return fill_room(game);
 }
 
 void draw_room(Game& game) {
-    Video& v = game.video();
+    Video& v = game.m.video;
     const float number = game.s.room_number;
     v.clear_screen();
     if (number == room::elevators) {
         // The elevator shafts.
-        for (int x : {52, 152, 252}) v.draw_box(x, 50, x + 16, 189, 2);
+        for (int x : {52, 152, 252}) v.draw_box(x, 50, x + 16, 189, elevator_shaft_colour);
     } else if (number == room::movers) {
         for (const MoverTrack& mover : mover_tracks) put_mover(game, mover.start_x, mover.row);
         // The ramp between the movers' rows.
-        v.draw_line(157, 81, 203, 74, 3);
-        v.draw_line(157, 82, 203, 75, 3);
+        v.draw_line(157, 81, 203, 74, scenery::ground);
+        v.draw_line(157, 82, 203, 75, scenery::ground);
     } else if (number == room::special) {
         draw_special_room(game);
         return;
@@ -183,7 +185,7 @@ void draw_room(Game& game) {
 }
 
 void write_status_line(Game& game) {
-    Video& v = game.video();
+    Video& v = game.m.video;
     v.set_text_position(25, 1);
     v.print_text(game.rooms.room(game.s.room_number).name);
     v.set_text_position(25, 26);
@@ -193,7 +195,7 @@ void write_status_line(Game& game) {
 }
 
 void draw_men_left(Game& game) {
-    Video& v = game.video();
+    Video& v = game.m.video;
     v.set_text_position(25, 22);
     v.print_text("    ");
     // One icon for each man besides the one in play, three at most.

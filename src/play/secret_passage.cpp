@@ -22,10 +22,10 @@ constexpr int ladder_segments = 7;
 // A ledge on row 160, a rung on row 178 and a ladder from row 161 down to 182. The
 // ledge runs into the right edge, so its lower row is shortened on the left only.
 void draw_passage(Video& v) {
-    v.draw_line(300, 160, 319, 160, 3);
-    v.draw_line(301, 161, 319, 161, 3);
-    v.draw_line(305, 178, 311, 178, 1);
-    draw_ladder(v, 305, 161, ladder_segments, 1);
+    v.draw_line(300, 160, 319, 160, scenery::ground);
+    v.draw_line(301, 161, 319, 161, scenery::ground);
+    v.draw_line(305, 178, 311, 178, scenery::ladder);
+    draw_ladder(v, 305, 161, ladder_segments, scenery::ladder);
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ TickStep secret_passage_device(Game& game) {
         s.secret_counter += count_step;
         if (s.secret_counter == reveal_at) {
             put_hero(game);
-            draw_passage(game.video());
+            draw_passage(game.m.video);
             put_hero(game);
         }
         return TickStep::on();

@@ -1,6 +1,7 @@
 // Room 2's slides: a hero standing over a slide's top cap drops into it and is carried
 // down, straight or at 45 degrees, until there is white under his feet. A slide is never
 // a fall.
+#include "model/scenery.hpp"
 #include "play/actors.hpp"
 #include "play/devices.hpp"
 #include "play/hero.hpp"
@@ -9,8 +10,6 @@
 namespace kib {
 
 namespace {
-
-constexpr int slide = 2;
 
 // The column whose centre (column + 3) is the rightmost slide pixel of the run on
 // row hero y + 13 that holds the hero's centre column.
@@ -21,7 +20,7 @@ float right_end_of_cap(const Game& game) {
     float column = s.hero_x;
     do {
         column += 1;
-    } while (v.read_pixel(px(column + 3), row) == slide);
+    } while (v.read_pixel(px(column + 3), row) == scenery::slide);
     return column - 1;
 }
 
@@ -35,7 +34,7 @@ bool read_slide_direction(Game& game, float cap_end) {
         float direction;
     };
     for (const Probe probe : {Probe{4, 1}, Probe{3, 0}, Probe{2, -1}}) {
-        if (v.read_pixel(px(cap_end + probe.dx), row) == slide) {
+        if (v.read_pixel(px(cap_end + probe.dx), row) == scenery::slide) {
             s.walk_direction = probe.direction;
             return true;
         }
@@ -48,7 +47,7 @@ bool read_slide_direction(Game& game, float cap_end) {
 TickStep slide_device(Game& game) {
     GameState& s = game.s;
     if (s.hero_state != hero::standing) return TickStep::on();
-    if (hero_pixel(game, 3, 13) != slide) return TickStep::on();
+    if (hero_pixel(game, 3, 13) != scenery::slide) return TickStep::on();
     s.hero_state = hero::sliding;
     if (read_slide_direction(game, right_end_of_cap(game))) return TickStep::on();
     // Not a slide's cap after all: he slides on as he was walking, at once, and no

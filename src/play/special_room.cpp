@@ -47,21 +47,21 @@ constexpr int ladder_segments = 14;
 constexpr int ladder_foot_rung = 178;
 
 void draw_lines(Video& video, const auto& lines) {
-    for (const Line& l : lines) video.draw_line(l.x1, l.y1, l.x2, l.y2, 3);
+    for (const Line& l : lines) video.draw_line(l.x1, l.y1, l.x2, l.y2, scenery::ground);
 }
 
 }  // namespace
 
 void draw_special_room(Game& game) {
-    Video& video = game.video();
+    Video& video = game.m.video;
     draw_lines(video, lower_floor);
     draw_lines(video, upper_floor);
 
     video.set_text_position(1, 1, Cursor::Hidden);
     for (std::string_view line : hint) video.print_text(line, LineEnd::NewLine);
 
-    draw_ladder(video, ladder_x, ladder_top, ladder_segments, 1);
-    video.draw_line(ladder_x, ladder_foot_rung, ladder_x + 6, ladder_foot_rung, 1);
+    draw_ladder(video, ladder_x, ladder_top, ladder_segments, scenery::ladder);
+    video.draw_line(ladder_x, ladder_foot_rung, ladder_x + 6, ladder_foot_rung, scenery::ladder);
 }
 
 }  // namespace kib

@@ -1,6 +1,7 @@
 // Walking along white scenery and climbing cyan ladders, one pixel per tick. The only
 // scenery that matters is the pixel under the hero's centre column; nothing blocks him
 // sideways.
+#include "model/scenery.hpp"
 #include "play/actors.hpp"
 #include "play/hero.hpp"
 #include "play/hero_moves.hpp"
@@ -12,10 +13,6 @@ namespace {
 constexpr float leftmost_x = 1;
 constexpr float rightmost_x = 312;
 constexpr float lowest_image_y = 188;  // the lowest hero y whose image fits on the screen
-
-constexpr int ground = 3;
-constexpr int ladder = 1;
-constexpr int empty = 0;
 
 constexpr float footstep_frequency = 40;
 constexpr float footstep_ticks = 0.1f;
@@ -36,7 +33,7 @@ void climbing_tone(Game& game, float direction) {
 
 // A ledge top: white under the feet and nothing on the feet row.
 bool on_ledge_top(const Game& game) {
-    return ground_under_feet(game) && hero_pixel(game, 3, 11) == empty;
+    return ground_under_feet(game) && hero_pixel(game, 3, 11) == scenery::empty;
 }
 
 // DEPARTURE(room5-ladder-death): the death by the bottom of the screen instead of drawing the
@@ -70,7 +67,7 @@ int hero_pixel(const Game& game, float dx, float dy) {
 }
 
 bool ground_under_feet(const Game& game) {
-    return hero_pixel(game, 3, 12) == ground;
+    return hero_pixel(game, 3, 12) == scenery::ground;
 }
 
 void bounce_at_screen_edge(GameState& s) {
@@ -80,8 +77,8 @@ void bounce_at_screen_edge(GameState& s) {
 
 bool climb_can_start(const Game& game, float direction) {
     // Up: a ladder pixel just above the head. Down: one on the row below the floor row.
-    if (direction < 0) return hero_pixel(game, 3, -1) == ladder;
-    return hero_pixel(game, 3, 13) == ladder;
+    if (direction < 0) return hero_pixel(game, 3, -1) == scenery::ladder;
+    return hero_pixel(game, 3, 13) == scenery::ladder;
 }
 
 void walking_step(Game& game) {
@@ -90,7 +87,8 @@ void walking_step(Game& game) {
     bounce_at_screen_edge(s);
     s.hero_x += s.walk_direction;
     // A rise of one pixel lifts him; a higher one he walks into.
-    if (hero_pixel(game, 3, 11) == ground && hero_pixel(game, 3, 10) != ground) s.hero_y -= 1;
+    if (hero_pixel(game, 3, 11) == scenery::ground && hero_pixel(game, 3, 10) != scenery::ground)
+        s.hero_y -= 1;
     put_hero(game);
     if (tone_tick(game)) game.m.play_tone(footstep_frequency, footstep_ticks);
 }

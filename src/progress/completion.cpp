@@ -31,12 +31,12 @@ void show_bonus_figure(Game& game, float figure) {
 Screen room_completion(Game& game) {
     auto& m = game.m;
     auto& s = game.s;
-    report_screen(game, "bonus");
+    report_screen(game, Screen::Bonus);
     draw_text_box(m.video, 91, 65, 210, 120);
     m.video.set_text_position(10, 14);
     m.video.print_text("Bonus Points", LineEnd::NewLine);
 
-    const float bonus = oxygen_supply - s.oxygen_counter;
+    const float bonus = oxygen_supply_ticks - s.oxygen_counter;
     const int bonus_hundreds = px(bonus) / count_step;
     for (int k = 1; k <= bonus_hundreds; ++k) {
         show_bonus_figure(game, static_cast<float>(count_step * k));

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "model/scenery.hpp"
 #include "play/actors.hpp"
 #include "play/devices.hpp"
 
@@ -50,7 +51,7 @@ void clear_robots_and_keys(Game& game) {
     const auto& s = game.s;
     for (int i = 0; i < 3; ++i) put_robot(game, i);
     for (const Point& key : game.rooms.room(s.room_number).keys) {
-        if (video.read_pixel(px(key.x) + 3, px(key.y) + 11) == 1) {
+        if (video.read_pixel(px(key.x) + 3, px(key.y) + 11) == scenery::ladder) {
             video.put_image(px(key.x), px(key.y), game.sprites.key);
         }
     }
@@ -61,7 +62,7 @@ void clear_robots_and_keys(Game& game) {
 // The hero turns into his inverted image while the speaker wails.
 Screen death_caught(Game& game) {
     auto& m = game.m;
-    report_screen(game, "death", "cause", "caught");
+    report_screen(game, Screen::DeathCaught);
     put_hero(game);
     put_at_hero(game, game.sprites.inverted_hero);
     m.play_music_string(foreground_music);
@@ -77,7 +78,7 @@ Screen death_caught(Game& game) {
 }
 
 Screen death_long_fall(Game& game) {
-    report_screen(game, "death", "cause", "long-fall");
+    report_screen(game, Screen::DeathLongFall);
     if (game.sound_is_on()) {
         game.m.play_tone(crash_frequency, crash_ticks);
         game.m.play_tone(thud_frequency, thud_ticks);
@@ -88,13 +89,13 @@ Screen death_long_fall(Game& game) {
 
 // The falling or jumping step has already taken the hero off the screen.
 Screen death_bottom(Game& game) {
-    report_screen(game, "death", "cause", "bottom");
+    report_screen(game, Screen::DeathBottom);
     game.m.pause(scene_pause_iterations);
     return death_common_ending(game);
 }
 
 Screen death_oxygen(Game& game) {
-    report_screen(game, "death", "cause", "oxygen");
+    report_screen(game, Screen::DeathOxygen);
     show_wide_image(game, game.sprites.cyan_hero);
     return death_common_ending(game);
 }

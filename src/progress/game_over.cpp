@@ -59,7 +59,7 @@ std::string type_name(Game& game) {
 
 Screen game_over(Game& game) {
     auto& m = game.m;
-    report_screen(game, "gameover");
+    report_screen(game, Screen::GameOver);
     draw_text_box(m.video, 120, 90, 204, 108);
     m.video.set_text_position(13, 17);
     m.video.print_text("GAME OVER", LineEnd::NewLine);
@@ -74,7 +74,7 @@ Screen hiscore_entry(Game& game) {
     auto& s = game.s;
     const int place = s.hiscores.place_for(s.score);
     if (place == 0) return Screen::Menu;  // only game over leads here, with a place
-    report_screen(game, "hiscore-entry");
+    report_screen(game, Screen::HiscoreEntry);
     video.clear_screen();
     video.set_text_position(10, 12);
     video.print_text("High Score !!", LineEnd::NewLine);
@@ -84,8 +84,9 @@ Screen hiscore_entry(Game& game) {
     video.print_text(" - ");
     video.set_text_position(std::nullopt, std::nullopt, Cursor::Shown);
 
-    s.hiscores.insert(place, type_name(game), s.score);
-    save_hiscores(game);
+    const HighScoreEntry entry{type_name(game), s.score};
+    s.hiscores.insert(place, entry.name, entry.score);
+    save_hiscores(game, entry);
     video.clear_screen();
     return Screen::Table;
 }

@@ -72,8 +72,9 @@ void check_line(std::string_view line, int number) {
 
 // DEPARTURE(hiscore-load-limits): the lines of the data are the game's own or the file
 // is refused, instead of being read as whatever they happen to say.
-// Lines end at CR LF or at a LF alone; the data ends at its first end mark.
-void check_table_lines(std::string_view bytes) {
+// Lines end at CR LF or at a LF alone; the data ends at its first end mark. Returns the
+// number of lines the data holds.
+int check_table_lines(std::string_view bytes) {
     std::string_view data = bytes.substr(0, bytes.find(end_of_file_byte));
     int number = 0;
     while (!data.empty()) {
@@ -82,6 +83,18 @@ void check_table_lines(std::string_view bytes) {
         data.remove_prefix(end == std::string_view::npos ? data.size() : end + 1);
         if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
         check_line(line, ++number);
+    }
+    return number;
+}
+
+// DEPARTURE(hiscore-load-limits): a file that reads as fewer than five entries is a table
+// cut short only when it is empty, holds the end mark, or holds at least one whole entry
+// (a name line and its score line). Anything else short, a one-line note or a key file
+// named as the table by mistake, is refused rather than replaced by the default table.
+void check_cut_short(std::string_view bytes) {
+    if (bytes.empty() || bytes.find(end_of_file_byte) != std::string_view::npos) return;
+    if (check_table_lines(bytes) < 2) {
+        throw NotATable("it holds no whole entry, a name line and its score line");
     }
 }
 
@@ -105,13 +118,16 @@ namespace {
 // DEPARTURE(save-failure-goes-on): a table that cannot be written (created at start-up,
 // given its end mark, replaced or saved) ends nothing: the host is told why, the table
 // stays in memory and play goes on.
+void tell_save_failed(Game& game, const FileError& e) {
+    game.m.report_trouble("cannot save the high-score table to " +
+                          text_of(game.options.hiscore_path) + ": " + e.reason());
+}
+
 void write_table_file(Game& game, std::string_view bytes) {
-    const auto& path = game.options.hiscore_path;
     try {
-        FileStore::write_atomic(path, bytes);
+        FileStore::write_atomic(game.options.hiscore_path, bytes);
     } catch (const FileError& e) {
-        game.m.report_trouble("cannot save the high-score table to " + text_of(path) + ": " +
-                              e.reason());
+        tell_save_failed(game, e);
     }
 }
 
@@ -120,6 +136,14 @@ bool read_table_file(const std::filesystem::path& path, std::string_view bytes,
                      HighScoreTable& table) {
     try {
         return read_hiscore_bytes(bytes, table);
+    } catch (const NotATable& e) {
+        throw FileError(text_of(path) + ": not a high-score table (" + e.what() + ")");
+    }
+}
+
+void refuse_unless_cut_short(const std::filesystem::path& path, std::string_view bytes) {
+    try {
+        check_cut_short(bytes);
     } catch (const NotATable& e) {
         throw FileError(text_of(path) + ": not a high-score table (" + e.what() + ")");
     }
@@ -138,6 +162,7 @@ HighScoreTable read_or_replace(Game& game) {
         if (marked != *found) write_table_file(game, marked);
         return table;
     }
+    if (found) refuse_unless_cut_short(path, *found);
     write_table_file(game, hiscore_file_bytes(HighScoreTable::defaults()));
     return HighScoreTable::defaults();
 }
@@ -145,7 +170,7 @@ HighScoreTable read_or_replace(Game& game) {
 void wait_for_any_key(Game& game) {
     auto& m = game.m;
     m.flush_keyboard();
-    report_screen(game, "load-prompt");
+    report_screen(game, Screen::LoadPrompt);
     m.video.set_text_position(25, 26);
     m.video.print_text("Press any key to Continue...");
     while (m.poll_key().empty()) {
@@ -165,13 +190,37 @@ void load_hiscores(Game& game) {
 // DEPARTURE(atomic-save): the table is never written over in place; see replace_file.
 // The new table goes to a file beside the old one that then takes its place, so a
 // failed write never loses the table that was there.
-void save_hiscores(Game& game) {
-    write_table_file(game, hiscore_file_bytes(game.s.hiscores));
+// DEPARTURE(merged-save): the new entry goes into the table as it is on disk now, by the
+// table's own ordering, so a game that ended meanwhile keeps its entry too; the table in
+// memory becomes the merged one. With no table on disk to read, this game's table is
+// written as it stands.
+void save_hiscores(Game& game, const HighScoreEntry& new_entry) {
+    HighScoreTable merged = game.s.hiscores;
+    auto merge = [&](const std::optional<std::string>& on_disk) {
+        merged = game.s.hiscores;
+        HighScoreTable found;
+        try {
+            if (on_disk && read_hiscore_bytes(*on_disk, found)) {
+                const int place = found.place_for(new_entry.score);
+                if (place != 0) found.insert(place, new_entry.name, new_entry.score);
+                merged = found;
+            }
+        } catch (const NotATable&) {
+            // No table there now: this game's own is written.
+        }
+        return hiscore_file_bytes(merged);
+    };
+    try {
+        FileStore::write_merged(game.options.hiscore_path, merge);
+        game.s.hiscores = merged;
+    } catch (const FileError& e) {
+        tell_save_failed(game, e);
+    }
 }
 
 Screen table_screen(Game& game) {
-    auto& video = game.video();
-    report_screen(game, "table");
+    auto& video = game.m.video;
+    report_screen(game, Screen::Table);
     video.clear_screen();
     video.set_text_position(5, 14);
     video.print_text("High Scores", LineEnd::NewLine);

@@ -33,8 +33,10 @@ bool read_hiscore_bytes(std::string_view bytes, HighScoreTable& table);
 // or incomplete), then "Press any key to Continue..." and a key. A path that is no
 // high-score file throws FileError.
 void load_hiscores(Game& game);
-// After a new entry: replaces the file (atomically).
-void save_hiscores(Game& game);
+// After a new entry, already in the table in memory: puts it into the table on disk as it
+// is now (another game may have saved meanwhile) and replaces the file atomically; the
+// table in memory becomes the one saved.
+void save_hiscores(Game& game, const HighScoreEntry& new_entry);
 
 // The table view, which ends in the menu.
 Screen table_screen(Game& game);

@@ -19,8 +19,8 @@ int halftime_for_level(float level) {
 }  // namespace
 
 Screen escape_sequence(Game& game) {
-    report_screen(game, "escape");
-    Video& video = game.video();
+    report_screen(game, Screen::Escape);
+    Video& video = game.m.video;
     video.clear_screen();
     video.set_text_position(5, 1);
     video.print_text("  Congradulations!! You have escaped!!", LineEnd::NewLine);

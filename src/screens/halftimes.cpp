@@ -95,7 +95,7 @@ constexpr float hop_length = 25;       // the jump phase runs 1 to 25
 constexpr float hop_top = 14;          // rising below this phase, sinking from it
 
 void gap_scenery(Game& game) {
-    Video& video = game.video();
+    Video& video = game.m.video;
     video.draw_line(0, 110, 60, 110, 3);
     video.draw_line(84, 110, 319, 110, 3);
 }
@@ -144,7 +144,7 @@ constexpr int ladder_wipe_step = 85;
 constexpr float robots_meet_x = 154;
 
 void ladder_scenery(Game& game) {
-    Video& video = game.video();
+    Video& video = game.m.video;
     draw_platform(video, 80, 240, 150);
     draw_platform(video, 140, 180, 110);
     draw_ladder(video, 157, 111, 9, 2);
@@ -155,7 +155,7 @@ void ladder_robots(Game& game, int step) {
     GameState& s = game.s;
     if (step > ladder_wipe_step) return;
     if (step == ladder_wipe_step) {
-        game.video().fill_box(154, 138, 167, 149, 0);
+        game.m.video.fill_box(154, 138, 167, 149, 0);
     } else if (s.robot_x[0] == robots_meet_x) {
         for (int i = 0; i < 2; ++i) {
             s.robot_direction[i] = 0;
@@ -172,7 +172,7 @@ void ladder_robots(Game& game, int step) {
 constexpr float upper_floor_end = 144;
 
 void slide_scenery(Game& game) {
-    Video& video = game.video();
+    Video& video = game.m.video;
     draw_platform(video, 0, 150, 110);
     draw_platform(video, 80, 200, 150);
     video.draw_line(80, 111, 86, 111, 2);
@@ -197,7 +197,7 @@ constexpr MoverRun halftime_mover = {.row = mover_row, .lead = 5, .stop = 185};
 constexpr std::array<float, 2> stranded_x = {93, 85};
 
 void mover_scenery(Game& game) {
-    Video& video = game.video();
+    Video& video = game.m.video;
     draw_platform(video, 0, 100, 110);
     game.s.mover_x[0] = mover_start;
     put_mover(game, game.s.mover_x[0], mover_row);
@@ -222,7 +222,7 @@ constexpr int crossbar_top = 131;
 constexpr int crossbar_bottom = 149;
 
 void press_scenery(Game& game) {
-    Video& video = game.video();
+    Video& video = game.m.video;
     draw_platform(video, 0, 319, 150);
     draw_platform(video, 100, 190, 100);
     draw_ladder(video, 157, 101, 12, 1);
@@ -245,7 +245,7 @@ void press_robot(Game& game, int) {
 
 // The crossbar comes down, the rod growing behind it, wiping whatever it passes.
 void press_comes_down(Game& game) {
-    Video& video = game.video();
+    Video& video = game.m.video;
     for (int r = crossbar_top; r <= crossbar_bottom; ++r) {
         video.draw_line(110, r - 1, 120, r - 1, 0);
         video.draw_line(113, r - 1, 117, r - 1, 3);
@@ -337,7 +337,7 @@ void place_actors(Game& game, const Halftime& h) {
 void run_halftime(Game& game, int number) {
     if (number < 1 || number > static_cast<int>(halftimes().size()))
         throw std::out_of_range("no halftime " + std::to_string(number));
-    report_screen(game, "halftime", "number", static_cast<float>(number));
+    report_screen(game, Screen::Halftime, static_cast<float>(number));
     const Halftime& h = halftimes()[number - 1];
 
     // The escape screen stays: the scenery goes on top of it.

@@ -64,8 +64,8 @@ constexpr int credits_row = 22;
 }  // namespace
 
 void show_instructions(Game& game) {
-    report_screen(game, "instructions");
-    Video& video = game.video();
+    report_screen(game, Screen::Startup);
+    Video& video = game.m.video;
     // Written to page 0 while page 1 is shown, so the player sees it only when done.
     video.set_screen_mode(ScreenMode::Text, 0, 1);
     video.clear_screen();

@@ -53,7 +53,7 @@ bool line_setting(const Game& game, int index) {
 
 // Prints the menu lines from `first` to the last, each for the current settings.
 void print_menu_lines(Game& game, int first) {
-    Video& video = game.video();
+    Video& video = game.m.video;
     for (int i = first; i < line_count; ++i) {
         const MenuLine& line = menu_lines[i];
         video.set_text_position(line.row, line.column);
@@ -108,9 +108,9 @@ bool is_key(const std::string& key, char capital) {
 
 // Esc: back to the 80-column text screen, cleared, and the program ends.
 Screen leave_program(Game& game) {
-    report_screen(game, "exit");
-    game.video().set_screen_mode(ScreenMode::Text, 0, 0);
-    game.video().clear_screen();
+    report_screen(game, Screen::Exit);
+    game.m.video.set_screen_mode(ScreenMode::Text, 0, 0);
+    game.m.video.clear_screen();
     return Screen::Exit;
 }
 
@@ -122,14 +122,14 @@ bool is_level_digit(const std::string& key) {
 }  // namespace
 
 void draw_menu(Game& game) {
-    Video& video = game.video();
+    Video& video = game.m.video;
     video.set_text_position(std::nullopt, std::nullopt, Cursor::Hidden);
     draw_text_box(video, box_left, box_top, box_right, box_bottom);
     print_menu_lines(game, play_line);
 }
 
 Screen menu(Game& game) {
-    report_screen(game, "menu");
+    report_screen(game, Screen::Menu);
     draw_menu(game);
     game.s.typed_code.clear();
     return Screen::MenuWait;
@@ -154,9 +154,9 @@ Screen menu_wait(Game& game) {
 }
 
 Screen new_game(Game& game) {
-    report_screen(game, "level-prompt");
+    report_screen(game, Screen::LevelPrompt);
     GameState& s = game.s;
-    Video& video = game.video();
+    Video& video = game.m.video;
     video.clear_screen();
     game.layout.restart_layouts();
     s.men_left = 3;

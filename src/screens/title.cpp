@@ -91,8 +91,8 @@ void play_title_tune(Game& game) {
 }
 
 Screen title_screen(Game& game) {
-    report_screen(game, "title");
-    Video& video = game.video();
+    report_screen(game, Screen::Title);
+    Video& video = game.m.video;
     GameState& s = game.s;
 
     draw_title_scene(video);

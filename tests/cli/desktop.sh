@@ -26,8 +26,13 @@ metainfo="$src/data/io.github.mopplerkib.moppler_kib.metainfo.xml"
 if ! out="$(desktop-file-validate "$entry" 2>&1)" || [ -n "$out" ]; then
   fail "desktop-file-validate: ${out:-exit status not 0}"
 fi
+# <developer> is AppStream 1.0's; validators before it (Debian 12 has 0.16) only say they
+# do not know the tag, which is no fault of the file.
+appstream_faults() {
+  grep '^[EWIP]: ' | grep -v '^I: [^ ]*:[0-9]*: unknown-tag developer$'
+}
 if ! out="$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1)" \
-   || grep -q '^[EWIP]: ' <<<"$out"; then
+   || appstream_faults <<<"$out" >/dev/null; then
   fail "appstreamcli validate: $out"
 fi
 grep -q "<launchable type=\"desktop-id\">$(basename "$entry")</launchable>" "$metainfo" \
@@ -43,8 +48,12 @@ expected="bin/kib
 bin/moppler-kib
 share/applications/moppler-kib.desktop
 share/icons/hicolor/128x128/apps/moppler-kib.png
+share/icons/hicolor/16x16/apps/moppler-kib.png
 share/icons/hicolor/256x256/apps/moppler-kib.png
+share/icons/hicolor/32x32/apps/moppler-kib.png
+share/icons/hicolor/48x48/apps/moppler-kib.png
 share/icons/hicolor/64x64/apps/moppler-kib.png
+share/licenses/moppler-kib/LICENSE
 share/man/man6/kib.6
 share/metainfo/$(basename "$metainfo")"
 installed="$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)"
@@ -54,7 +63,7 @@ for program in kib moppler-kib; do
   [ -x "$prefix/bin/$program" ] || fail "the installed $program cannot be run"
 done
 if ! out="$(appstreamcli validate-tree --no-net --pedantic "$prefix" 2>&1)" \
-   || grep -q '^[EWIP]: ' <<<"$out"; then
+   || appstream_faults <<<"$out" >/dev/null; then
   fail "appstreamcli validate-tree: $out"
 fi
 mkdir -p "$work/home"

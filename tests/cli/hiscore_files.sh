@@ -63,6 +63,26 @@ played_as_ever "a writable table"
 grep -q "Replay" fine/HS.DAT || fail "a writable table: the new entry was not saved"
 [ "$(ls -A fine)" = "HS.DAT" ] || fail "a writable table: beside it: $(ls -A fine)"
 
+# A table that cannot be saved because no file may grow (ulimit -f 0): the write fails as
+# on a full disk instead of ending the program (SIGXFSZ is ignored), the old table is kept
+# whole, no temporary file is left beside it and the game goes on as ever. Its trace and
+# messages go through a FIFO and a pipe, which the limit does not hold.
+mkdir limited
+printf '%s' "$default_table" > limited/HS.DAT
+mkfifo limited.fifo
+cat limited.fifo > trace.jsonl &
+reader=$!
+( ulimit -f 0; exec timeout 120 "$kib" --headless --play "$replay.kib" --hiscores limited/HS.DAT \
+    --trace limited.fifo ) 2>&1 > /dev/null | cat > err.txt
+status=${PIPESTATUS[0]}
+wait "$reader"
+[ "$status" -eq 0 ] || fail "no room for a byte: exit status $status ($(head -n 1 err.txt))"
+cmp -s trace.jsonl "$replay.trace" || fail "no room for a byte: the trace differs from the kept one"
+said_once "no room for a byte" \
+  "^kib: cannot save the high-score table to limited/HS\.DAT: File too large$"
+[ "$(cat limited/HS.DAT)" = "$default_table" ] || fail "no room for a byte: the old table was changed"
+[ "$(ls -A limited)" = "HS.DAT" ] || fail "no room for a byte: beside it: $(ls -A limited)"
+
 # What is no high-score file ends the program at start-up with one line naming it and
 # why, exit status 1, and is left exactly as it was: not even the end mark is added.
 printf 'now key Space\non=title quit\n' > start.kib
@@ -72,6 +92,8 @@ refused=(
   "tab.dat|K\tB\r\n 5 \r\n|line 1 holds the byte 9, which no table holds"
   "lone-cr.dat|KIB\r 10000 \r|line 1 holds a carriage return without its line feed"
   "large.dat|$(printf 'L%.0s' {1..4097})|larger than 4096 bytes before its end mark"
+  "id_test.pub|ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAA kib@host\n|it holds no whole entry"
+  "note.txt|buy milk|it holds no whole entry"
 )
 for case in "${refused[@]}"; do
   IFS='|' read -r name bytes reason <<< "$case"

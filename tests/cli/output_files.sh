@@ -81,5 +81,44 @@ for target in shots readonly.json; do
 done
 [ "$(cat readonly.json)" = "kept" ] || fail "a read-only state file was changed"
 
+# Start-up removes what runs killed while they replaced a file left beside it, for each
+# file this run may replace (the state file, the script's shots; in the window also the
+# settings file, where it remembers its size, and F12's kib-NNNN.png in the current
+# folder): the temporaries whose run has ended, and only those.
+mkdir -p stale/folder; cd stale
+sleep 60 & alive=$!
+( exit 0 ) & ended=$!; wait "$ended"
+printf 'now key Space
+on=title shot folder/title.png
+now quit
+' > stale.kib
+gone=(".state.json.tmp-$ended-0-0" "folder/.title.png.tmp-$ended-2-1")
+window_gone=(".settings.toml.tmp-$ended-0-0" ".kib-0001.png.tmp-$ended-0-0" ".kib-0042.png.tmp-$ended-5-0")
+kept=(".state.json.tmp-$alive-0-0" ".kib-0001.png.tmp-$alive-0-0" ".kib-1.png.tmp-$ended-0-0"
+      ".kib-0000.png.tmp-$ended-0-0" ".notes.txt.tmp-$ended-0-0" "folder/.other.png.tmp-$ended-0-0")
+touch settings.toml
+# listing: what is in the folder and its subfolder, sorted, one line.
+listing() { { ls -A; ls -A folder | sed 's|^|folder/|'; } | sort | tr '\n' ' '; }
+wanted() { printf '%s\n' "$@" | sort | tr '\n' ' '; }
+for host in headless window; do
+  touch "${gone[@]}" "${window_gone[@]}" "${kept[@]}"
+  if [ "$host" = headless ]; then
+    timeout 60 "$kib" --headless --play stale.kib --hiscores HS.DAT --state state.json 2> err.txt
+    status=$?
+    left=("${window_gone[@]}" "${kept[@]}")
+  else
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 "$kib" --mute --config settings.toml \
+      --play stale.kib --hiscores HS.DAT --state state.json 2> err.txt
+    status=$?
+    left=("${kept[@]}")
+  fi
+  [ "$status" -eq 0 ] || fail "stale temporaries, $host: exit status $status ($(head -n 1 err.txt))"
+  want="$(wanted "${left[@]}" HS.DAT err.txt folder folder/title.png settings.toml stale.kib state.json)"
+  [ "$(listing)" = "$want" ] || fail "stale temporaries, $host: left [$(listing)], wanted [$want]"
+  rm -f "${left[@]}"
+done
+kill "$alive"
+cd "$work"
+
 [ "$failures" -eq 0 ] && echo "output files: all cases pass"
 [ "$failures" -eq 0 ]

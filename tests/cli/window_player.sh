@@ -2,7 +2,8 @@
 # A new player in a real window (Xvfb, keys from xdotool): in the joystick control the game
 # starts in, with no controller attached, holding the Right arrow walks the hero at once;
 # F11 goes full screen, and the next start opens full screen again from the settings file
-# the window wrote when it ended. Skipped (status 77) without Xvfb or xdotool.
+# the window wrote when it ended; a signal ends even a paused window, which remembers
+# itself then too. Skipped (status 77) without Xvfb or xdotool.
 set -euo pipefail
 kib="$(realpath "$1")"
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "no Xvfb or xdotool"; exit 77; }
@@ -80,6 +81,27 @@ geometry="$(xdotool getwindowgeometry "$window" | grep Geometry)"
 [[ "$geometry" == *1280x1024* ]] || fail "the second start is not full screen: $geometry"
 kill -TERM "$kib_pid"
 finish
+
+# A paused window that a signal ends (a closed terminal's SIGHUP) ends as when it is
+# closed, within a second: status 0, one line naming the signal, and the window it had a
+# moment ago (back from full screen, too recent to have been remembered yet) remembered.
+start
+xdotool key Pause
+sleep 0.5
+xdotool key F11
+sleep 0.1
+kill -HUP "$kib_pid"
+# Ended (gone, or a zombie still to be reaped) within the second, else killed.
+ended() { ! kill -0 "$kib_pid" 2>/dev/null || grep -qE '^[0-9]+ \(.*\) Z' "/proc/$kib_pid/stat" 2> /dev/null; }
+for _ in $(seq 100); do
+  ended && break
+  sleep 0.01
+done
+ended || { fail "a paused window did not end within a second of SIGHUP"; kill -KILL "$kib_pid"; }
+finish
+[ "$(cat "$work/err")" = "kib: ended by SIGHUP" ] || fail "SIGHUP: stderr is '$(head -c 300 "$work/err")'"
+grep -q '^fullscreen = false' "$settings" 2>/dev/null \
+  || fail "SIGHUP: the settings file does not remember the window: $(cat "$settings" 2>/dev/null)"
 
 [ $status -eq 0 ] && echo "the arrows walk the hero in joystick control, and full screen is remembered"
 exit $status

@@ -21,7 +21,7 @@
 #include "platform/keyboard.hpp"
 #include "platform/machine.hpp"
 #include "support/fake_host.hpp"
-#include "support/progress_fixture.hpp"
+#include "support/temp_folder.hpp"
 
 namespace kib {
 namespace {
@@ -144,7 +144,7 @@ void expect_sane_state(const GameState& s) {
 
 TEST(Soak, RandomPlayThroughTheWholeGameRunsCleanly) {
     // A folder of its own: builds side by side on one machine run this test at once.
-    const testing::ScratchFolder folder;
+    const testing::TempFolder folder;
     const auto hiscores = folder / "HS.DAT";
     {
         // A table of five zero scores, so that any key taken earns a place and the name

@@ -2,31 +2,22 @@
 // devices added or made readable are heard of once, a folder made later is watched from
 // then on, and only a device that can be read as a joystick counts as one being there.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "host/controller_watch.hpp"
+#include "support/temp_folder.hpp"
 
 namespace kib {
 namespace {
 
 class ControllerWatchTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        root_ = std::filesystem::temp_directory_path() /
-                ("kib-controller-watch-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root_);
-        std::filesystem::create_directories(root_);
-    }
-    void TearDown() override { std::filesystem::remove_all(root_); }
-
     static void make_file(const std::filesystem::path& path) { std::ofstream(path) << "x"; }
 
-    std::filesystem::path root_;
+    testing::TempFolder root_;
 };
 
 TEST_F(ControllerWatchTest, HearsOfEachDeviceAddedOrMadeReadableOnce) {

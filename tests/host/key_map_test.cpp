@@ -37,10 +37,6 @@ KeyAction game(const std::string& key) {
     return {Kind::GameKey, key};
 }
 
-PadAction game_key(const std::string& key) {
-    return {PadAction::Kind::GameKey, key};
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Keys, MapKeyPress,
     ::testing::Values(
@@ -68,13 +64,14 @@ INSTANTIATE_TEST_SUITE_P(
         Press{"keypad 8 num lock", {HostKey::Keypad8, false, true}, {}},
         Press{"keypad 3 num lock", {HostKey::Keypad3, false, true}, {}},
         // The host's own keys never reach the game.
+        Press{"f1", {HostKey::F1}, {Kind::HostMenu, {}}},
         Press{"f11", {HostKey::F11}, {Kind::ToggleFullScreen, {}}},
         Press{"alt enter", {HostKey::Enter, true}, {Kind::ToggleFullScreen, {}}},
         Press{"alt keypad enter", {HostKey::KeypadEnter, true}, {Kind::ToggleFullScreen, {}}},
         Press{"f12", {HostKey::F12}, {Kind::Screenshot, {}}},
         Press{"pause", {HostKey::Pause}, {Kind::TogglePause, {}}},
         Press{"alt left is still left", {HostKey::Left, true}, game(keys::left)},
-        Press{"other", {HostKey::Other}, {}}),
+        Press{"a modifier alone", {HostKey::Modifier}, {}}, Press{"other", {HostKey::Other}, {}}),
     testing::CaseName{});
 
 struct Typed {
@@ -194,48 +191,6 @@ TEST(KeyboardStick, HeldArrowsAndSpaceAreTheStickAndTrigger) {
     EXPECT_EQ(stick.reading(), StickPosition{}) << "focus lost lets every key go";
 }
 
-TEST(PadButtons, DriveTheMenusThroughTheMenuKeys) {
-    using Pad = PadButton;
-    const PadAction pause{PadAction::Kind::TogglePause, {}};
-    const PadAction nothing{};
-    const struct {
-        Pad button;
-        const char* screen;
-        PadAction expected;
-    } cases[] = {
-        {Pad::Start, "title", game_key("P")},
-        {Pad::A, "menu", game_key("P")},
-        {Pad::Y, "menu", game_key("V")},
-        {Pad::X, "title", game_key("C")},
-        {Pad::Back, "menu", game_key(keys::escape)},
-        {Pad::B, "menu", nothing},
-        {Pad::Start, "level-prompt", game_key("1")},
-        {Pad::A, "level-prompt", game_key("1")},
-        {Pad::B, "level-prompt", game_key("2")},
-        {Pad::X, "level-prompt", game_key("3")},
-        {Pad::Y, "level-prompt", game_key("4")},
-        {Pad::RightShoulder, "level-prompt", game_key("5")},
-        {Pad::Back, "level-prompt", nothing},
-        {Pad::Start, "room", pause},
-        {Pad::Back, "room", game_key(keys::escape)},
-        {Pad::Back, "restart", game_key(keys::escape)},
-        {Pad::A, "room", nothing},  // the trigger
-        {Pad::Start, "hiscore-entry", game_key(keys::enter)},
-        {Pad::B, "hiscore-entry", game_key(keys::backspace)},
-        {Pad::Back, "hiscore-entry", nothing},  // Esc would be typed into the name
-        {Pad::Start, "table", game_key(keys::space)},
-        {Pad::A, "load-prompt", game_key(keys::space)},
-        {Pad::Start, "", game_key(keys::space)},
-        {Pad::Start, "halftime", pause},
-        {Pad::Back, "bonus", nothing},
-        {Pad::Back, "escape", nothing},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(map_pad_button(c.button, c.screen), c.expected)
-            << c.screen << " button " << static_cast<int>(c.button);
-    }
-}
-
 TEST(VolumeKeys, StepByTenWithinTheRange) {
     EXPECT_EQ(map_key_press({HostKey::VolumeUp}).kind, Kind::VolumeUp);
     EXPECT_EQ(map_key_press({HostKey::VolumeDown}).kind, Kind::VolumeDown);
@@ -244,6 +199,12 @@ TEST(VolumeKeys, StepByTenWithinTheRange) {
     EXPECT_EQ(volume_step(95, 1), 100);
     EXPECT_EQ(volume_step(5, -1), 0);
     EXPECT_EQ(volume_step(0, -1), 0);
+}
+
+TEST(VolumeKeys, NoticeSaysWhenNothingIsHeard) {
+    EXPECT_EQ(volume_notice(60, true), "Volume 60%");
+    EXPECT_EQ(volume_notice(0, true), "Volume 0%");
+    EXPECT_EQ(volume_notice(100, false), "Volume 100% (no sound device is open)");
 }
 
 TEST(BindableKeys, AreNamedAsInTheSettingsFile) {

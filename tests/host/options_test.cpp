@@ -24,10 +24,10 @@ TEST(Options, ReadEveryOptionAndItsValue) {
     const GoodCommand cases[] = {
         {{},
          [](const Options& o) {
-             return !o.help && !o.version && o.scale == 0 && !o.fullscreen && !o.no_aspect &&
-                    !o.mute && o.speed == 1 && o.hiscores == "HS.DAT" && !o.record && !o.play &&
-                    !o.headless && !o.trace && !o.state && !o.no_flash &&
-                    o.picture == PictureMode::sharp && o.volume == 50;
+             return !o.help && !o.version && o.scale == 0 && !o.fullscreen && !o.mute &&
+                    o.speed == 1 && o.hiscores == "HS.DAT" && !o.record && !o.play && !o.headless &&
+                    !o.trace && !o.state && !o.no_flash && o.picture == PictureMode::sharp &&
+                    o.volume == 50;
          },
          "the defaults"},
         {{"--help"}, [](const Options& o) { return o.help; }, "--help"},
@@ -40,19 +40,19 @@ TEST(Options, ReadEveryOptionAndItsValue) {
         {{"--scale=2"}, [](const Options& o) { return o.scale == 2; }, "--scale=2"},
         {{"--fullscreen"}, [](const Options& o) { return o.fullscreen; }, "--fullscreen"},
         {{"--no-aspect"},
-         [](const Options& o) { return o.no_aspect && o.picture == PictureMode::square; },
+         [](const Options& o) { return o.picture == PictureMode::square; },
          "--no-aspect"},
         {{"--picture", "square"},
-         [](const Options& o) { return o.no_aspect && o.picture == PictureMode::square; },
+         [](const Options& o) { return o.picture == PictureMode::square; },
          "--picture square"},
         {{"--picture=integer"},
-         [](const Options& o) { return !o.no_aspect && o.picture == PictureMode::integer; },
+         [](const Options& o) { return o.picture == PictureMode::integer; },
          "--picture=integer"},
         {{"--no-aspect", "--picture", "sharp"},
-         [](const Options& o) { return !o.no_aspect && o.picture == PictureMode::sharp; },
+         [](const Options& o) { return o.picture == PictureMode::sharp; },
          "--picture after --no-aspect"},
         {{"--picture", "integer", "--no-aspect"},
-         [](const Options& o) { return o.no_aspect && o.picture == PictureMode::square; },
+         [](const Options& o) { return o.picture == PictureMode::square; },
          "--no-aspect after --picture"},
         {{"--volume", "0"}, [](const Options& o) { return o.volume == 0; }, "--volume 0"},
         {{"--volume", "100"}, [](const Options& o) { return o.volume == 100; }, "--volume 100"},

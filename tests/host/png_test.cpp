@@ -3,7 +3,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -13,57 +12,19 @@
 
 #include "host/host_system.hpp"
 #include "platform/fault.hpp"
-#include "platform/system.hpp"
+#include "support/png_reader.hpp"
+#include "support/temp_folder.hpp"
 #include "support/test_system.hpp"
 
 namespace kib {
 namespace {
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgb;
-
-    std::uint32_t at(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
-        return (std::uint32_t{rgb[i]} << 16) | (std::uint32_t{rgb[i + 1]} << 8) | rgb[i + 2];
-    }
-};
-
-Picture read_png(const std::filesystem::path& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.string().c_str()) == 0) {
-        ADD_FAILURE() << path << ": " << image.message;
-        return {};
-    }
-    image.format = PNG_FORMAT_RGB;
-    Picture picture{static_cast<int>(image.width), static_cast<int>(image.height), {}};
-    picture.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) == 0) {
-        ADD_FAILURE() << path << ": " << image.message;
-    }
-    png_image_free(&image);
-    return picture;
-}
+using testing::PngPicture;
+using testing::read_png;
 
 class Screenshot : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("kib-png-test-" + std::to_string(os::this_process()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override {
-        // A read-only file cannot be removed on every system.
-        std::error_code ignored;
-        std::filesystem::permissions(folder_ / "kept.png", std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(folder_);
-    }
-
-    std::filesystem::path folder_;
+    testing::TempFolder folder_;
 };
 
 TEST_F(Screenshot, GraphicsScreenAtNativeSizeInTheShownColours) {
@@ -79,7 +40,7 @@ TEST_F(Screenshot, GraphicsScreenAtNativeSizeInTheShownColours) {
 
     const auto path = folder_ / "graphics.png";
     write_png(path, video);
-    const Picture shot = read_png(path);
+    const PngPicture shot = read_png(path);
     ASSERT_EQ(shot.width, 320);
     ASSERT_EQ(shot.height, 200);
     EXPECT_EQ(shot.at(0, 0), 0x55FFFFU);
@@ -102,7 +63,7 @@ TEST_F(Screenshot, TextModeShowsTheVisiblePageTwiceAsWide) {
 
     const auto path = folder_ / "text.png";
     write_png(path, video);
-    const Picture shot = read_png(path);
+    const PngPicture shot = read_png(path);
     ASSERT_EQ(shot.width, 640);
     ASSERT_EQ(shot.height, 200);
     std::vector<std::uint8_t> shown;
@@ -149,11 +110,7 @@ TEST_F(Screenshot, ReplacesTheShotThatWasThere) {
         EXPECT_EQ(std::filesystem::status(path).permissions(),
                   std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     }
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
-        names.push_back(entry.path().filename().string());
-    }
-    EXPECT_EQ(names, std::vector<std::string>{"shot.png"});
+    EXPECT_EQ(folder_.entries(), std::vector<std::string>{"shot.png"});
 }
 
 // A shot that cannot be written whole (the disk fills up) leaves the one that was there,
@@ -176,11 +133,7 @@ TEST_F(Screenshot, AShotThatFailsPartWayLeavesTheOneThatWasThere) {
     }
     EXPECT_EQ(std::filesystem::file_size(path), kept);
     EXPECT_EQ(read_png(path).at(0, 0), 0u);
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
-        names.push_back(entry.path().filename().string());
-    }
-    EXPECT_EQ(names, std::vector<std::string>{"shot.png"});
+    EXPECT_EQ(folder_.entries(), std::vector<std::string>{"shot.png"});
 }
 
 // A target that is there and is no regular file, or is read-only, is refused and left

@@ -14,8 +14,8 @@
 #include "host/script.hpp"
 #include "model/game.hpp"
 #include "platform/machine.hpp"
-#include "platform/system.hpp"
 #include "support/case_names.hpp"
+#include "support/temp_folder.hpp"
 
 namespace kib {
 namespace {
@@ -123,13 +123,6 @@ TEST(Runner, TellsTheFirstTroubleOnceOnOneLine) {
 // Whole runs of the game from start-up.
 class WholeRun : public ::testing::Test {
   protected:
-    void SetUp() override {
-        hiscores = std::filesystem::temp_directory_path() /
-                   ("kib_runner_test_" + std::to_string(os::this_process()) + ".DAT");
-        std::filesystem::remove(hiscores);
-    }
-    void TearDown() override { std::filesystem::remove(hiscores); }
-
     std::vector<std::string> run(const std::string& script) {
         Machine machine;
         Game game(machine);
@@ -147,7 +140,8 @@ class WholeRun : public ::testing::Test {
         return lines_of(trace.str());
     }
 
-    std::filesystem::path hiscores;
+    testing::TempFolder folder;
+    std::filesystem::path hiscores = folder / "HS.DAT";
     std::ostringstream trace;
     std::ostringstream state;
     std::vector<std::string> told;
@@ -170,15 +164,14 @@ TEST_F(WholeRun, ReportsTheEndOfARunItEndedAsTheExit) {
 
 // A table that cannot be created at start-up is said once; the run is the same.
 TEST_F(WholeRun, GoesOnWhenTheTableCannotBeCreated) {
-    const auto folder =
-        hiscores.parent_path() / ("kib_runner_no_folder_" + std::to_string(os::this_process()));
-    hiscores = folder / "HS.DAT";
+    const auto missing = folder / "no folder";
+    hiscores = missing / "HS.DAT";
     auto lines = run("now key Space\non=title quit\n");
     EXPECT_EQ(lines.size(), 4u);
     EXPECT_TRUE(lines.back().starts_with("{\"screen\":\"exit\",")) << lines.back();
     EXPECT_EQ(told, std::vector<std::string>{"kib: cannot save the high-score table to " +
                                              hiscores.string() + ": No such file or directory"});
-    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 TEST_F(WholeRun, ReportsTheExitOnceWhenTheGameEndsItself) {

@@ -138,6 +138,34 @@ INSTANTIATE_TEST_SUITE_P(Desktops, FittingScale,
                                            Space{{200, 100}, PictureMode::sharp, 1}),
                          testing::CaseName{});
 
+// The window at start fills nine tenths of the desktop with the mode's picture: sharp
+// and square any size of their shape, integer the whole-number factors that fit, with no
+// bars.
+TEST(OpeningWindowSize, IsTheLargestPictureOfTheModeInNineTenthsOfTheDesktop) {
+    struct Case {
+        Size desktop;
+        PictureMode mode;
+        Size expected;
+    };
+    const Case cases[] = {
+        {{1366, 768}, PictureMode::sharp, {920, 690}},
+        {{1366, 734}, PictureMode::sharp, {880, 660}},
+        {{1920, 1080}, PictureMode::sharp, {1296, 972}},
+        {{1920, 1200}, PictureMode::integer, {1280, 1000}},
+        {{1920, 1080}, PictureMode::integer, {960, 800}},
+        {{1366, 768}, PictureMode::integer, {960, 600}},
+        {{1920, 1080}, PictureMode::square, {1552, 970}},
+        // A desktop with no room for more gets the smallest whole picture.
+        {{300, 200}, PictureMode::sharp, {320, 240}},
+        {{300, 200}, PictureMode::integer, {320, 240}},
+        {{0, 0}, PictureMode::square, {320, 200}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(opening_window_size(c.desktop, c.mode), c.expected)
+            << mode_name(c.mode) << " on " << c.desktop.width << "x" << c.desktop.height;
+    }
+}
+
 TEST(WindowSize, CorrectsTheAspectToFourByThreeExceptForSquarePixels) {
     EXPECT_EQ(window_size(3, PictureMode::sharp), (Size{960, 720}));
     EXPECT_EQ(window_size(3, PictureMode::integer), (Size{960, 720}));

@@ -15,8 +15,8 @@
 #include "platform/fault.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/machine.hpp"
-#include "platform/system.hpp"
 #include "support/case_names.hpp"
+#include "support/temp_folder.hpp"
 #include "support/test_system.hpp"
 
 namespace kib {
@@ -209,8 +209,8 @@ TEST(Script, QuotesAShortExcerptOfABadWordWithItsControlBytesWrittenOut) {
 // A file is read in pieces: lines that run across them, a comment longer than a piece and
 // a long text read as they would from one string, and a fault after them names its line.
 TEST(Script, LoadingReadsLinesThatRunAcrossThePiecesItReads) {
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("kib_script_test_pieces_" + std::to_string(os::this_process()) + ".kib");
+    const testing::TempFolder folder;
+    const auto path = folder / "pieces.kib";
     std::string text;
     for (int i = 0; i < 20'000; ++i) text += "t=" + std::to_string(i) + " key Right\r\n";
     text += "  # " + std::string(200'000, '#') + "\n\n";
@@ -244,7 +244,6 @@ TEST(Script, LoadingReadsLinesThatRunAcrossThePiecesItReads) {
     } catch (const ScriptError& e) {
         EXPECT_EQ(std::string(e.what()).rfind(path.string() + ":20006: ", 0), 0u) << e.what();
     }
-    std::filesystem::remove(path);
 }
 
 // What is no regular file has no size to refuse it by: it is refused once more than the
@@ -263,11 +262,13 @@ TEST(Script, LoadingRefusesAnEndlessFileOnceSixtyFourMebibytesHaveCome) {
 
 TEST(Script, LoadingAMissingFileIsAFileError) {
     EXPECT_THROW(load_script("/nonexistent/dir/none.kib"), FileError);
-    EXPECT_THROW(load_script(std::filesystem::temp_directory_path()), FileError);
+    const testing::TempFolder folder;
+    EXPECT_THROW(load_script(folder.path()), FileError);
 }
 
 TEST(Script, LoadingReportsFaultsWithThePath) {
-    auto path = std::filesystem::temp_directory_path() / "kib_script_test_bad.kib";
+    const testing::TempFolder folder;
+    const auto path = folder / "bad.kib";
     std::ofstream(path) << "now key Space\nnow fly\n";
     try {
         load_script(path);
@@ -275,13 +276,12 @@ TEST(Script, LoadingReportsFaultsWithThePath) {
     } catch (const ScriptError& e) {
         EXPECT_EQ(std::string(e.what()).rfind(path.string() + ":2: ", 0), 0u) << e.what();
     }
-    std::filesystem::remove(path);
 }
 
 // A script file over 64 MiB is refused before anything of it is parsed, naming its size.
 TEST(Script, LoadingRefusesAFileOverSixtyFourMebibytes) {
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("kib_script_test_large_" + std::to_string(os::this_process()) + ".kib");
+    const testing::TempFolder folder;
+    const auto path = folder / "large.kib";
     {
         std::ofstream out(path, std::ios::binary);
         out << "now key Space\nnow quit\n#";
@@ -296,7 +296,6 @@ TEST(Script, LoadingRefusesAFileOverSixtyFourMebibytes) {
         EXPECT_EQ(std::string(e.what()),
                   path.string() + ": 67108865 bytes, more than the 64 MiB a script may hold");
     }
-    std::filesystem::remove(path);
 }
 
 // The player at work, on a machine whose host is the program's runner.
@@ -540,16 +539,14 @@ TEST_F(Player, EndsTheRunAtQuit) {
 }
 
 TEST_F(Player, WritesAScreenshotAtShot) {
-    auto path = std::filesystem::temp_directory_path() / "kib_script_test_shot.png";
-    std::filesystem::remove(path);
+    const testing::TempFolder folder;
+    const auto path = folder / "shot.png";
     play("now shot " + path.string() + "\n");
     one_check();
     std::ifstream in(path, std::ios::binary);
     std::string signature(8, '\0');
     in.read(signature.data(), 8);
     EXPECT_EQ(signature, "\x89PNG\r\n\x1a\n");
-    in.close();  // an open file cannot be removed on every system
-    std::filesystem::remove(path);
 }
 
 TEST_F(Player, TellsTheRecorderEveryInputEventItFires) {

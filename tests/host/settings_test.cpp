@@ -12,12 +12,13 @@
 #include "platform/fault.hpp"
 #include "support/command_words.hpp"
 #include "support/progress_fixture.hpp"
+#include "support/temp_folder.hpp"
 
 namespace kib {
 namespace {
 
 using testing::file_bytes;
-using testing::ScratchFolder;
+using testing::TempFolder;
 using testing::words;
 using testing::write_file;
 
@@ -166,7 +167,7 @@ class SettingsFile : public ::testing::Test {
     Options load(const std::vector<std::string>& args) {
         return load_options(words(args), folder / "settings.toml");
     }
-    ScratchFolder folder;
+    TempFolder folder;
 };
 
 TEST_F(SettingsFile, TheCommandLineGoesOverTheFile) {
@@ -181,7 +182,7 @@ TEST_F(SettingsFile, TheCommandLineGoesOverTheFile) {
         {{},
          [](const Options& o) {
              return o.scale == 2 && o.volume == 10 && o.picture == PictureMode::square &&
-                    o.no_aspect && o.speed == 0.5 && o.fullscreen && o.mute && o.no_flash &&
+                    o.speed == 0.5 && o.fullscreen && o.mute && o.no_flash &&
                     o.hiscores == "/games/HS.DAT";
          },
          "the file alone"},
@@ -192,7 +193,7 @@ TEST_F(SettingsFile, TheCommandLineGoesOverTheFile) {
          },
          "values on the command line"},
         {{"--picture", "integer"},
-         [](const Options& o) { return o.picture == PictureMode::integer && !o.no_aspect; },
+         [](const Options& o) { return o.picture == PictureMode::integer; },
          "--picture over the file's"},
         {{"--no-flash"}, [](const Options& o) { return o.no_flash && o.scale == 2; }, "a switch"},
     };

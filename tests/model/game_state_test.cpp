@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace kib {
@@ -36,6 +37,23 @@ TEST(PixelCoordinate, RoundsHalvesAwayFromZero) {
         {-2147483648.0f, std::numeric_limits<int>::min()},
     };
     for (const Case& c : cases) EXPECT_EQ(px(c.value), c.pixel) << c.value;
+}
+
+// The fast path against the plain rule: whole values, halves and their neighbours, over
+// the screen and far beyond it.
+TEST(PixelCoordinate, FastPathGivesThePlainRule) {
+    for (int whole = -1000; whole <= 1000; ++whole) {
+        for (float offset : {-0.5f, -0.25f, 0.0f, 0.25f, 0.5f}) {
+            const float base = static_cast<float>(whole) + offset;
+            for (float value : {std::nextafter(base, -1e9f), base, std::nextafter(base, 1e9f)}) {
+                ASSERT_EQ(px(value), px_plain(value)) << value;
+            }
+        }
+    }
+    for (float value = 1.0f; value < 2.0e9f; value *= 1.37f) {
+        ASSERT_EQ(px(value), px_plain(value)) << value;
+        ASSERT_EQ(px(-value), px_plain(-value)) << -value;
+    }
 }
 
 }  // namespace

@@ -218,5 +218,97 @@ TEST_F(FileStoreTest, RemovesOnlyItsOwnStaleTemporaryFiles) {
     EXPECT_EQ(contents(path("notes.txt")), "x");
 }
 
+// Files named by a rule (the screenshots by their number) have their stale temporaries
+// removed in one look at the folder; a temporary of any other file there stays.
+TEST_F(FileStoreTest, RemovesTheStaleTemporariesOfTheFilesARuleNames) {
+    const testing::EndedProcess ended_process;
+    const std::string ended = std::to_string(ended_process.id());
+    const std::string running = std::to_string(os::this_process());
+    struct Case {
+        std::string name;
+        bool stays;
+    };
+    const Case cases[] = {
+        {".shot-1.png.tmp-" + ended + "-0-0", false},
+        {".shot-22.png.tmp-" + ended + "-3-1", false},
+        {".shot-1.png.tmp-" + running + "-0-0", true},  // its save still runs
+        {".other.png.tmp-" + ended + "-0-0", true},
+        {".shot-1.png.tmp-" + ended + "-0-0.png", true},
+        {".shot-1.png.tmp-x.tmp-" + ended + "-0-0", true},  // the file shot-1.png.tmp-x
+        {"shot-1.png", true},
+    };
+    for (const Case& c : cases) put(path(c.name), "x");
+    remove_stale_temporaries_in(dir_.path(), [](std::string_view name) {
+        return name.starts_with("shot-") && name.ends_with(".png");
+    });
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        if (c.stays) expected.push_back(c.name);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names(), expected);
+}
+
+// A file read whole is bounded before it is read: up to the bound it is read, past it
+// refused naming the bound; what is no regular file is refused without waiting for it
+// (a FIFO that no one writes would wait for ever), and a missing one is nothing.
+TEST_F(FileStoreTest, ReadsAWholeFileWithinItsBound) {
+    constexpr std::size_t bound = 2048;
+    put(path("fits"), std::string(bound, 'x'));
+    put(path("over"), std::string(bound + 1, 'x'));
+    fs::create_directory(path("folder"));
+    std::error_code error;
+    put(path("sparse"), "");  // 2 GiB that take no room on the disk
+    fs::resize_file(path("sparse"), std::uintmax_t{2} << 30, error);
+    ASSERT_FALSE(error) << error.message();
+
+    EXPECT_EQ(read_whole_file(path("fits"), bound), std::string(bound, 'x'));
+    EXPECT_EQ(read_whole_file(path("missing"), bound), std::nullopt);
+    struct Case {
+        fs::path file;
+        std::string reason;
+    };
+    std::vector<Case> cases = {
+        {path("over"), "larger than 2 KiB"},
+        {path("sparse"), "larger than 2 KiB"},
+        {path("folder"), "not a regular file"},
+        {null_device(), "not a regular file"},
+    };
+    // Where the system has them.
+    if (testing::make_fifo(path("fifo"))) cases.push_back({path("fifo"), "not a regular file"});
+    if (const fs::path endless = testing::endless_file(); !endless.empty()) {
+        cases.push_back({endless, "not a regular file"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        try {
+            read_whole_file(c.file, bound);
+            ADD_FAILURE() << "no FileError";
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()), c.file.string() + ": " + c.reason);
+            EXPECT_EQ(e.reason(), c.reason);
+        }
+    }
+}
+
+TEST(SizeText, TellsABoundInItsLargestWholeUnit) {
+    struct Case {
+        std::size_t bytes;
+        std::string text;
+    };
+    const Case cases[] = {
+        {4096, "4 KiB"},
+        {65536, "64 KiB"},
+        {std::size_t{1} << 20, "1 MiB"},
+        {std::size_t{64} << 20, "64 MiB"},
+        {1536, "1536 bytes"},
+        {1025 * 1024, "1025 KiB"},
+        {1000, "1000 bytes"},
+        {1, "1 byte"},
+        {0, "0 bytes"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(size_text(c.bytes), c.text) << c.bytes;
+}
+
 }  // namespace
 }  // namespace kib

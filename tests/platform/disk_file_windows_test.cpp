@@ -69,8 +69,9 @@ TEST_F(FileStoreTest, WritesAndReadsAFileWhoseNameIsNotAscii) {
     const fs::path file = dir_ / fs::path(u8"H\u00f6chste Punkte \u4e00.DAT");
     FileStore::write_atomic(file, "table\x1a");
     EXPECT_EQ(FileStore::read(file), "table\x1a");
-    EXPECT_NE(::GetFileAttributesW((dir_.wstring() + L"\\H\u00f6chste Punkte \u4e00.DAT").c_str()),
-              INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(
+        ::GetFileAttributesW((dir_.path().wstring() + L"\\H\u00f6chste Punkte \u4e00.DAT").c_str()),
+        INVALID_FILE_ATTRIBUTES);
 }
 
 }  // namespace

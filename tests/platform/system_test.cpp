@@ -2,12 +2,16 @@
 // when its name is free, the one-step replacement, the processes and ages of files.
 #include "platform/system.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 namespace kib {
@@ -148,6 +152,68 @@ TEST_F(SystemTest, KnowsThisProcessAndTheAgeOfAFile) {
     EXPECT_GT(*old, std::chrono::minutes(119));
     EXPECT_LT(*old, std::chrono::minutes(121));
     EXPECT_EQ(os::age_of(path("missing")), std::nullopt);
+}
+
+// A lock is held against every other taker (another open of the file, as another game's
+// is) until it goes; a file renamed over the locked one is no longer the one locked.
+TEST_F(SystemTest, ALockKeepsOtherTakersWaitingUntilItGoes) {
+    put(path("table"), "x");
+    std::error_code error;
+    std::optional<os::FileLock> first = os::FileLock::take(path("table"), {}, error);
+    ASSERT_FALSE(error) << error.message();
+    EXPECT_TRUE(first->is_held());
+    EXPECT_TRUE(first->still_at(path("table")));
+
+    const os::FileLock second =
+        os::FileLock::take(path("table"), std::chrono::milliseconds(20), error);
+    EXPECT_EQ(error, std::errc::timed_out);
+    EXPECT_FALSE(second.is_held());
+
+    first.reset();
+    const os::FileLock third = os::FileLock::take(path("table"), {}, error);
+    EXPECT_FALSE(error) << error.message();
+    EXPECT_TRUE(third.is_held());
+
+    put(path("new"), "y");
+    ASSERT_FALSE(os::replace(path("new"), path("table")));
+    EXPECT_FALSE(third.still_at(path("table")));
+
+    const os::FileLock missing = os::FileLock::take(path("none"), {}, error);
+    EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+    EXPECT_FALSE(missing.is_held());
+}
+
+// A stream that is not to wait: a FIFO that no one reads is not opened, and a write into
+// a full pipe fails at once instead of waiting for room. A regular file is emptied, and
+// loses the end it is asked to.
+TEST_F(SystemTest, AStreamThatIsNotToWaitNeverWaits) {
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    std::error_code error;
+    const os::StreamFile unread = os::StreamFile::open(path("fifo"), false, error);
+    EXPECT_FALSE(unread.is_open());
+    EXPECT_EQ(error, std::errc::no_such_device_or_address);
+
+    const int reader = ::open(path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    os::StreamFile pipe = os::StreamFile::open(path("fifo"), false, error);
+    ASSERT_TRUE(pipe.is_open()) << error.message();
+    EXPECT_FALSE(pipe.is_regular());
+    const std::string piece(os::StreamFile::whole_write_limit(), 'x');
+    std::size_t written = 0;
+    for (int i = 0; i < 1000 && !error; ++i) written += pipe.write_some(piece, error);
+    EXPECT_EQ(error, std::errc::resource_unavailable_try_again);
+    EXPECT_EQ(written % piece.size(), 0u) << "a piece went in part-way";
+    ::close(reader);
+
+    put(path("plain"), "old contents");
+    os::StreamFile plain = os::StreamFile::open(path("plain"), true, error);
+    ASSERT_TRUE(plain.is_open()) << error.message();
+    EXPECT_TRUE(plain.is_regular());
+    EXPECT_EQ(plain.write_some("kept\ncut", error), 8u);
+    plain.cut_back(3);
+    EXPECT_EQ(plain.write_some("more\n", error), 5u);
+    EXPECT_FALSE(plain.close());
+    EXPECT_EQ(contents(path("plain")), "kept\nmore\n");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "progress/hiscore_file.hpp"
 #include "support/case_names.hpp"
 #include "support/progress_fixture.hpp"
+#include "support/temp_folder.hpp"
 
 namespace kib {
 namespace {
@@ -27,7 +28,7 @@ class EndedGame : public ProgressFixture {
         enter_room(1);
         s.men_left = 0;
     }
-    testing::ScratchFolder folder;
+    testing::TempFolder folder;
 };
 
 struct ScoreCase {

@@ -18,6 +18,7 @@
 #include "platform/system.hpp"
 #include "support/case_names.hpp"
 #include "support/progress_fixture.hpp"
+#include "support/temp_folder.hpp"
 #include "support/test_system.hpp"
 
 namespace kib {
@@ -27,7 +28,7 @@ namespace fs = std::filesystem;
 using testing::file_bytes;
 using testing::FileSizeLimit;
 using testing::ProgressFixture;
-using testing::ScratchFolder;
+using testing::TempFolder;
 using testing::write_file;
 
 // The default table as the game writes it, spelt out byte by byte.
@@ -226,7 +227,7 @@ class LoadFixture : public ProgressFixture {
         load_hiscores(g);
     }
 
-    ScratchFolder folder;
+    TempFolder folder;
     fs::path path = folder / "HS.DAT";
 };
 
@@ -290,6 +291,11 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"only the end mark", "\x1a", default_file, default_entries},
         LoadCase{"ends after the third name", "Ann\r\n 12000 \r\nBob\r\n 9000 \r\nCy\r\n\x1a",
                  default_file, default_entries},
+        LoadCase{"one whole entry without the end mark", "Ann\r\n 12000 \r\n", default_file,
+                 default_entries},
+        LoadCase{"one whole entry whose score has no line end", "Ann\n 12000", default_file,
+                 default_entries},
+        LoadCase{"a name alone before the end mark", "Ann\r\n\x1a", default_file, default_entries},
         LoadCase{"4096 bytes with the end mark early", padded_to(own_table_file, 4096),
                  padded_to(own_table_file, 4096), own_table},
         // The limit counts the bytes before the end mark, which is all the game reads.
@@ -366,6 +372,10 @@ TEST(LoadHiscores, RefusesAFileWhoseLinesAreNotATablesAndLeavesItUntouched) {
          "line 1 is longer than 255 characters"},
         {"a byte a table never holds", unmarked + "\x80\r\n",
          "line 11 holds the byte 128, which no table holds"},
+        {"a one-line note", "remember the milk\n",
+         "it holds no whole entry, a name line and its score line"},
+        {"a key file's one line without a line end", "ssh-ed25519 AAAAC3NzaC1lZDI1NTE5 kib@host",
+         "it holds no whole entry"},
         {"4097 bytes before the end mark",
          unmarked + std::string(4097 - unmarked.size(), 'r') + "\x1a",
          "larger than 4096 bytes before its end mark"},
@@ -397,7 +407,7 @@ TEST(LoadHiscores, AFullTableWithoutItsEndMarkLoadsAtThisStartAndEveryLaterOne) 
     }
     ASSERT_EQ(unmarked.size(), FileStore::max_size);
 
-    ScratchFolder folder;
+    TempFolder folder;
     const fs::path path = folder / "HS.DAT";
     write_file(path, unmarked);
     for (int start = 1; start <= 2; ++start) {
@@ -417,26 +427,83 @@ TEST(SaveHiscores, ReplacesTheFileWithTheTableAndLeavesNothingElse) {
     LoadFixture f;
     write_file(f.path, std::string(600, 'o'));
     f.s.hiscores = table_of(own_table);
-    save_hiscores(f.g);
+    save_hiscores(f.g, f.s.hiscores.place(1));
     EXPECT_EQ(file_bytes(f.path), own_table_file);
     EXPECT_EQ(f.folder.entries(), std::vector<std::string>{"HS.DAT"});
 }
 
 // The saved table is the one the next start reads; blanks around names are lost then.
 TEST(SaveHiscores, TheNextStartReadsTheSavedTable) {
-    ScratchFolder folder;
+    TempFolder folder;
     const Entries saved = {{" Ann", 12000}, {"\"Bob\"", 9000}, {"", 300}, {"Di  ", 20}, {"Ed", 1}};
     {
         ProgressFixture first;
         first.g.options.hiscore_path = folder / "HS.DAT";
         first.s.hiscores = table_of(saved);
-        save_hiscores(first.g);
+        save_hiscores(first.g, first.s.hiscores.place(1));
     }
     LoadFixture next;
     next.g.options.hiscore_path = folder / "HS.DAT";
     next.load();
     EXPECT_EQ(entries_of(next.s.hiscores),
               (Entries{{"Ann", 12000}, {"\"Bob\"", 9000}, {"", 300}, {"Di", 20}, {"Ed", 1}}));
+}
+
+// Another game saved the table after this one loaded it: this game's entry goes into the
+// table on disk by the table's ordering, and that is the table this game goes on with.
+TEST(SaveHiscores, PutsTheNewEntryIntoTheTableAsItIsOnDiskNow) {
+    struct Case {
+        const char* label;
+        Entries on_disk;  // after the load, saved by another game
+        HighScoreEntry entry;
+        Entries saved;
+    };
+    const Entries loaded = {
+        {"KIB", 10000}, {"KIB", 3000}, {"KIB", 2000}, {"KIB", 1000}, {"KIB", 500}};
+    const Case cases[] = {
+        {"an equal score saved first stays above",
+         {{"KIB", 10000}, {"Alice", 4000}, {"KIB", 3000}, {"KIB", 2000}, {"KIB", 1000}},
+         {"Bobby", 4000},
+         {{"KIB", 10000}, {"Alice", 4000}, {"Bobby", 4000}, {"KIB", 3000}, {"KIB", 2000}}},
+        {"a better score saved first",
+         {{"Alice", 20000}, {"KIB", 10000}, {"KIB", 3000}, {"KIB", 2000}, {"KIB", 1000}},
+         {"Bobby", 4000},
+         {{"Alice", 20000}, {"KIB", 10000}, {"Bobby", 4000}, {"KIB", 3000}, {"KIB", 2000}}},
+        {"the other game took the last place this one would have had",
+         {{"KIB", 10000}, {"KIB", 3000}, {"KIB", 2000}, {"KIB", 1000}, {"Alice", 700}},
+         {"Bobby", 600},
+         {{"KIB", 10000}, {"KIB", 3000}, {"KIB", 2000}, {"KIB", 1000}, {"Alice", 700}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        LoadFixture f;
+        write_file(f.path, hiscore_file_bytes(table_of(loaded)));
+        f.load();
+        write_file(f.path, hiscore_file_bytes(table_of(c.on_disk)));
+        const int place = f.s.hiscores.place_for(c.entry.score);
+        ASSERT_NE(place, 0);
+        f.s.hiscores.insert(place, c.entry.name, c.entry.score);
+
+        save_hiscores(f.g, c.entry);
+
+        EXPECT_EQ(file_bytes(f.path), hiscore_file_bytes(table_of(c.saved)));
+        EXPECT_EQ(entries_of(f.s.hiscores), c.saved);
+        EXPECT_TRUE(f.host.troubles.empty());
+        EXPECT_EQ(f.folder.entries(), std::vector<std::string>{"HS.DAT"});
+    }
+}
+
+// With nothing on disk that reads as a whole table, this game's own table is saved.
+TEST(SaveHiscores, WithNoWholeTableOnDiskSavesTheTableInMemory) {
+    for (const std::string& on_disk : {std::string(), std::string("Ann\r\n 5 \r\n\x1a")}) {
+        LoadFixture f;
+        f.load();
+        write_file(f.path, on_disk);
+        f.s.hiscores.insert(1, "Bobby", 40000);
+        save_hiscores(f.g, {"Bobby", 40000});
+        EXPECT_EQ(file_bytes(f.path), hiscore_file_bytes(f.s.hiscores));
+        EXPECT_EQ(f.s.hiscores.place(1).name, "Bobby");
+    }
 }
 
 // A save that fails, for whatever reason, leaves the old file as it was, tells the host
@@ -459,7 +526,7 @@ TEST_P(SaveFails, KeepsTheTableInMemoryAndTellsTheHostWhy) {
     c.make(f.path);
     const std::string before = fs::is_regular_file(f.path) ? file_bytes(f.path) : "";
     f.s.hiscores = table_of(own_table);
-    ASSERT_NO_THROW(save_hiscores(f.g));
+    ASSERT_NO_THROW(save_hiscores(f.g, f.s.hiscores.place(1)));
 
     EXPECT_EQ(entries_of(f.s.hiscores), own_table);
     ASSERT_EQ(f.host.troubles.size(), 1u);
@@ -498,7 +565,7 @@ TEST(SaveHiscores, AWriteThatFailsPartWayLeavesTheOldFile) {
     f.s.hiscores.place(1).name = std::string(200, 'w');  // longer than the limit below
     {
         FileSizeLimit limit(100);
-        save_hiscores(f.g);
+        save_hiscores(f.g, f.s.hiscores.place(1));
     }
     EXPECT_EQ(file_bytes(f.path), own_table_file);
     EXPECT_EQ(f.host.troubles.size(), 1u);

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,30 +11,13 @@
 #include <vector>
 
 #include "platform/fault.hpp"
-#include "platform/system.hpp"
+#include "support/temp_folder.hpp"
 
 namespace kib::testing {
 
 class FileStoreTest : public ::testing::Test {
   protected:
     using path_type = std::filesystem::path;
-
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("kib-file-test-" + std::to_string(os::this_process()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override {
-        // A file left read-only cannot be removed on every system.
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::directory_iterator(dir_, ignored)) {
-            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
-                                         std::filesystem::perm_options::add, ignored);
-        }
-        std::filesystem::remove_all(dir_);
-    }
 
     path_type path(const std::string& name) const { return dir_ / name; }
 
@@ -46,15 +28,8 @@ class FileStoreTest : public ::testing::Test {
         std::ifstream in(file, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
-    // Every name in the folder: a temporary file left behind shows here.
-    std::vector<std::string> names() const {
-        std::vector<std::string> found;
-        for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
-            found.push_back(entry.path().filename().string());
-        }
-        std::sort(found.begin(), found.end());
-        return found;
-    }
+    // Every name in the folder, sorted: a temporary file left behind shows here.
+    std::vector<std::string> names() const { return dir_.entries(); }
     // The message of the FileError the call throws.
     template <typename Call>
     static std::string error_of(Call call) {
@@ -67,7 +42,7 @@ class FileStoreTest : public ::testing::Test {
         return "";
     }
 
-    path_type dir_;
+    TempFolder dir_;
 };
 
 }  // namespace kib::testing

@@ -1,6 +1,6 @@
 // Helpers for the tests of keys, bonus, deaths, game over and the high-score file: a
-// recorder of the speaker's notes, the screen readers, and a scratch folder for
-// high-score files.
+// recorder of the speaker's notes, the screen readers, and a file's bytes read and
+// written whole.
 #pragma once
 
 #include <cstddef>
@@ -8,7 +8,6 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -65,38 +64,6 @@ class ProgressFixture : public GameFixture {
     std::size_t pauses() const { return host.count(CheckPoint::Pause); }
 
     SoundRecorder sound;
-};
-
-// A folder of its own for one test's files, removed with everything in it afterwards.
-class ScratchFolder {
-  public:
-    ScratchFolder() : path_(fresh_folder("kib-progress")) {}
-    ~ScratchFolder() {
-        // A read-only file cannot be removed on every system.
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::directory_iterator(path_, ignored)) {
-            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
-                                         std::filesystem::perm_options::add, ignored);
-        }
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-    // The names of the entries in the folder.
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(path_)) {
-            names.push_back(e.path().filename().string());
-        }
-        return names;
-    }
-
-  private:
-    std::filesystem::path path_;
 };
 
 inline std::string file_bytes(const std::filesystem::path& path) {

@@ -1,11 +1,13 @@
 // Real input in the page: key presses through the browser walk the hero in keyboard
 // control, and a game controller (a fake one the page reads through navigator.getGamepads)
-// walks him in joystick control, the control the game starts in. What the hero did is read
-// from the trace the page writes to its in-memory file system once the program has ended.
+// walks him in joystick control, the control the game starts in, and drives the menus with
+// the buttons every host gives them. What the game did is read from the trace and the
+// recording the page writes to its in-memory file system.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  launchBrowser, openPage, pageScreenshot, pageUrl, readPageFile, until, waitExited, waitReady,
+  launchBrowser, openPage, pageScreenshot, pageUrl, readPageFile, sleep, until, waitExited,
+  waitReady,
 } from './lib/browser.mjs';
 import { decodePng } from './lib/png.mjs';
 import { startSite } from './lib/site.mjs';
@@ -69,6 +71,49 @@ function assertWalkedRight(trace) {
 const pageArgs = ['--speed', speed, '--trace', '/tmp/walk.trace', '--state', '/tmp/walk.state',
   '--hiscores', '/tmp/HS.DAT'];
 
+test('with no controller, of two opposite arrows held the later is the stick', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await openPage(context, pageUrl(site.url, pageArgs));
+    await waitReady(page);
+    await pastStartupPrompt(page);
+    for (const key of ['p', '1']) await page.keyboard.press(key);
+    const from = await virtualMs(page);
+    await page.keyboard.down('ArrowLeft');
+    await page.keyboard.down('ArrowRight');
+    const { trace, state } = await walkThenLeave(page, from);
+    assertWalkedRight(trace);
+    assert.equal(state.control_mode, joystickControl, 'the game is in joystick control');
+  } finally {
+    await context.close();
+  }
+});
+
+// A controller of the standard layout, put in place of the browser's before the page loads:
+// window.testPad is it, its buttons and axes set by the test.
+function fakePad(page) {
+  return page.evaluateOnNewDocument(() => {
+    const button = () => ({ pressed: false, touched: false, value: 0 });
+    const pad = {
+      id: 'Test pad (STANDARD GAMEPAD Vendor: 0000 Product: 0000)', index: 0,
+      connected: true, mapping: 'standard', timestamp: performance.now(),
+      axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, button), vibrationActuator: null,
+    };
+    window.testPad = pad;
+    Object.defineProperty(Navigator.prototype, 'getGamepads',
+      { configurable: true, value: () => [pad, null, null, null] });
+  });
+}
+
+// The browser shows a controller to the page once it has been used.
+function connectPad(page) {
+  return page.evaluate(() => {
+    const event = new Event('gamepadconnected');
+    Object.defineProperty(event, 'gamepad', { value: window.testPad });
+    window.dispatchEvent(event);
+  });
+}
+
 test('key presses choose keyboard control, start a game and walk the hero right', async () => {
   const context = await browser.createBrowserContext();
   try {
@@ -90,25 +135,9 @@ test('key presses choose keyboard control, start a game and walk the hero right'
 test('a game controller held right walks the hero in joystick control', async () => {
   const context = await browser.createBrowserContext();
   try {
-    const page = await openPage(context, pageUrl(site.url, pageArgs), {
-      beforeLoad: (p) => p.evaluateOnNewDocument(() => {
-        const button = () => ({ pressed: false, touched: false, value: 0 });
-        const pad = {
-          id: 'Test pad (STANDARD GAMEPAD Vendor: 0000 Product: 0000)', index: 0,
-          connected: true, mapping: 'standard', timestamp: performance.now(),
-          axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, button), vibrationActuator: null,
-        };
-        window.testPad = pad;
-        Object.defineProperty(Navigator.prototype, 'getGamepads',
-          { configurable: true, value: () => [pad, null, null, null] });
-      }),
-    });
+    const page = await openPage(context, pageUrl(site.url, pageArgs), { beforeLoad: fakePad });
     await waitReady(page);
-    await page.evaluate(() => {
-      const event = new Event('gamepadconnected');
-      Object.defineProperty(event, 'gamepad', { value: window.testPad });
-      window.dispatchEvent(event);
-    });
+    await connectPad(page);
     await pastStartupPrompt(page);
     for (const key of ['p', '1']) await page.keyboard.press(key);
     const from = await virtualMs(page);
@@ -123,3 +152,76 @@ test('a game controller held right walks the hero in joystick control', async ()
     await context.close();
   }
 });
+
+// The standard layout's buttons.
+const pad = { a: 0, b: 1, x: 2, y: 3, rightShoulder: 5, back: 8 };
+
+function setButton(page, index, pressed) {
+  return page.evaluate((i, down) => {
+    Object.assign(window.testPad.buttons[i], { pressed: down, touched: down, value: down ? 1 : 0 });
+    window.testPad.timestamp = performance.now();
+  }, index, pressed);
+}
+
+// Holds the button until `done` says the game took it, then lets it go and gives the page
+// time to see it let go, so that the next press is a press of its own.
+async function pressButton(page, index, done, what) {
+  await setButton(page, index, true);
+  await until(done, { timeout: 20_000, what });
+  await setButton(page, index, false);
+  await sleep(600);
+}
+
+async function pageText(page, file) {
+  return (await readPageFile(page, file)).toString();
+}
+
+// The trace so far: the page writes it out at every screen line.
+async function traceLines(page) {
+  return (await pageText(page, '/tmp/pad.trace')).trim().split('\n').map((l) => JSON.parse(l));
+}
+
+const screensSeen = async (page, name) =>
+  (await traceLines(page)).filter((l) => l.screen === name).length;
+
+test('a controller drives the menu and the level prompt with the buttons of the screen shown',
+  async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      const args = ['--speed', speed, '--trace', '/tmp/pad.trace', '--state', '/tmp/pad.state',
+        '--hiscores', '/tmp/HS.DAT', '--record', '/tmp/pad.kib'];
+      const page = await openPage(context, pageUrl(site.url, args), { beforeLoad: fakePad });
+      await waitReady(page);
+      await connectPad(page);
+      // "Press any key" at the start-up prompt: A goes on.
+      await until(async () => (await screenWidth(page)) === 640, { what: 'the start-up prompt' });
+      await pressButton(page, pad.a, async () => (await screenWidth(page)) === 320,
+        'the title after A');
+      // X at the menu is C: the control mode changes.
+      await pressButton(page, pad.x,
+        async () => /^t=\S+ key C$/m.test(await pageText(page, '/tmp/pad.kib')), 'C from X');
+      // A at the menu plays; then each level button starts a game at its level, and Back
+      // leaves it for the menu.
+      const levels = [[pad.b, 2], [pad.a, 1], [pad.x, 3], [pad.y, 4], [pad.rightShoulder, 5]];
+      for (const [index, level] of levels) {
+        const prompts = await screensSeen(page, 'level-prompt');
+        await pressButton(page, pad.a,
+          async () => (await screensSeen(page, 'level-prompt')) > prompts, 'the level prompt');
+        const rooms = await screensSeen(page, 'room');
+        await pressButton(page, index, async () => (await screensSeen(page, 'room')) > rooms,
+          `room 1 after button ${index}`);
+        const menus = await screensSeen(page, 'menu');
+        await pressButton(page, pad.back, async () => (await screensSeen(page, 'menu')) > menus,
+          'the menu after Back');
+        const ticks = (await traceLines(page)).filter((l) => l.tick !== undefined && l.hero);
+        assert.equal(ticks.at(-1).level, level, `button ${index} at the level prompt`);
+      }
+      // Back at the menu is Esc: the program ends.
+      await setButton(page, pad.back, true);
+      assert.equal(await waitExited(page, 30_000), 0, 'Back at the menu ends the program');
+      const state = JSON.parse(await pageText(page, '/tmp/pad.state'));
+      assert.equal(state.control_mode, keyboardControl, 'X at the menu chose keyboard control');
+    } finally {
+      await context.close();
+    }
+  });

@@ -1,5 +1,6 @@
-// The page as a browser tab: audio waits for the player's first key, and a hidden tab
-// stops the game's clock (no catching up afterwards) until a key carries on.
+// The page as a browser tab: audio waits for the player's first key, a hidden tab stops
+// the game's clock (no catching up afterwards) until a key carries on, and once loaded the
+// page, its manifest and its icons come without the network.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { launchBrowser, openPage, pageUrl, sleep, until, waitReady, withTimeout } from './lib/browser.mjs';
@@ -104,6 +105,14 @@ test('once loaded, the page loads and plays again with its server gone', async (
     const at = await virtualMs(page);
     await sleep(300);
     assert.ok((await virtualMs(page)) > at, 'the clock runs in the page loaded offline');
+    // An installed page starts from its manifest and shows its icons offline too.
+    const kept = await page.evaluate(() => Promise.all(
+      ['manifest.webmanifest', 'icon-192.png', 'icon-512.png'].map(async (file) => {
+        const response = await fetch(file).catch(() => null);
+        return `${file} ${response ? response.status : 'not fetched'}`;
+      })));
+    assert.deepEqual(kept, ['manifest.webmanifest 200', 'icon-192.png 200', 'icon-512.png 200'],
+      'the manifest and its icons offline');
   } finally {
     await context.close();
     if (!closed) await own.close();

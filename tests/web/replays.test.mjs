@@ -1,6 +1,9 @@
-// The kept replays played headless in the page: the trace and the end state written to
-// the page's in-memory file system are the kept ones, byte for byte. KIB_WEB_REPLAYS
-// (names separated by commas) picks some; by default every kept replay is played.
+// The kept replays played in the page: the trace and the end state written to the page's
+// in-memory file system are the kept ones, byte for byte. Headless, and in real time (at
+// sixteen times the game's speed), where the game sleeps at its waiting points and wakes
+// there again: a function on the way to a sleep that the build did not prepare for it
+// stops the game there. KIB_WEB_REPLAYS (names separated by commas) picks some; by default
+// every kept replay is played.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -30,27 +33,34 @@ function firstDifference(got, want) {
   return 'no line differs (line ends or a last newline)';
 }
 
-describe('a kept replay played in the page gives the kept trace and state', () => {
-  for (const name of names) {
-    test(name, async () => {
-      // Each replay is a new load of the page: a new program and a new in-memory file
-      // system, whose table file does not exist yet, as the native replays start without
-      // HS.DAT (the table in IndexedDB has a test of its own).
-      const url = pageUrl(site.url, ['--headless', '--play', `replays/${name}.kib`,
-        '--trace', `/tmp/${name}.trace`, '--state', `/tmp/${name}.state`, '--hiscores', '/tmp/HS.DAT']);
-      if (page) {
-        page.messages.length = 0;
-        await page.goto(url, { waitUntil: 'load' });
-      } else {
-        page = await openPage(context, url);
-      }
-      assert.equal(await waitExited(page), 0, `the page's exit status (${page.messages.join('; ')})`);
-      for (const kind of ['trace', 'state']) {
-        const got = await readPageFile(page, `/tmp/${name}.${kind}`);
-        const want = fs.readFileSync(path.join(replaysDir, `${name}.${kind}`));
-        assert.ok(got.equals(want), `the ${kind} differs from the kept one at ` +
-          firstDifference(got.toString('latin1'), want.toString('latin1')));
-      }
-    });
+// Each replay is a new load of the page: a new program and a new in-memory file system,
+// whose table file does not exist yet, as the native replays start without HS.DAT (the
+// table in IndexedDB has a test of its own).
+async function playInPage(name, args) {
+  const url = pageUrl(site.url, ['--play', `replays/${name}.kib`, '--trace', `/tmp/${name}.trace`,
+    '--state', `/tmp/${name}.state`, '--hiscores', '/tmp/HS.DAT', ...args]);
+  if (page) {
+    page.messages.length = 0;
+    await page.goto(url, { waitUntil: 'load' });
+  } else {
+    page = await openPage(context, url);
   }
-});
+  assert.equal(await waitExited(page), 0, `the page's exit status (${page.messages.join('; ')})`);
+  for (const kind of ['trace', 'state']) {
+    const got = await readPageFile(page, `/tmp/${name}.${kind}`);
+    const want = fs.readFileSync(path.join(replaysDir, `${name}.${kind}`));
+    assert.ok(got.equals(want), `the ${kind} differs from the kept one at ` +
+      firstDifference(got.toString('latin1'), want.toString('latin1')));
+  }
+}
+
+const ways = [
+  { name: 'headless', args: ['--headless'] },
+  { name: 'in real time, sleeping at the waiting points', args: ['--speed', '16', '--mute'] },
+];
+
+for (const way of ways) {
+  describe(`a kept replay played in the page ${way.name} gives the kept trace and state`, () => {
+    for (const name of names) test(name, () => playInPage(name, way.args));
+  });
+}

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The browser page's tests: builds the page, plays the kept replays with its node build,
-# installs the pinned test dependencies and runs the page tests in headless Chromium
-# against the native program.
+# The browser page's tests: checks the page's link step, builds the page, plays the kept
+# replays with its node build, installs the pinned test dependencies and runs the page
+# tests in headless Chromium against the native program (among them the download's size).
 #
 #   tests/web/run.sh NATIVE_KIB [PAGE_DIR]
 #
@@ -14,9 +14,16 @@ native="$(realpath "$1")"
 page="$(realpath -m "${2:-$here/build-web-test/page}")"
 [ -x "$native" ] || { echo "tests/web/run.sh: $native is not a program" >&2; exit 2; }
 
+echo "== browser page: the link's way to the sleep =="
+python3 "$here/tests/web/asyncify_link_test.py"
+
 echo "== browser page: build into $page =="
-# A build tree of the tests' own, beside the page (KIB_WEB_BUILD names another).
+# A build tree of the tests' own, beside the page (KIB_WEB_BUILD names another); the
+# icons drawn by the native build's own icon maker when it has one.
 export KIB_WEB_BUILD="${KIB_WEB_BUILD:-$(dirname "$page")/cmake}"
+if [ -z "${KIB_MAKE_ICON:-}" ] && [ -x "$(dirname "$native")/kib_make_icon" ]; then
+  export KIB_MAKE_ICON="$(dirname "$native")/kib_make_icon"
+fi
 "$here/scripts/web.sh" build "$page"
 
 echo "== browser page: the kept replays in node =="

@@ -24,21 +24,26 @@ constexpr int window_frame_allowance = 64;
 // How long a notice stays over the picture.
 constexpr Micros notice_length_us = 2'000'000;
 
-Size desktop_space() {
+// The desktop's usable area (without its panels), or the whole desktop.
+std::optional<Size> usable_desktop() {
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0) {
-        return {usable.w, usable.h - window_frame_allowance};
-    }
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0)
+        return Size{usable.w, usable.h};
     SDL_DisplayMode mode{};
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) return {mode.w, mode.h - window_frame_allowance};
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) return Size{mode.w, mode.h};
+    return std::nullopt;
+}
+
+Size desktop_space() {
+    if (const auto usable = usable_desktop()) {
+        return {usable->width, usable->height - window_frame_allowance};
+    }
     return window_size(1, PictureMode::sharp);
 }
 
-// The scale the window opens at: the one asked for if the desktop has room for it, else
-// the largest that fits (saying so).
+// The scale asked for if the desktop has room for it, else the largest that fits (saying so).
 int opening_scale(int asked, PictureMode mode) {
     const int fits = fitting_scale(desktop_space(), mode);
-    if (asked <= 0) return fits;
     if (asked > fits) {
         print_line(stderr, "kib: scale " + std::to_string(asked) +
                                " does not fit the desktop; using " + std::to_string(fits));
@@ -60,18 +65,21 @@ SDL_Rect sdl_rect(const Rect& r, int dx = 0, int dy = 0) {
 }  // namespace
 
 // The window opens at the scale asked for (if the desktop has room for it), else at
-// the size the last run left it (within the desktop), else at the largest scale that fits.
-Size SdlDisplay::opening_size(const SdlHostOptions& options) const {
-    if (options.scale <= 0 && options.window.width && options.window.height) {
+// the size the last run left it (within the desktop), else at the largest picture of the
+// mode that fits the desktop.
+Size SdlDisplay::opening_size(const Options& options, const WindowSettings& last_window) const {
+    if (options.scale <= 0 && last_window.width && last_window.height) {
         const Size space = desktop_space();
-        return {std::min(*options.window.width, space.width),
-                std::min(*options.window.height, space.height + window_frame_allowance)};
+        return {std::min(*last_window.width, space.width),
+                std::min(*last_window.height, space.height + window_frame_allowance)};
     }
-    return window_size(opening_scale(options.scale, mode_), mode_);
+    if (options.scale > 0) return window_size(opening_scale(options.scale, mode_), mode_);
+    return opening_window_size(usable_desktop().value_or(window_size(1, mode_)), mode_);
 }
 
-SdlDisplay::SdlDisplay(const SdlHostOptions& options, IconPicture icon) : mode_(options.picture) {
-    const Size size = opening_size(options);
+SdlDisplay::SdlDisplay(const Options& options, const WindowSettings& last_window, IconPicture icon)
+    : mode_(options.picture) {
+    const Size size = opening_size(options, last_window);
     window_.reset(SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    size.width, size.height,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
@@ -79,7 +87,7 @@ SdlDisplay::SdlDisplay(const SdlHostOptions& options, IconPicture icon) : mode_(
     set_window_icon(window_.get(), std::move(icon));
     const Size smallest = window_size(1, mode_);
     SDL_SetWindowMinimumSize(window_.get(), smallest.width, smallest.height);
-    if (options.fullscreen || options.window.fullscreen.value_or(false)) set_full_screen(true);
+    if (options.fullscreen || last_window.fullscreen.value_or(false)) set_full_screen(true);
 }
 
 void SdlDisplay::toggle_full_screen() {

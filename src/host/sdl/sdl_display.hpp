@@ -34,7 +34,7 @@ struct ShownFrame {
 class SdlDisplay {
   public:
     // Opens the window with its icon; SDL's video must be running. Throws HostError.
-    SdlDisplay(const SdlHostOptions& options, IconPicture icon);
+    SdlDisplay(const Options& options, const WindowSettings& last_window, IconPicture icon);
 
     void toggle_full_screen();
     void set_paused_title(bool paused);
@@ -79,7 +79,7 @@ class SdlDisplay {
         int pitch = 0;
     };
 
-    Size opening_size(const SdlHostOptions& options) const;
+    Size opening_size(const Options& options, const WindowSettings& last_window) const;
     void set_full_screen(bool full);
     std::uint64_t notice_wanted(Micros now) const;
     bool fit_to(SDL_Surface* surface);

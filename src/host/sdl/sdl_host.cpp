@@ -16,16 +16,20 @@
 #include <utility>
 #include <vector>
 
+#include "host/controller_mappings.hpp"
 #include "host/controller_watch.hpp"
+#include "host/input_policy.hpp"
 #include "host/key_map.hpp"
 #include "host/messages.hpp"
 #include "host/pacing.hpp"
 #include "host/png.hpp"
+#include "host/screenshot_names.hpp"
 #include "host/sdl/quiet_stderr.hpp"
 #include "host/sdl/sdl_audio.hpp"
 #include "host/sdl/sdl_display.hpp"
 #include "host/sdl/timing_log.hpp"
 #include "host/sdl/window_icon.hpp"
+#include "host/stop_signals.hpp"
 #include "platform/fault.hpp"
 #include "platform/path_text.hpp"
 
@@ -33,13 +37,8 @@ namespace kib {
 
 namespace {
 
-// Changes to the screen are shown at most this often (a 60 Hz monitor's frame).
-constexpr Micros present_interval = 16'667;
 // The text cursor is shown for this long, then hidden for as long.
 constexpr Micros cursor_blink = 267'000;
-// However long the wait, the host looks round this often.
-constexpr Micros longest_sleep = 250'000;
-constexpr int highest_screenshot = 9999;
 // A window's new size is remembered once it has stayed so this long (a drag resizes it
 // many times).
 constexpr Micros window_settles = 500'000;
@@ -97,18 +96,20 @@ class SdlLibrary {
 class Controller {
   public:
     // Starts SDL's controller support, with mappings for controllers SDL does not know
-    // (in its database's format), and takes the first controller attached. Returns the
-    // reason when the mappings cannot be used.
-    std::optional<std::string> start(const std::optional<std::filesystem::path>& mappings) {
+    // (the text of a file in its database's format), and takes the first controller
+    // attached. Returns false when SDL refused the mappings.
+    bool start(const std::optional<std::string>& mappings) {
         started_ = true;
         available_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-        std::optional<std::string> trouble;
-        if (available_ && mappings &&
-            SDL_GameControllerAddMappingsFromFile(text_of(*mappings).c_str()) < 0) {
-            trouble = text_of(*mappings) + ": no controller mappings read (" + SDL_GetError() + ")";
+        bool taken = true;
+        // An empty file maps nothing (and SDL takes no memory of no bytes).
+        if (available_ && mappings && !mappings->empty()) {
+            SDL_RWops* text =
+                SDL_RWFromConstMem(mappings->data(), static_cast<int>(mappings->size()));
+            taken = SDL_GameControllerAddMappingsFromRW(text, 1) >= 0;
         }
         open_any();
-        return trouble;
+        return taken;
     }
     bool started() const { return started_; }
 
@@ -132,19 +133,13 @@ class Controller {
         return name != nullptr ? name : "a controller";
     }
 
-    StickPosition reading() const {
+    // The left stick where it is now.
+    void report_stick(InputPolicy& policy) const {
         SDL_GameController* pad = pad_.get();
-        const auto held = [pad](SDL_GameControllerButton button) {
-            return SDL_GameControllerGetButton(pad, button) != 0;
-        };
-        return StickPosition{
-            stick_reading(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX),
-                          held(SDL_CONTROLLER_BUTTON_DPAD_LEFT),
-                          held(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)),
-            stick_reading(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY),
-                          held(SDL_CONTROLLER_BUTTON_DPAD_UP),
-                          held(SDL_CONTROLLER_BUTTON_DPAD_DOWN)),
-            held(SDL_CONTROLLER_BUTTON_A)};
+        policy.axis_moved(PadAxis::LeftX,
+                          SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX));
+        policy.axis_moved(PadAxis::LeftY,
+                          SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY));
     }
 
   private:
@@ -168,7 +163,7 @@ class Controller {
     SDL_JoystickID id_ = -1;
 };
 
-std::optional<PadButton> pad_button(Uint8 button) {
+PadButton pad_button(Uint8 button) {
     switch (button) {
         case SDL_CONTROLLER_BUTTON_A:
             return PadButton::A;
@@ -186,8 +181,16 @@ std::optional<PadButton> pad_button(Uint8 button) {
             return PadButton::LeftShoulder;
         case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
             return PadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return PadButton::DPadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return PadButton::DPadRight;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return PadButton::DPadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return PadButton::DPadDown;
         default:
-            return std::nullopt;
+            return PadButton::Other;
     }
 }
 
@@ -228,6 +231,8 @@ HostKey host_key(SDL_Scancode code) {
             return HostKey::Keypad8;
         case SDL_SCANCODE_KP_ENTER:
             return HostKey::KeypadEnter;
+        case SDL_SCANCODE_F1:
+            return HostKey::F1;
         case SDL_SCANCODE_F11:
             return HostKey::F11;
         case SDL_SCANCODE_F12:
@@ -241,21 +246,18 @@ HostKey host_key(SDL_Scancode code) {
         case SDL_SCANCODE_VOLUMEUP:
             return HostKey::VolumeUp;
         default:
-            return HostKey::Other;
+            break;
     }
-}
-
-bool is_modifier(SDL_Scancode code) {
-    return code >= SDL_SCANCODE_LCTRL && code <= SDL_SCANCODE_RGUI;
+    const bool modifier = code >= SDL_SCANCODE_LCTRL && code <= SDL_SCANCODE_RGUI;
+    return modifier ? HostKey::Modifier : HostKey::Other;
 }
 
 // The first kib-NNNN.png not yet in the current folder.
 std::optional<std::filesystem::path> free_screenshot_name() {
-    for (int n = 1; n <= highest_screenshot; ++n) {
-        char name[16];
-        std::snprintf(name, sizeof name, "kib-%04d.png", n);
+    for (int n = 1; n <= last_screenshot_number; ++n) {
+        const std::filesystem::path name = screenshot_name(n);
         std::error_code error;
-        if (!std::filesystem::exists(name, error) && !error) return std::filesystem::path(name);
+        if (!std::filesystem::exists(name, error) && !error) return name;
     }
     return std::nullopt;
 }
@@ -277,7 +279,7 @@ std::vector<std::pair<SDL_Scancode, HostKey>> key_bindings(
 }  // namespace
 
 struct SdlHost::Impl {
-    explicit Impl(const SdlHostOptions& host_options);
+    Impl(const Options& host_options, RememberedWindow window);
     ~Impl();
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
@@ -305,40 +307,33 @@ struct SdlHost::Impl {
     // --- input ---
     void take_events(Machine& machine, Micros now);
     void handle(Machine& machine, const SDL_Event& event);
+    void take_event(Machine& machine, const SDL_Event& event);
     void window_event(const SDL_WindowEvent& event);
     void key_down(Machine& machine, const SDL_KeyboardEvent& event);
-    void key_up(const SDL_KeyboardEvent& event);
     HostKey bound_key(SDL_Scancode code) const;
-    void host_action(KeyAction::Kind action, bool once);
-    void text_typed(Machine& machine, const char* text);
-    void take_key(Machine& machine, const std::string& key);
-    void button_down(Machine& machine, Uint8 button);
+    void carry_out(HostAction action);
     void start_controllers();
     void look_for_controllers(Micros now);
     void controller_added(int device_index);
     void controller_removed(SDL_JoystickID id);
-    void take_stick(Machine& machine);
     void change_volume(int steps);
-    void tell(const Machine& machine, const InputEvent& event) {
-        if (listener) listener->input(machine.clock.now(), event);
-    }
 
-    SdlHostOptions options;
+    Options options;
+    // Read at start, so that a file that cannot be used is told at once; handed to SDL
+    // when its controller support starts.
+    std::optional<std::string> controller_mappings =
+        read_controller_mappings(options.controller_mappings);
+    RememberedWindow remembered;
     IconPicture icon = window_icon();  // handed to the window as it opens
     SdlLibrary library;
     SdlDisplay display;
     Controller controller;
     ControllerWatch controller_watch;
-    KeyboardStick keyboard_stick;
+    InputPolicy input;
     std::vector<std::pair<SDL_Scancode, HostKey>> bindings;
     std::unique_ptr<SdlAudio> audio;
     Machine* attached = nullptr;
 
-    InputListener* listener = nullptr;
-    bool input_enabled = true;
-    bool swallow_text = false;      // the key that ended a pause types nothing
-    bool stick_taken_over = false;  // the player's stick replaces the script's
-    std::string screen;             // the screen the game last reported
     std::optional<CheckPoint> last_point;
     Micros drawn_at = 0;  // the game's clock at the last waiting point: it draws at that time
 
@@ -351,9 +346,11 @@ struct SdlHost::Impl {
     TimingLog timing;
 };
 
-SdlHost::Impl::Impl(const SdlHostOptions& host_options)
+SdlHost::Impl::Impl(const Options& host_options, RememberedWindow window)
     : options(host_options),
-      display(host_options, std::move(icon)),
+      remembered(std::move(window)),
+      display(host_options, remembered.last, std::move(icon)),
+      input(host_options.pause_on_focus_loss),
       bindings(key_bindings(host_options.key_bindings)),
       pacing(host_options.speed) {
     if (options.speed <= 0) options.speed = 1;
@@ -429,7 +426,7 @@ void SdlHost::Impl::waiting_point(Machine& machine, CheckPoint where) {
 // playing, no script plays in the window.
 bool SdlHost::Impl::may_idle(Machine& machine, Micros now) {
     const Micros at = machine.clock.now();
-    return input_enabled && !display.needs_present(frame_to_show(machine, now), now) &&
+    return input.input_enabled() && !display.needs_present(frame_to_show(machine, now), now) &&
            machine.sound_queue.last_end(at) <= at;
 }
 
@@ -444,8 +441,10 @@ void SdlHost::Impl::idle(Machine& machine, Micros now) {
 }
 
 // Sleeps until the deadline, not a moment before it; events that come meanwhile are
-// handled and end the sleep early.
+// handled and end the sleep early. A stop signal ends the run instead (no sleep is longer
+// than longest_sleep, so one is heard of within that).
 void SdlHost::Impl::sleep_until(Machine& machine, Micros deadline) {
+    if (stop_signal() != 0) throw RunEnded{};
     // SDL waits in whole milliseconds; the last one is slept exactly.
     constexpr Micros last_stretch = 1'500;
     const Micros left = deadline - wall_now();
@@ -460,6 +459,7 @@ void SdlHost::Impl::sleep_until(Machine& machine, Micros deadline) {
 }
 
 void SdlHost::Impl::wait_for_events_until(Machine& machine, Micros deadline) {
+    if (stop_signal() != 0) throw RunEnded{};
     const Micros left = std::clamp<Micros>(deadline - wall_now(), 1'000, longest_sleep);
     SDL_Event event;
     // Rounded up: waking a little late costs nothing here, waking early a second wake-up.
@@ -513,8 +513,8 @@ Micros SdlHost::Impl::next_wake(const Machine& machine, Micros now) const {
 void SdlHost::Impl::take_screenshot(const Video& video) {
     const auto path = free_screenshot_name();
     if (!path) {
-        const std::string what = "No screenshot: kib-0001.png to kib-" +
-                                 std::to_string(highest_screenshot) + ".png all exist";
+        const std::string what = "No screenshot: " + screenshot_name(1) + " to " +
+                                 screenshot_name(last_screenshot_number) + " all exist";
         print_line(stderr, "kib: " + what);
         notice(what);
         return;
@@ -540,9 +540,9 @@ void SdlHost::Impl::remember_window_if_settled(Micros now) {
 }
 
 void SdlHost::Impl::remember_window() {
-    if (!window_changed_at || !options.remember_window) return;
+    if (!window_changed_at || !remembered.remember) return;
     window_changed_at.reset();
-    options.remember_window(display.window_settings());
+    remembered.remember(display.window_settings());
 }
 
 void SdlHost::Impl::take_events(Machine& machine, Micros now) {
@@ -552,10 +552,19 @@ void SdlHost::Impl::take_events(Machine& machine, Micros now) {
         while (SDL_PollEvent(&event) != 0) handle(machine, event);
     }
     look_for_controllers(now);
-    take_stick(machine);
+    if (controller.attached()) controller.report_stick(input);
+    // The controller's stick, or with none attached the keyboard's, as joystick A.
+    input.take_stick(machine);
 }
 
 void SdlHost::Impl::handle(Machine& machine, const SDL_Event& event) {
+    const std::size_t before = machine.keyboard.size();
+    take_event(machine, event);
+    // The keys the event put into the buffer, for the timing log.
+    for (std::size_t i = before; i < machine.keyboard.size(); ++i) timing.key_arrived(wall_now());
+}
+
+void SdlHost::Impl::take_event(Machine& machine, const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
             throw RunEnded{};
@@ -566,10 +575,10 @@ void SdlHost::Impl::handle(Machine& machine, const SDL_Event& event) {
             key_down(machine, event.key);
             break;
         case SDL_KEYUP:
-            key_up(event.key);
+            input.key_up(bound_key(event.key.keysym.scancode));
             break;
         case SDL_TEXTINPUT:
-            text_typed(machine, event.text.text);
+            input.text_typed(machine, event.text.text);
             break;
         case SDL_CONTROLLERDEVICEADDED:
             controller_added(event.cdevice.which);
@@ -578,7 +587,12 @@ void SdlHost::Impl::handle(Machine& machine, const SDL_Event& event) {
             controller_removed(event.cdevice.which);
             break;
         case SDL_CONTROLLERBUTTONDOWN:
-            if (controller.is(event.cbutton.which)) button_down(machine, event.cbutton.button);
+            if (controller.is(event.cbutton.which))
+                carry_out(input.button_down(machine, pad_button(event.cbutton.button)));
+            break;
+        case SDL_CONTROLLERBUTTONUP:
+            if (controller.is(event.cbutton.which))
+                input.button_up(pad_button(event.cbutton.button));
             break;
         default:
             break;
@@ -598,9 +612,7 @@ void SdlHost::Impl::window_event(const SDL_WindowEvent& event) {
             display.output_changed();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            // Keys let go elsewhere never come back up here.
-            keyboard_stick.release_all();
-            if (options.pause_on_focus_loss && input_enabled) set_paused(true);
+            carry_out(input.focus_lost());
             break;
         default:
             break;
@@ -616,55 +628,33 @@ HostKey SdlHost::Impl::bound_key(SDL_Scancode code) const {
 
 void SdlHost::Impl::key_down(Machine& machine, const SDL_KeyboardEvent& event) {
     const SDL_Keysym& key = event.keysym;
-    swallow_text = false;
-    const bool num_lock = (key.mod & KMOD_NUM) != 0;
-    const HostKey host = bound_key(key.scancode);
-    const KeyPress press{host, (key.mod & KMOD_ALT) != 0, num_lock};
-    const KeyAction action = map_key_press(press);
-    // Held down, the game's keys repeat into the buffer; the host's own act once.
-    const bool once = event.repeat == 0;
-    if (action.kind != KeyAction::Kind::GameKey && action.kind != KeyAction::Kind::None) {
-        host_action(action.kind, once);
-        return;
-    }
-    if (pacing.paused()) {
-        // As on the PC, the next key ends a pause and is not typed.
-        if (once && !is_modifier(key.scancode)) {
-            set_paused(false);
-            swallow_text = true;
-        }
-        return;
-    }
-    if (once) keyboard_stick.press(host, num_lock);
-    if (action.kind == KeyAction::Kind::GameKey) take_key(machine, action.key);
+    const KeyDown down{bound_key(key.scancode), event.repeat != 0, (key.mod & KMOD_ALT) != 0,
+                       (key.mod & KMOD_NUM) != 0};
+    carry_out(input.key_down(machine, down));
 }
 
-void SdlHost::Impl::key_up(const SDL_KeyboardEvent& event) {
-    keyboard_stick.release(bound_key(event.keysym.scancode));
-}
-
-void SdlHost::Impl::host_action(KeyAction::Kind action, bool once) {
-    if (!once && action != KeyAction::Kind::VolumeDown && action != KeyAction::Kind::VolumeUp) {
-        return;
-    }
+void SdlHost::Impl::carry_out(HostAction action) {
     switch (action) {
-        case KeyAction::Kind::ToggleFullScreen:
+        case HostAction::ToggleFullScreen:
             toggle_full_screen();
             break;
-        case KeyAction::Kind::Screenshot:
+        case HostAction::Screenshot:
             if (attached) take_screenshot(attached->video);
             break;
-        case KeyAction::Kind::TogglePause:
-            set_paused(!pacing.paused());
+        case HostAction::Pause:
+            set_paused(true);
             break;
-        case KeyAction::Kind::VolumeDown:
+        case HostAction::Resume:
+            set_paused(false);
+            break;
+        case HostAction::VolumeDown:
             change_volume(-1);
             break;
-        case KeyAction::Kind::VolumeUp:
+        case HostAction::VolumeUp:
             change_volume(+1);
             break;
-        case KeyAction::Kind::GameKey:
-        case KeyAction::Kind::None:
+        case HostAction::HostMenu:  // the window has no menu of its own yet
+        case HostAction::None:
             break;
     }
 }
@@ -672,43 +662,17 @@ void SdlHost::Impl::host_action(KeyAction::Kind action, bool once) {
 void SdlHost::Impl::change_volume(int steps) {
     options.volume = volume_step(options.volume, steps);
     if (audio) audio->set_volume(options.volume);
-    notice(audio ? "Volume " + std::to_string(options.volume) + "%"
-                 : "Volume " + std::to_string(options.volume) + "% (no sound device is open)");
-}
-
-void SdlHost::Impl::text_typed(Machine& machine, const char* text) {
-    if (swallow_text || pacing.paused()) {
-        swallow_text = false;
-        return;
-    }
-    for (const std::string& key : keys_from_text(text)) take_key(machine, key);
-}
-
-void SdlHost::Impl::take_key(Machine& machine, const std::string& key) {
-    if (!input_enabled) return;
-    // A key that finds the buffer full is lost, in a recording's playback too.
-    if (machine.keyboard.push(key)) timing.key_arrived(wall_now());
-    tell(machine, {InputEvent::Kind::Key, key, 0, 0, false});
-}
-
-void SdlHost::Impl::button_down(Machine& machine, Uint8 button) {
-    const std::optional<PadButton> pad = pad_button(button);
-    if (pacing.paused()) {
-        // Any button carries on, as any key does.
-        set_paused(false);
-        return;
-    }
-    if (!pad) return;
-    const PadAction action = map_pad_button(*pad, screen);
-    if (action.kind == PadAction::Kind::TogglePause) set_paused(true);
-    if (action.kind == PadAction::Kind::GameKey) take_key(machine, action.key);
+    notice(volume_notice(options.volume, audio != nullptr));
 }
 
 void SdlHost::Impl::start_controllers() {
     controller_watch.stop();
-    const std::optional<std::string> trouble = controller.start(options.controller_mappings);
-    // A mapping file that cannot be read costs only the controllers it maps.
-    if (trouble) print_line(stderr, "kib: " + *trouble);
+    // A mapping file that cannot be used costs only the controllers it maps.
+    if (!controller.start(controller_mappings)) {
+        print_line(stderr, "kib: " + controller_mappings_refused(*options.controller_mappings));
+    }
+    controller_mappings.reset();
+    if (controller.attached()) input.controller_attached();
 }
 
 // A device plugged in while SDL's controller support is not started starts it; SDL then
@@ -722,39 +686,26 @@ void SdlHost::Impl::look_for_controllers(Micros now) {
 }
 
 void SdlHost::Impl::controller_added(int device_index) {
-    if (controller.added(device_index)) notice("Controller: " + controller.name());
+    if (!controller.added(device_index)) return;
+    input.controller_attached();
+    notice("Controller: " + controller.name());
 }
 
 void SdlHost::Impl::controller_removed(SDL_JoystickID id) {
     if (!controller.removed(id)) return;
+    // The buttons held on the one unplugged are let go; another may take its place.
+    input.controller_detached();
+    if (controller.attached()) input.controller_attached();
     notice(controller.attached() ? "Controller: " + controller.name()
                                  : "No controller: arrow keys and Space are the joystick");
-}
-
-// The controller's stick, or with none attached the keyboard's, as joystick A. Only a
-// change reaches the machine (and a recording).
-void SdlHost::Impl::take_stick(Machine& machine) {
-    if (!input_enabled) return;
-    const StickPosition reading =
-        controller.attached() ? controller.reading() : keyboard_stick.reading();
-    Joystick& stick = machine.joystick;
-    const bool moved = reading.x != stick.position_x() || reading.y != stick.position_y();
-    if (moved || stick_taken_over) {
-        stick.set_position(reading.x, reading.y);
-        tell(machine, {InputEvent::Kind::Stick, {}, reading.x, reading.y, false});
-    }
-    if (reading.trigger != stick.trigger() || stick_taken_over) {
-        stick.set_trigger(reading.trigger);
-        tell(machine, {InputEvent::Kind::Button, {}, 0, 0, reading.trigger});
-    }
-    stick_taken_over = false;
 }
 
 void show_fatal_message(const std::string& line) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Moppler Kib", line.c_str(), nullptr);
 }
 
-SdlHost::SdlHost(const SdlHostOptions& options) : impl_(std::make_unique<Impl>(options)) {}
+SdlHost::SdlHost(const Options& options, RememberedWindow window)
+    : impl_(std::make_unique<Impl>(options, std::move(window))) {}
 
 SdlHost::~SdlHost() = default;
 
@@ -768,17 +719,15 @@ void SdlHost::waiting_point(Machine& machine, CheckPoint where) {
 }
 
 void SdlHost::set_input_enabled(bool enabled) {
-    // The player takes over from a script: the player's stick counts at once.
-    if (enabled && !impl_->input_enabled) impl_->stick_taken_over = true;
-    impl_->input_enabled = enabled;
+    impl_->input.set_input_enabled(enabled);
 }
 
 void SdlHost::set_input_listener(InputListener* listener) {
-    impl_->listener = listener;
+    impl_->input.set_input_listener(listener);
 }
 
 void SdlHost::screen_shown(const std::string& screen) {
-    impl_->screen = screen;
+    impl_->input.screen_shown(screen);
 }
 
 void SdlHost::notice(const std::string& text) {

@@ -2,36 +2,24 @@
 // square wave, and the keyboard and a game controller as the machine's input.
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "host/input.hpp"
 #include "host/options.hpp"
-#include "host/scaling.hpp"
 #include "host/settings.hpp"
+#include "host/window_host.hpp"
 #include "platform/machine.hpp"
 
 namespace kib {
 
-struct SdlHostOptions {
-    int scale = 0;  // 0: the largest that fits the desktop
-    bool fullscreen = false;
-    PictureMode picture = PictureMode::sharp;
-    bool mute = false;            // open no audio device
-    double speed = 1;             // virtual time runs this many times as fast as the wall clock
-    int volume = default_volume;  // 0 to 100, the speaker's gain (speaker_gain)
-    bool pause_on_focus_loss = true;
-    std::vector<KeyBinding> key_bindings;                      // more keys for game keys
-    std::optional<std::filesystem::path> controller_mappings;  // SDL's mapping database
-    // The window as the last run left it (used when no scale is asked for), and where to
-    // tell its size and full screen when they change and when the program ends.
-    WindowSettings window;
-    std::function<void(const WindowSettings&)> remember_window;
+// The window as the last run left it (used when no scale is asked for), and where to tell
+// its size and full screen when they change and when the program ends.
+struct RememberedWindow {
+    WindowSettings last;
+    std::function<void(const WindowSettings&)> remember;
 };
 
 // Thrown when there is no display to open a window on (or SDL fails to start).
@@ -40,30 +28,30 @@ class HostError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-class SdlHost {
+class SdlHost : public WindowHost {
   public:
-    explicit SdlHost(const SdlHostOptions& options);  // throws HostError
-    ~SdlHost();
+    SdlHost(const Options& options, RememberedWindow window);  // throws HostError
+    ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
 
     // Connects the machine's sound queue to the audio device (if one opened).
-    void attach(Machine& machine);
+    void attach(Machine& machine) override;
 
     // A waiting point: sleeps until the wall clock reaches the virtual clock, takes the
     // player's input into the machine (telling the listener), and presents the screen
     // if it changed. Throws RunEnded when the window is closed.
-    void waiting_point(Machine& machine, CheckPoint where);
+    void waiting_point(Machine& machine, CheckPoint where) override;
 
     // The game has moved on to this screen (its trace name): a controller's buttons mean
     // the menu keys of the screen shown.
-    void screen_shown(const std::string& screen);
+    void screen_shown(const std::string& screen) override;
     // Says something over the picture for a moment (a save that failed, say).
-    void notice(const std::string& text);
+    void notice(const std::string& text) override;
 
     // While a script plays in the window the player's input is not taken.
-    void set_input_enabled(bool enabled);
-    void set_input_listener(InputListener* listener);
+    void set_input_enabled(bool enabled) override;
+    void set_input_listener(InputListener* listener) override;
 
   private:
     struct Impl;

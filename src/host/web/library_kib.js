@@ -25,10 +25,6 @@ mergeInto(LibraryManager.library, {
     return input.kind;
   },
 
-  kib_page_held_keys: function() {
-    return Module.kibPage.heldKeys();
-  },
-
   kib_page_gamepad: function(stickX, stickY, buttons) {
     var pad = Module.kibPage.gamepad();
     if (!pad) return 0;
@@ -80,6 +76,10 @@ mergeInto(LibraryManager.library, {
 
   kib_page_audio_play: function(samples, count) {
     Module.kibPage.audioPlay(HEAPF32.subarray(samples >> 2, (samples >> 2) + count));
+  },
+
+  kib_page_volume: function(volume, byKey) {
+    Module.kibPage.volume(volume, byKey !== 0);
   },
 
   // The in-memory file system and IndexedDB hold what is written; a saved table reaches

@@ -4,7 +4,8 @@
 // reached does the kept copy answer. So a new version of the page is used as soon as it is
 // served, and a page that was loaded once loads again offline.
 const store = 'moppler-kib';
-const pageFiles = ['./', 'index.html', 'page.js', 'page.css', 'kib.js', 'kib.wasm'];
+const pageFiles = ['./', 'index.html', 'page.js', 'page.css', 'kib.js', 'kib.wasm',
+  'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {

@@ -1,25 +1,35 @@
 // The page around the game. It starts the WebAssembly program (kib.js) with the options
-// of its address, and is the program's browser host's other half (Module.kibPage, which
-// library_kib.js calls): the canvas, the keyboard and a game controller, the audio, the
-// high-score table in IndexedDB, the buttons, and the test hooks of window.kib.
+// of its address (and a shared game's recording from it), and is the program's browser
+// host's other half (Module.kibPage, which library_kib.js calls): the canvas, the keyboard
+// and a game controller, the audio and its volume, the high-score table in IndexedDB, the
+// buttons, sharing a game as an address, and the test hooks of window.kib.
 'use strict';
 
 (() => {
   const tablePath = '/save/HS.DAT';
   const recordingPath = '/tmp/recording.kib';
   const watchedPath = '/tmp/watched.kib';
+  const sharedPath = '/tmp/shared.kib';
+  // A shared game's address: index.html#play=DATA, DATA the recording as raw DEFLATE in
+  // base64url; at most this many characters of it.
+  const sharePrefix = '#play=';
+  const longestShare = 32768;
+  // What the browser remembers for the page.
+  const stored = { volume: 'moppler-kib.volume', muted: 'moppler-kib.muted' };
+  const defaultVolume = 50;  // as --volume
   // The table lives in IndexedDB and every game is recorded, unless the address says
   // otherwise (the options given later win).
   const defaultArgs = ['--hiscores', tablePath, '--record', recordingPath];
 
   // What the page queues for the host (web_page.hpp's PageInput and key_flags).
-  const Input = { key: 1, focusLost: 2, click: 3, endRun: 4, audioStarted: 5 };
+  const Input = {
+    key: 1, focusLost: 2, click: 3, endRun: 4, audioStarted: 5, keyUp: 6, volume: 7,
+  };
   const KeyFlag = { alt: 1, numLock: 2, repeat: 4 };
-  // The keys that stand in for a joystick while held (web_input.hpp's held::).
-  const heldBits = { ArrowLeft: 1, ArrowRight: 2, ArrowUp: 4, ArrowDown: 8, Space: 16 };
   // Keys the browser would act on itself (scrolling, going back, full screen, its tools).
   const browserKeys = new Set(['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Space',
-    'Backspace', 'Enter', 'NumpadEnter', 'End', 'Home', 'PageUp', 'PageDown', 'F11', 'F12',
+    'Backspace', 'Enter', 'NumpadEnter', 'End', 'Home', 'PageUp', 'PageDown', 'F9', 'F10',
+    'F11', 'F12',
     'Escape', 'Pause', 'Numpad0', 'Numpad1', 'Numpad2', 'Numpad3', 'Numpad4', 'Numpad5',
     'Numpad6', 'Numpad7', 'Numpad8', 'Numpad9', 'NumpadDecimal']);
   // The game's pixels: 320x200 graphics; each row is 1.2 times as tall as a column is wide.
@@ -29,26 +39,29 @@
   const $ = (id) => document.getElementById(id);
   const canvas = $('screen');
   const stage = $('stage');
+  const frame = $('frame');
   const picture = $('picture');
   const cursorBox = $('cursor');
   const noticeBox = $('notice');
   const statusLine = $('status');
-  const soundHint = $('sound-hint');
   const messages = $('messages');
+  const volumeInput = $('volume');
+  const muteButton = $('mute');
   // Desynchronized: the picture goes to the screen without waiting for the page's own
   // drawing, which costs the page's thread a third less in play.
   const screen2d = canvas.getContext('2d', { alpha: false, desynchronized: true });
 
   const userArgs = argsFromAddress();
   const shape = { tall: true };
-  const audio = { context: null, nextFrame: 0, sources: new Set() };
+  // The page's own gain, between the game's sound and the speakers: muted or not.
+  const audio = { context: null, gain: null, nextFrame: 0, sources: new Set() };
   let run = null;         // the game running now, or the one that ended last
   let touched = false;    // the player has pressed a key or clicked
-  let heldKeys = 0;
   let padsSeen = false;   // the browser shows controllers only once one has been used
   let noticeTimer = 0;
   let markedFirstFrame = false;
   let wasm = null;        // kib.wasm, compiled once for every start of the game
+  let muted = remembered(stored.muted) === '1';
 
   const kib = {
     ready: null,
@@ -63,10 +76,37 @@
     },
     audioState: () => (run && run.audio ? audio.context.state : 'none'),
     virtualTimeMs: () => (run ? run.virtualMs : 0),
+    // The volume the game plays at, as its host last said; the page's mute.
+    volume: () => (run ? run.volume : null),
+    muted: () => muted,
     syncDone: () => saving.done(),
   };
   kib.saved = kib.syncDone;
   window.kib = kib;
+
+  // --- what the browser remembers (nothing where it keeps nothing) ---
+
+  function remembered(key) {
+    try {
+      return localStorage.getItem(key);
+    } catch {
+      return null;
+    }
+  }
+
+  function remember(key, value) {
+    try {
+      localStorage.setItem(key, value);
+    } catch {
+      // A browser that keeps nothing for the page: the setting lasts until it is left.
+    }
+  }
+
+  // The volume remembered, as an option: the address's own --volume goes over it.
+  function rememberedVolumeArgs() {
+    const volume = remembered(stored.volume);
+    return volume !== null && /^\d+$/.test(volume) && Number(volume) <= 100 ? ['--volume', volume] : [];
+  }
 
   // --- the options ---
 
@@ -174,20 +214,82 @@
     messages.textContent += text + '\n';
   }
 
+  // What the program prints goes to the page's messages, and is kept with its run for
+  // showing why it could not go on.
+  function printedBy(r) {
+    return (text) => {
+      r.printed.push(text);
+      say(text);
+    };
+  }
+
+  // In place of the picture, in plain words: a title, what went wrong, and where the
+  // page's address is the cause, what in it and a way on without it.
+  function showTrouble(title, text, { cause = '', wayOut = null } = {}) {
+    $('trouble-title').textContent = title;
+    $('trouble-text').textContent = text;
+    $('trouble-help').hidden = !cause;
+    $('trouble-help').textContent = cause;
+    $('trouble-way-out').hidden = !wayOut;
+    if (wayOut) {
+      const link = $('trouble-way-out').firstElementChild;
+      link.textContent = wayOut.text;
+      link.href = wayOut.href;
+    }
+    $('trouble').hidden = false;
+  }
+
+  function hideTrouble() {
+    $('trouble').hidden = true;
+  }
+
+  // A line of the program's as a sentence of the page: without the program's name before
+  // it and the pointer to its --help after it.
+  function plainWords(line) {
+    const words = line.replace(/^kib: /, '').replace(/ \(see kib --help\)$/, '');
+    return words.charAt(0).toUpperCase() + words.slice(1) + (/[.!?:]$/.test(words) ? '' : '.');
+  }
+
+  function showEnd(r, status) {
+    if (status === 0) {
+      // --help, --version: what it printed is the page's answer.
+      if (!r.firstFrame && r.printed.length) showTrouble('The game has ended', r.printed.join('\n'));
+      return;
+    }
+    const text = r.printed.map(plainWords).join('\n');
+    // Status 2: the options it was given, which come from the address.
+    const fromAddress = status === 2 && userArgs.length > 0;
+    showTrouble(r.firstFrame ? 'The game stopped' : 'The game cannot start',
+      text || `It stopped with status ${status}.`, fromAddress ? {
+        cause: `The game takes its options from this page's address: ?args=${userArgs.join(' ')}`,
+        wayOut: { text: 'Start the game with no options', href: location.pathname },
+      } : {});
+  }
+
   function showNotice(text, { stay = false } = {}) {
     // Until the player has touched the page the picture is the game's alone.
-    const box = touched ? noticeBox : statusLine;
     clearTimeout(noticeTimer);
     noticeBox.hidden = true;
-    statusLine.textContent = '';
-    box.textContent = text;
-    box.hidden = false;
+    if (touched) {
+      noticeBox.textContent = text;
+      noticeBox.hidden = false;
+      showStatus('');
+    } else {
+      showStatus(text);
+    }
     if (!stay) noticeTimer = setTimeout(hideNotice, noticeMs);
   }
 
   function hideNotice() {
     noticeBox.hidden = true;
-    statusLine.textContent = '';
+    showStatus('');
+  }
+
+  // The status line: a notice, or else the hint that a key or click brings the sound.
+  function showStatus(text) {
+    const hint = !text && run && run.audio && !run.audioStarted && !touched && !muted;
+    statusLine.textContent = hint ? 'Click or press a key for sound' : text;
+    statusLine.classList.toggle('hint', hint);
   }
 
   // The largest picture that fits, in device pixels: whole device pixels for each of the
@@ -212,7 +314,7 @@
 
   function layout() {
     const ratio = window.devicePixelRatio || 1;
-    const box = stage.getBoundingClientRect();
+    const box = frame.getBoundingClientRect();
     const size = pictureSize(Math.floor(box.width * ratio), Math.floor(box.height * ratio), shape.tall);
     // Corners on whole device pixels of the window, not only of the stage.
     const left = Math.round(box.left * ratio + (box.width * ratio - size.width) / 2) - box.left * ratio;
@@ -273,7 +375,6 @@
       },
 
       nextInput: () => r.inputs.shift(),
-      heldKeys: () => heldKeys,
       gamepad: readGamepad,
 
       sleep(milliseconds, wakeUp) {
@@ -304,6 +405,15 @@
       },
 
       notice: (text) => showNotice(text),
+
+      volume(volume, byKey) {
+        r.volume = volume;
+        showVolume(volume);
+        if (!byKey) return;
+        remember(stored.volume, String(volume));
+        // The volume keys make the game heard again.
+        if (muted) setMuted(false);
+      },
       toggleFullScreen,
       download,
       keepScreenshot: (bytes) => { r.screenshot = bytes; },
@@ -318,12 +428,17 @@
           say(`No sound: ${error.message}`);
           return 0;
         }
+        if (!audio.gain) {
+          audio.gain = audio.context.createGain();
+          audio.gain.connect(audio.context.destination);
+          audio.gain.gain.value = muted ? 0 : 1;
+        }
         r.audio = true;
         // Browsers play nothing before the player's first key or click, and the game's
         // sound starts there, not with what was queued before.
         if (touched) startAudio(r);
         else audio.context.suspend().catch(() => {});
-        soundHint.hidden = touched;
+        showStatus(statusLine.classList.contains('hint') ? '' : statusLine.textContent);
         return audio.context.sampleRate;
       },
 
@@ -341,7 +456,7 @@
         buffer.copyToChannel(samples, 0);
         const source = context.createBufferSource();
         source.buffer = buffer;
-        source.connect(context.destination);
+        source.connect(audio.gain);
         source.start(audio.nextFrame / rate);
         audio.nextFrame += samples.length;
         audio.sources.add(source);
@@ -376,7 +491,7 @@
     audio.context.resume().then(() => {
       if (run !== r || r.audioStarted || audio.context.state !== 'running') return;
       r.audioStarted = true;
-      soundHint.hidden = true;
+      if (statusLine.classList.contains('hint')) showStatus('');
       queue({ kind: Input.audioStarted });
     }).catch(() => {});
   }
@@ -405,7 +520,7 @@
   function firstTouch() {
     if (!touched) {
       touched = true;
-      soundHint.hidden = true;
+      if (statusLine.classList.contains('hint')) showStatus('');
     }
     if (run && run.audio && !run.audioStarted) startAudio(run);
   }
@@ -423,7 +538,6 @@
     const text = typedText(event);
     const shortcut = (event.ctrlKey || event.metaKey) && !text;
     if (!shortcut && (browserKeys.has(event.code) || text)) event.preventDefault();
-    heldKeys |= heldBits[event.code] ?? 0;
     // A keypad key that types a digit has Num Lock on, whatever the browser says of it.
     const numLock = event.getModifierState('NumLock') ||
       (event.code.startsWith('Numpad') && /^[0-9]$/.test(event.key));
@@ -436,9 +550,7 @@
     });
   });
 
-  window.addEventListener('keyup', (event) => {
-    heldKeys &= ~(heldBits[event.code] ?? 0);
-  });
+  window.addEventListener('keyup', (event) => queue({ kind: Input.keyUp, code: event.code }));
 
   stage.addEventListener('pointerdown', () => {
     canvas.focus({ preventScroll: true });
@@ -447,7 +559,6 @@
   document.addEventListener('pointerdown', firstTouch);
 
   function focusLost() {
-    heldKeys = 0;
     queue({ kind: Input.focusLost });
   }
   window.addEventListener('blur', focusLost);
@@ -483,6 +594,7 @@
     const r = {
       args, module: null, inputs: [], wake: null, ended: false, firstFrame: false,
       audio: false, audioStarted: false, virtualMs: 0, screenshot: new Uint8Array(0),
+      volume: null, printed: [],
     };
     r.ready = new Promise((resolve) => { r.resolveReady = resolve; });
     r.exited = new Promise((resolve) => { r.resolveExited = resolve; });
@@ -503,35 +615,39 @@
   async function start(args, files = {}) {
     const r = newRun(args);
     run = r;
-    $('start-again').hidden = true;
     cursorBox.hidden = true;
+    hideTrouble();
+    const print = printedBy(r);
     let status = 1;
     try {
-      const module = await createKib({
-        kibPage: pageFor(r),
-        print: say,
-        printErr: say,
-        instantiateWasm(imports, receive) {
-          compiledWasm()
-            .then((compiled) => WebAssembly.instantiate(compiled, imports)
-              .then((instance) => receive(instance, compiled)))
-            .catch((error) => say(`The game cannot start: ${error}`));
-          return {};
-        },
+      const module = await new Promise((resolve, reject) => {
+        createKib({
+          kibPage: pageFor(r),
+          print,
+          printErr: print,
+          instantiateWasm(imports, receive) {
+            compiledWasm()
+              .then((compiled) => WebAssembly.instantiate(compiled, imports)
+                .then((instance) => receive(instance, compiled)))
+              .catch(reject);
+            return {};
+          },
+        }).then(resolve, reject);
       });
       r.module = module;
       await prepareFiles(module.FS, args, files);
       status = await module.ccall('main', 'number', ['number', 'number'], argv(module, args),
         { async: true });
     } catch (error) {
-      say(`The game stopped: ${error}`);
+      print(r.module ? `The game stopped: ${error.message ?? error}`
+        : `The game's program could not be loaded (${error.message ?? error}).`);
     }
     r.ended = true;
     stopAudio();
     kib.paused = false;
     if (!r.restarting) {
-      $('start-again').hidden = false;
       showNotice(status === 0 ? 'The game has ended' : 'The game stopped', { stay: true });
+      showEnd(r, status);
     }
     r.resolveExited(status);
   }
@@ -547,7 +663,8 @@
     start(args, files);
   }
 
-  const pageArgs = (extra = []) => [...defaultArgs, ...userArgs, ...extra];
+  const pageArgs = (extra = []) => [...defaultArgs, ...rememberedVolumeArgs(), ...userArgs,
+    ...extra];
 
   // --- the buttons ---
 
@@ -558,8 +675,10 @@
     });
   }
 
+  // A button that opens the file chooser of the hidden file input beside it.
   function onFile(id, action) {
-    const input = $(id);
+    const input = $(`${id}-file`);
+    $(id).addEventListener('click', () => input.click());
     input.addEventListener('change', async () => {
       const file = input.files[0];
       input.value = '';
@@ -603,6 +722,128 @@
   onFile('watch-recording', (bytes) => restart(pageArgs(['--play', watchedPath]),
     { [watchedPath]: bytes }));
 
+  // --- the volume and the page's mute ---
+
+  function showVolume(volume) {
+    volumeInput.value = String(volume);
+    $('volume-value').textContent = String(volume);
+  }
+
+  function setMuted(mute) {
+    muted = mute;
+    remember(stored.muted, mute ? '1' : '0');
+    muteButton.setAttribute('aria-pressed', String(mute));
+    if (audio.gain) audio.gain.gain.setTargetAtTime(mute ? 0 : 1, audio.context.currentTime, 0.01);
+    if (statusLine.classList.contains('hint') || !statusLine.textContent) showStatus('');
+  }
+
+  volumeInput.addEventListener('input', () => {
+    const volume = Number(volumeInput.value);
+    $('volume-value').textContent = String(volume);
+    remember(stored.volume, String(volume));
+    queue({ kind: Input.volume, flags: volume });
+  });
+  muteButton.addEventListener('click', () => setMuted(!muted));
+  showVolume(Number(optionValue(pageArgs(), '--volume') ?? defaultVolume));
+  setMuted(muted);
+
+  // --- a game shared as an address ---
+
+  function base64url(bytes) {
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
+    return btoa(text).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }
+
+  function fromBase64url(text) {
+    if (!/^[A-Za-z0-9_-]*$/.test(text) || text.length % 4 === 1) {
+      throw new Error('it is not base64url');
+    }
+    const binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+    return Uint8Array.from(binary, (c) => c.charCodeAt(0));
+  }
+
+  // Raw DEFLATE (RFC 1951) both ways, through the browser's own streams.
+  const throughStream = async (bytes, transform) =>
+    new Uint8Array(await new Response(new Blob([bytes]).stream().pipeThrough(transform)).arrayBuffer());
+  const deflated = (bytes) => throughStream(bytes, new CompressionStream('deflate-raw'));
+  const inflated = (bytes) => throughStream(bytes, new DecompressionStream('deflate-raw'));
+
+  function sharedData() {
+    return location.hash.startsWith(sharePrefix) ? location.hash.slice(sharePrefix.length) : null;
+  }
+
+  const shareBox = $('share-box');
+
+  async function share() {
+    const path = optionValue(run.args, '--record');
+    const FS = run.module?.FS;
+    const bytes = FS && FS.analyzePath(path).exists ? FS.readFile(path) : new Uint8Array(0);
+    if (bytes.length === 0) {
+      showNotice('Nothing has been recorded yet');
+      return;
+    }
+    const data = base64url(await deflated(bytes));
+    const link = new URL(location.href);
+    link.hash = sharePrefix + data;
+    const fits = data.length <= longestShare;
+    $('share-link-row').hidden = !fits;
+    $('share-copy').hidden = !fits;
+    $('share-download').hidden = fits;
+    $('share-link').value = fits ? link.href : '';
+    shareBox.recording = bytes;
+    if (fits) {
+      $('share-text').textContent = 'This address plays the game back in any browser, then ' +
+        'hands it over.';
+      shareBox.showModal();
+      $('share-link').select();
+      await copyLink(link.href);
+    } else {
+      $('share-text').textContent = `This game is too long for an address: its recording ` +
+        `takes ${data.length} characters there, more than ${longestShare}. Download the ` +
+        'recording instead; "Watch a recording" (or kib --play) plays it back.';
+      shareBox.showModal();
+    }
+  }
+
+  async function copyLink(href) {
+    try {
+      await navigator.clipboard.writeText(href);
+      $('share-text').textContent += ' It has been copied.';
+    } catch {
+      $('share-text').textContent += ' Copy it from here.';
+    }
+  }
+
+  $('share').addEventListener('click', () => share().catch((error) =>
+    showNotice(`The game could not be shared: ${error.message}`)));
+  $('share-copy').addEventListener('click', () => copyLink($('share-link').value));
+  $('share-download').addEventListener('click', () =>
+    download('kib-recording.kib', shareBox.recording, 'text/plain'));
+  $('share-close').addEventListener('click', () => shareBox.close());
+  shareBox.addEventListener('close', () => canvas.focus({ preventScroll: true }));
+
+  // The game the address holds: a shared game's recording played back, then the player's.
+  async function startFromAddress() {
+    const data = sharedData();
+    if (data === null) return restart(pageArgs());
+    let bytes;
+    try {
+      bytes = await inflated(fromBase64url(data));
+    } catch (error) {
+      showTrouble('This shared game cannot be played',
+        `Its address is damaged (${error.message}): it holds no recording the page can read.`,
+        { wayOut: { text: 'Play a new game', href: location.pathname + location.search } });
+      return undefined;
+    }
+    return restart(pageArgs(['--play', sharedPath]), { [sharedPath]: bytes });
+  }
+  window.addEventListener('hashchange', () => {
+    if (sharedData() !== null) startFromAddress();
+  });
+
   const noFlash = $('no-flash-box');
   noFlash.checked = userArgs.includes('--no-flash');
   noFlash.addEventListener('change', () => {
@@ -612,7 +853,7 @@
   });
 
   layout();
-  start(pageArgs());
+  startFromAddress();
 
   // With a service worker the page loads again with no network; browsers allow one only
   // on https or from this machine, and the page plays without it.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/cursor.hpp"
+#include "host/input_policy.hpp"
 #include "host/key_map.hpp"
 #include "host/pacing.hpp"
 #include "host/speaker.hpp"
@@ -23,8 +24,6 @@ namespace kib {
 
 namespace {
 
-// Changes to the screen are shown at most this often (a 60 Hz monitor's frame).
-constexpr Micros present_interval = 16'667;
 // Less than this left to wait is not worth a sleep: the game runs on, at most this far
 // ahead of the wall clock, and a later waiting point sleeps it off. Browsers wake a page
 // from a short timer 4 ms late at best, and each wake-up costs the page's thread.
@@ -34,8 +33,6 @@ constexpr Micros shortest_sleep = 16'000;
 // between wake-ups, and catches up in a moment when it wakes. Input wakes it at once.
 constexpr Micros idle_after = 250'000;
 constexpr Micros idle_lag = 100'000;
-// However long the wait, the host looks round this often.
-constexpr Micros longest_sleep = 250'000;
 // A headless run gives the browser its turn (and shows the picture) this often.
 constexpr Micros headless_turn = 50'000;
 constexpr int longest_code = 32;
@@ -80,13 +77,14 @@ std::optional<PadState> read_pad() {
 }  // namespace
 
 struct WebHost::Impl {
-    explicit Impl(const WebHostOptions& host_options);
+    explicit Impl(const Options& host_options);
 
     void waiting_point(Machine& machine);
     void headless_waiting_point(Machine& machine);
 
     // --- time ---
     void set_paused(bool pause);
+    void set_volume(int volume, bool by_key);
     void sleep(Micros how_long);
     Micros next_wake(const Machine& machine, Micros now) const;
 
@@ -101,24 +99,17 @@ struct WebHost::Impl {
 
     // --- input ---
     void take_page_input(Machine& machine);
-    void key_down(Machine& machine, const QueuedInput& input);
+    void key_down(Machine& machine, const QueuedInput& queued);
     void take_controller(Machine& machine);
-    void take_key(Machine& machine, const std::string& key);
-    void tell(const Machine& machine, const InputEvent& event) {
-        if (listener) listener->input(machine.clock.now(), event);
-    }
+    void carry_out(const Machine& machine, HostAction action);
+    void change_volume(int steps);
 
-    WebHostOptions options;
+    Options options;
     std::unique_ptr<WebAudio> audio;
     Machine* attached = nullptr;
 
-    InputListener* listener = nullptr;
-    bool input_enabled = true;
-    // The machine's joystick starts at rest; the player's readings are given when they
-    // change (at once after a script, or when a controller is attached).
-    std::optional<StickReading> applied = StickReading{};
-    bool had_pad = false;
-    std::uint32_t pad_buttons = 0;  // held at the last look, for the presses
+    InputPolicy input;
+    std::optional<PadState> pad;  // the controller at the last look
 
     Pacing pacing;
     Micros drawn_from = 0;  // the virtual time the game went on from at the last waiting point
@@ -133,12 +124,13 @@ struct WebHost::Impl {
     int screenshots_taken = 0;
 };
 
-WebHost::Impl::Impl(const WebHostOptions& host_options)
+WebHost::Impl::Impl(const Options& host_options)
     : options(host_options), pacing(host_options.speed) {
     if (options.speed <= 0) options.speed = 1;
-    kib_page_picture_shape(options.aspect ? 1 : 0);
+    kib_page_picture_shape(options.picture == PictureMode::square ? 0 : 1);
     if (!options.mute && !options.headless)
         audio = WebAudio::open(options.speed, speaker_gain(options.volume));
+    kib_page_volume(options.volume, 0);
 }
 
 void WebHost::Impl::waiting_point(Machine& machine) {
@@ -184,9 +176,9 @@ void WebHost::Impl::headless_waiting_point(Machine& machine) {
     const Micros now = wall_now();
     if (now - last_turn < headless_turn) return;
     // No input counts, but the page may still start the game anew.
-    for (QueuedInput input = next_page_input(); input.kind != PageInput::None;
-         input = next_page_input()) {
-        if (input.kind == PageInput::EndRun) throw RunEnded{};
+    for (QueuedInput queued = next_page_input(); queued.kind != PageInput::None;
+         queued = next_page_input()) {
+        if (queued.kind == PageInput::EndRun) throw RunEnded{};
     }
     if (picture_changed(machine)) present(machine.video);
     kib_page_clock(static_cast<double>(machine.clock.now()) / 1000);
@@ -197,6 +189,13 @@ void WebHost::Impl::headless_waiting_point(Machine& machine) {
 void WebHost::Impl::sleep(Micros how_long) {
     const Micros capped = std::clamp(how_long, shortest_sleep, longest_sleep);
     kib_page_sleep(static_cast<int>(capped / 1000));
+}
+
+void WebHost::Impl::set_volume(int volume, bool by_key) {
+    options.volume = std::clamp(volume, 0, 100);
+    if (audio) audio->set_volume(options.volume);
+    kib_page_volume(options.volume, by_key ? 1 : 0);
+    if (by_key) kib_page_notice(volume_notice(options.volume, audio != nullptr).c_str());
 }
 
 void WebHost::Impl::set_paused(bool pause) {
@@ -268,20 +267,26 @@ void WebHost::Impl::take_screenshot(const Video& video) {
 }
 
 void WebHost::Impl::take_page_input(Machine& machine) {
-    for (QueuedInput input = next_page_input(); input.kind != PageInput::None;
-         input = next_page_input()) {
-        switch (input.kind) {
+    for (QueuedInput queued = next_page_input(); queued.kind != PageInput::None;
+         queued = next_page_input()) {
+        switch (queued.kind) {
             case PageInput::Key:
-                key_down(machine, input);
+                key_down(machine, queued);
+                break;
+            case PageInput::KeyUp:
+                input.key_up(host_key_from_code(queued.code));
                 break;
             case PageInput::FocusLost:
-                set_paused(true);
+                carry_out(machine, input.focus_lost());
                 break;
             case PageInput::Click:
-                if (pacing.paused()) set_paused(false);
+                carry_out(machine, input.picture_pressed());
                 break;
             case PageInput::EndRun:
                 throw RunEnded{};
+            case PageInput::Volume:
+                set_volume(queued.flags, false);
+                break;
             case PageInput::AudioStarted:
                 if (audio) {
                     audio->start(std::min(pacing.virtual_at(wall_now()),
@@ -294,80 +299,72 @@ void WebHost::Impl::take_page_input(Machine& machine) {
     }
 }
 
-void WebHost::Impl::key_down(Machine& machine, const QueuedInput& input) {
-    const KeyPress press{host_key_from_code(input.code), (input.flags & key_flags::alt) != 0,
-                         (input.flags & key_flags::num_lock) != 0};
-    const KeyAction action = map_key_press(press);
-    // Held down, the game's keys repeat into the buffer; the host's own act once.
-    const bool once = (input.flags & key_flags::repeat) == 0;
-    switch (action.kind) {
-        case KeyAction::Kind::ToggleFullScreen:
-            if (once) kib_page_toggle_full_screen();
-            return;
-        case KeyAction::Kind::Screenshot:
-            if (once) take_screenshot(machine.video);
-            return;
-        case KeyAction::Kind::TogglePause:
-            if (once) set_paused(!pacing.paused());
-            return;
-        case KeyAction::Kind::VolumeDown:
-        case KeyAction::Kind::VolumeUp:
-            // The page has no volume keys of its own: the browser's and the system's serve.
-            return;
-        case KeyAction::Kind::GameKey:
-        case KeyAction::Kind::None:
+void WebHost::Impl::key_down(Machine& machine, const QueuedInput& queued) {
+    const KeyDown down{host_key_from_code(queued.code), (queued.flags & key_flags::repeat) != 0,
+                       (queued.flags & key_flags::alt) != 0,
+                       (queued.flags & key_flags::num_lock) != 0};
+    carry_out(machine, input.key_down(machine, down));
+    input.text_typed(machine, queued.text);
+}
+
+// The controller's changes since the last look, as events: attached or detached, the
+// buttons pressed and let go, the stick; then joystick A from it or from the keys.
+void WebHost::Impl::take_controller(Machine& machine) {
+    const std::optional<PadState> now = read_pad();
+    if (now.has_value() != pad.has_value()) {
+        if (now) {
+            input.controller_attached();
+        } else {
+            input.controller_detached();
+        }
+    }
+    const std::uint32_t before = pad ? pad->buttons : 0;
+    const std::uint32_t held = now ? now->buttons : 0;
+    pad = now;
+    for (int button = 0; (before | held) >> button != 0; ++button) {
+        const bool was = (before >> button & 1U) != 0;
+        const bool is = (held >> button & 1U) != 0;
+        if (is && !was) carry_out(machine, input.button_down(machine, pad_button_at(button)));
+        if (was && !is) input.button_up(pad_button_at(button));
+    }
+    if (now) {
+        input.axis_moved(PadAxis::LeftX, pad_axis_value(now->stick_x));
+        input.axis_moved(PadAxis::LeftY, pad_axis_value(now->stick_y));
+    }
+    input.take_stick(machine);
+}
+
+void WebHost::Impl::carry_out(const Machine& machine, HostAction action) {
+    switch (action) {
+        case HostAction::ToggleFullScreen:
+            kib_page_toggle_full_screen();
+            break;
+        case HostAction::Screenshot:
+            take_screenshot(machine.video);
+            break;
+        case HostAction::Pause:
+            set_paused(true);
+            break;
+        case HostAction::Resume:
+            set_paused(false);
+            break;
+        case HostAction::VolumeDown:
+            change_volume(-1);
+            break;
+        case HostAction::VolumeUp:
+            change_volume(+1);
+            break;
+        case HostAction::HostMenu:  // the page has no menu of its own yet
+        case HostAction::None:
             break;
     }
-    if (pacing.paused()) {
-        // As on the PC, the next key ends a pause and is not typed.
-        if (once && !is_modifier_code(input.code)) set_paused(false);
-        return;
-    }
-    if (action.kind == KeyAction::Kind::GameKey) {
-        take_key(machine, action.key);
-        return;
-    }
-    for (const std::string& key : keys_from_text(input.text)) take_key(machine, key);
 }
 
-void WebHost::Impl::take_key(Machine& machine, const std::string& key) {
-    if (!input_enabled) return;
-    // A key that finds the buffer full is lost, in a recording's playback too.
-    machine.keyboard.push(key);
-    tell(machine, {InputEvent::Kind::Key, key, 0, 0, false});
+void WebHost::Impl::change_volume(int steps) {
+    set_volume(volume_step(options.volume, steps), true);
 }
 
-void WebHost::Impl::take_controller(Machine& machine) {
-    const std::optional<PadState> pad = read_pad();
-    const std::uint32_t buttons = pad ? pad->buttons : 0;
-    const std::uint32_t pressed = buttons & ~pad_buttons;
-    pad_buttons = buttons;
-    // A controller attached takes over from the keys, at once.
-    if (pad.has_value() != had_pad) applied.reset();
-    had_pad = pad.has_value();
-    if (pressed != 0 && pacing.paused()) {
-        set_paused(false);
-        return;
-    }
-    if (!input_enabled || pacing.paused()) return;
-    for (int button = 0; pressed >> button != 0; ++button) {
-        if ((pressed >> button & 1U) == 0) continue;
-        if (const std::string* key = menu_key_for_button(button)) take_key(machine, *key);
-    }
-    const StickReading reading = pad ? stick_from_pad(*pad) : stick_from_keys(kib_page_held_keys());
-    if (applied && *applied == reading) return;
-    if (!applied || applied->x != reading.x || applied->y != reading.y) {
-        machine.joystick.set_position(reading.x, reading.y);
-        tell(machine, {InputEvent::Kind::Stick, {}, reading.x, reading.y, false});
-    }
-    if (!applied || applied->trigger != reading.trigger) {
-        machine.joystick.set_trigger(reading.trigger);
-        tell(machine, {InputEvent::Kind::Button, {}, 0, 0, reading.trigger});
-    }
-    applied = reading;
-}
-
-WebHost::WebHost(const WebHostOptions& options) : impl_(std::make_unique<Impl>(options)) {}
+WebHost::WebHost(const Options& options) : impl_(std::make_unique<Impl>(options)) {}
 
 WebHost::~WebHost() {
     live_video = nullptr;
@@ -385,18 +382,20 @@ void WebHost::attach(Machine& machine) {
     if (impl_->audio) machine.sound_queue.set_sink(impl_->audio.get());
 }
 
-void WebHost::waiting_point(Machine& machine) {
+void WebHost::waiting_point(Machine& machine, CheckPoint) {
     impl_->waiting_point(machine);
 }
 
 void WebHost::set_input_enabled(bool enabled) {
-    // The player takes over from a script: the controller's position counts at once.
-    if (enabled && !impl_->input_enabled) impl_->applied.reset();
-    impl_->input_enabled = enabled;
+    impl_->input.set_input_enabled(enabled);
 }
 
 void WebHost::set_input_listener(InputListener* listener) {
-    impl_->listener = listener;
+    impl_->input.set_input_listener(listener);
+}
+
+void WebHost::screen_shown(const std::string& screen) {
+    impl_->input.screen_shown(screen);
 }
 
 }  // namespace kib

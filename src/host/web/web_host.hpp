@@ -5,39 +5,39 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "host/input.hpp"
+#include "host/options.hpp"
+#include "host/window_host.hpp"
 #include "platform/machine.hpp"
 
 namespace kib {
 
-struct WebHostOptions {
-    bool aspect = true;     // 4:3 (tall pixels)
-    bool mute = false;      // open no audio
-    double speed = 1;       // virtual time runs this many times as fast as the wall clock
-    int volume = 50;        // 0 to 100 (--volume), the speaker's gain
-    bool headless = false;  // no sleeping and no input; the picture is shown now and then
-};
-
-class WebHost {
+// A headless run (--headless) is shown too: no sleeping and no input, the picture shown
+// now and then. Square pixels for --picture square, else 4:3 (tall pixels).
+class WebHost : public WindowHost {
   public:
-    explicit WebHost(const WebHostOptions& options);
+    explicit WebHost(const Options& options);
     // Shows the last picture; kib.screenshot() keeps giving it.
-    ~WebHost();
+    ~WebHost() override;
     WebHost(const WebHost&) = delete;
     WebHost& operator=(const WebHost&) = delete;
 
     // Connects the machine's sound queue to the page's audio (if it has one).
-    void attach(Machine& machine);
+    void attach(Machine& machine) override;
 
     // A waiting point: sleeps until the wall clock reaches the virtual clock, takes the
     // player's input into the machine (telling the listener), and shows the screen if it
     // changed. Throws RunEnded when the page starts the game anew.
-    void waiting_point(Machine& machine);
+    void waiting_point(Machine& machine, CheckPoint where) override;
 
+    // The game has moved on to this screen (its trace name): a controller's buttons mean
+    // the menu keys of the screen shown.
+    void screen_shown(const std::string& screen) override;
     // While a script plays the player's input is not taken.
-    void set_input_enabled(bool enabled);
-    void set_input_listener(InputListener* listener);
+    void set_input_enabled(bool enabled) override;
+    void set_input_listener(InputListener* listener) override;
 
   private:
     struct Impl;

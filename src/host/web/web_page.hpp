@@ -15,6 +15,8 @@ enum class PageInput {
     Click = 3,         // a click on the picture
     EndRun = 4,        // the page starts the game anew (a recording to watch, a new table)
     AudioStarted = 5,  // the page may play sound from now on
+    KeyUp = 6,         // a key was let go
+    Volume = 7,        // the page's volume control moved: the volume (0 to 100) in flags
 };
 
 // The flags of a PageInput::Key.
@@ -35,11 +37,9 @@ void kib_page_present(const std::uint8_t* rgba, int width, int height);
 // pixels, blinking.
 void kib_page_cursor(int visible, int left, int top, int width, int height, int picture_width,
                      std::uint32_t rgb);
-// The next queued input: its kind (a PageInput); for a key its KeyboardEvent.code, the
-// text it types (or "") and its flags.
+// The next queued input: its kind (a PageInput); for a key its KeyboardEvent.code, and
+// going down the text it types (or "") and its flags.
 int kib_page_next_input(char* code, int code_size, char* text, int text_size, int* flags);
-// The keys held down that stand in for a joystick (host/web/web_input.hpp's held::).
-unsigned kib_page_held_keys();
 // The first game controller attached: 1 and its left stick and buttons, or 0 for none.
 int kib_page_gamepad(float* stick_x, float* stick_y, std::uint32_t* buttons);
 // Sleeps this long or until the page queues input; 0 only gives the browser its turn.
@@ -60,4 +60,6 @@ int kib_page_audio_open();
 double kib_page_audio_ahead();
 // Queues samples (mono, -1..1) after those queued.
 void kib_page_audio_play(const float* samples, int count);
+// The volume the host plays at from now on (0 to 100); by_key: the volume keys set it.
+void kib_page_volume(int volume, int by_key);
 }

@@ -4,37 +4,18 @@
 #include "host/web/png_stored.hpp"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "support/png_reader.hpp"
+
 namespace kib {
 namespace {
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgb;
-};
-
-Picture read_png(const std::vector<std::uint8_t>& file) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_memory(&image, file.data(), file.size()) == 0) {
-        ADD_FAILURE() << image.message;
-        return {};
-    }
-    image.format = PNG_FORMAT_RGB;
-    Picture picture{static_cast<int>(image.width), static_cast<int>(image.height), {}};
-    picture.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) == 0) {
-        ADD_FAILURE() << image.message;
-    }
-    png_image_free(&image);
-    return picture;
-}
+using testing::PngPicture;
+using testing::read_png;
 
 // Every byte different from its neighbours, so a row or a block out of place shows.
 std::vector<std::uint8_t> pattern(int width, int height) {
@@ -61,7 +42,7 @@ TEST(StoredPng, ReadsBackPixelForPixel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<std::uint8_t> rgb = pattern(c.width, c.height);
-        const Picture picture = read_png(stored_png(c.width, c.height, rgb));
+        const PngPicture picture = read_png(stored_png(c.width, c.height, rgb));
         EXPECT_EQ(picture.width, c.width);
         EXPECT_EQ(picture.height, c.height);
         EXPECT_TRUE(picture.rgb == rgb);
@@ -90,7 +71,7 @@ TEST(StoredPng, ScreenshotIsTheVisiblePageInItsColours) {
         video.print_text("KIB");
         std::vector<std::uint8_t> shown;
         video.render_rgb(shown);
-        const Picture picture = read_png(screenshot_png(video));
+        const PngPicture picture = read_png(screenshot_png(video));
         EXPECT_EQ(picture.width, c.width);
         EXPECT_EQ(picture.height, 200);
         EXPECT_TRUE(picture.rgb == shown) << "the screenshot is not the rendered page";

@@ -78,6 +78,8 @@ export async function waitReady(page, timeout = 30_000) {
 
 /** Waits for the program to end; resolves with its exit status. */
 export async function waitExited(page, timeout = 120_000) {
+  // A shared game's recording is unpacked before the program starts.
+  await page.waitForFunction(() => Boolean(window.kib && window.kib.exited), { timeout });
   return withTimeout(page.evaluate(() => window.kib.exited), timeout, 'kib.exited', page);
 }
 

@@ -1,9 +1,11 @@
 // A static file server on 127.0.0.1 for the page under test: GET and HEAD of files below
 // one folder, with the content types a browser needs (application/wasm for streaming
-// compilation), nothing cached, and 404 for anything else.
+// compilation), nothing cached, and 404 for anything else. With `gzip` it sends each file
+// gzipped (-9) to a browser that takes it, as a web host would.
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
+import { gzipSync } from 'node:zlib';
 
 const types = {
   '.html': 'text/html; charset=utf-8',
@@ -12,6 +14,7 @@ const types = {
   '.css': 'text/css; charset=utf-8',
   '.wasm': 'application/wasm',
   '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json',
   '.png': 'image/png',
   '.svg': 'image/svg+xml',
   '.ico': 'image/x-icon',
@@ -21,7 +24,7 @@ const types = {
 };
 
 /** Serves `root`; resolves to { url, requests, close() } once listening on a free port. */
-export async function serveFolder(root) {
+export async function serveFolder(root, { gzip = false } = {}) {
   const base = fs.realpathSync(root);
   const requests = [];
   const server = http.createServer((req, res) => {
@@ -34,11 +37,16 @@ export async function serveFolder(root) {
       if (!err && stat.isDirectory()) file = path.join(file, 'index.html');
       fs.readFile(file, (error, body) => {
         if (error) return reply(res, 404, `no ${pathname}`);
-        res.writeHead(200, {
+        const headers = {
           'Content-Type': types[path.extname(file)] ?? 'application/octet-stream',
-          'Content-Length': body.length,
           'Cache-Control': 'no-store',
-        });
+        };
+        if (gzip && /\bgzip\b/.test(req.headers['accept-encoding'] ?? '')) {
+          body = gzipSync(body, { level: 9 });
+          headers['Content-Encoding'] = 'gzip';
+        }
+        headers['Content-Length'] = body.length;
+        res.writeHead(200, headers);
         res.end(req.method === 'HEAD' ? undefined : body);
       });
     });
