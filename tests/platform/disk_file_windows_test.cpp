@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/disk_file.hpp"
@@ -61,6 +62,24 @@ TEST_F(FileStoreTest, ASaveThatCannotRenameKeepsTheOldTable) {
     ::CloseHandle(held);
     EXPECT_EQ(message.rfind("cannot write " + path("HS.DAT").string() + ": ", 0), 0u) << message;
     EXPECT_EQ(contents(path("HS.DAT")), "old table\x1a");
+    EXPECT_EQ(names(), std::vector<std::string>{"HS.DAT"});
+}
+
+// A table another program has open only for a moment (another game finding it, a virus
+// scanner) is saved once it lets the table go.
+TEST_F(FileStoreTest, ASaveWaitsForATableHeldOpenForAMoment) {
+    put(path("HS.DAT"), "old table\x1a");
+    const HANDLE held =
+        ::CreateFileW(path("HS.DAT").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::thread letting_go([held] {
+        ::Sleep(100);
+        ::CloseHandle(held);
+    });
+    FileStore::write_atomic(path("HS.DAT"), "new table\x1a");
+    letting_go.join();
+    EXPECT_EQ(contents(path("HS.DAT")), "new table\x1a");
     EXPECT_EQ(names(), std::vector<std::string>{"HS.DAT"});
 }
 
