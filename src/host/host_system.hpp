@@ -38,10 +38,8 @@ bool messages_need_a_box();
 // What the system needs done before anything else. On Windows: a console made for the
 // program alone (started from Explorer) is let go, so that no empty console window
 // stands beside the game's (messages then go into a box); standard output and
-// error take the bytes as they are (no CR put before each LF), as on every other system;
-// the console's own events (Ctrl+C, Ctrl+Break, closing the console, logging off) end
-// the run as SIGINT and SIGTERM do elsewhere: the handlers of those signals are called,
-// and a closing console waits for the run to end whole.
+// error take the bytes as they are (no CR put before each LF), as on every other system.
+// (The console's events stop a run as signals do elsewhere: host/stop_signals.hpp.)
 void start_on_this_system();
 
 }  // namespace kib

@@ -1,12 +1,11 @@
 // The program's place in Windows: the folders of %APPDATA% and %LOCALAPPDATA%, the
-// command line in UTF-16, the console's events.
+// command line in UTF-16, the console.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -43,31 +42,6 @@ std::wstring wide_from(const char* text) {
     ::MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), size);
     wide.resize(static_cast<std::size_t>(size - 1));
     return wide;
-}
-
-// How long a closing console waits for the run to end whole; the system ends the
-// program a few seconds after the event anyway.
-constexpr DWORD closing_wait_ms = 10000;
-
-BOOL WINAPI end_run_on(DWORD event) {
-    switch (event) {
-        case CTRL_C_EVENT:
-            std::raise(SIGINT);
-            return TRUE;
-        case CTRL_BREAK_EVENT:
-            std::raise(SIGTERM);
-            return TRUE;
-        case CTRL_CLOSE_EVENT:
-        case CTRL_LOGOFF_EVENT:
-        case CTRL_SHUTDOWN_EVENT:
-            std::raise(SIGTERM);
-            // The program ends from its main thread, trace and state written, while this
-            // one waits.
-            ::Sleep(closing_wait_ms);
-            return TRUE;
-        default:
-            return FALSE;
-    }
 }
 
 // The console Windows made for this program alone, as it does for a console program
@@ -122,7 +96,6 @@ void start_on_this_system() {
     if (console_of_its_own()) ::FreeConsole();
     ::_setmode(::_fileno(stdout), _O_BINARY);
     ::_setmode(::_fileno(stderr), _O_BINARY);
-    ::SetConsoleCtrlHandler(end_run_on, TRUE);
 }
 
 }  // namespace kib
