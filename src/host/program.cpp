@@ -134,10 +134,8 @@ int run_program(const Options& options, const HostEntry& entry) {
 
 }  // namespace
 
-int run_main(int argc, char** argv, const HostEntry& host) {
-    start_on_this_system();
-    const std::vector<std::string> words = program_arguments(argc, argv);
-    const std::vector<std::string_view> args(words.begin() + 1, words.end());
+int run_main(const std::vector<std::string>& words, const HostEntry& host) {
+    const std::vector<std::string_view> args(words.begin() + (words.empty() ? 0 : 1), words.end());
     // The line that ends the program, and its exit status. A run without --headless may
     // show the line in its host too.
     const bool windowed = std::find(args.begin(), args.end(), "--headless") == args.end();
@@ -179,6 +177,11 @@ int run_main(int argc, char** argv, const HostEntry& host) {
     } catch (...) {
         return fail("kib: stopped by an unknown fault", 1);
     }
+}
+
+int run_main(int argc, char** argv, const HostEntry& host) {
+    start_on_this_system();
+    return run_main(program_arguments(argc, argv), host);
 }
 
 }  // namespace kib
