@@ -23,7 +23,7 @@ TEST(ControllerMappings, AreReadWholeOrRefusedInOneLine) {
     const testing::TempFolder dir;
     fs::create_directories(dir / "folder");
     const std::string mapping = "03000000aaaa0000bbbb000000000000,Pad,a:b0,b:b1,platform:Linux,\n";
-    std::ofstream(dir / "fine.txt") << mapping;
+    std::ofstream(dir / "fine.txt", std::ios::binary) << mapping;
     std::ofstream(dir / "bound.txt") << std::string(controller_mappings_bound, '#');
     std::ofstream(dir / "huge.txt").close();
     fs::resize_file(dir / "huge.txt", std::uintmax_t{2} << 30);

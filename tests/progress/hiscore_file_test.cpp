@@ -460,7 +460,8 @@ TEST(SaveHiscores, PutsTheNewEntryIntoTheTableAsItIsOnDiskNow) {
     };
     const Entries loaded = {
         {"KIB", 10000}, {"KIB", 3000}, {"KIB", 2000}, {"KIB", 1000}, {"KIB", 500}};
-    const Case cases[] = {
+    // A vector: MinGW-w64's GCC 12 at -O3 takes an array of these for uninitialized.
+    const std::vector<Case> cases = {
         {"an equal score saved first stays above",
          {{"KIB", 10000}, {"Alice", 4000}, {"KIB", 3000}, {"KIB", 2000}, {"KIB", 1000}},
          {"Bobby", 4000},
