@@ -249,8 +249,8 @@ build() {
 # The command-line tests (tests/cli) with kib.exe under Wine, each part of them that tests
 # what only POSIX systems have saying so where it is skipped; and the tests that mean
 # nothing on Windows, with why.
-cli_tests=(command_line help_matches_manual hiscore_files output_files record_replay replays
-           script_ends sdl_smoke signals typed_codes)
+cli_tests=(command_line concurrent_saves controller_mappings help_matches_manual hiscore_files
+           output_files record_replay replays script_ends sdl_smoke signals typed_codes)
 declare -A cli_skipped=(
   [desktop]="the Linux desktop entry, its AppStream metainfo and the installed tree"
   [stream_outputs]="traces and recordings into FIFOs and pipes, and runs killed with SIGKILL"

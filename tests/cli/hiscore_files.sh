@@ -67,6 +67,7 @@ grep -q "Replay" fine/HS.DAT || fail "a writable table: the new entry was not sa
 # on a full disk instead of ending the program (SIGXFSZ is ignored), the old table is kept
 # whole, no temporary file is left beside it and the game goes on as ever. Its trace and
 # messages go through a FIFO and a pipe, which the limit does not hold.
+if posix_only "a file-size limit (ulimit -f) standing for a full disk, the trace through a FIFO"; then
 mkdir limited
 printf '%s' "$default_table" > limited/HS.DAT
 mkfifo limited.fifo
@@ -82,6 +83,7 @@ said_once "no room for a byte" \
   "^kib: cannot save the high-score table to limited/HS\.DAT: File too large$"
 [ "$(cat limited/HS.DAT)" = "$default_table" ] || fail "no room for a byte: the old table was changed"
 [ "$(ls -A limited)" = "HS.DAT" ] || fail "no room for a byte: beside it: $(ls -A limited)"
+fi
 
 # What is no high-score file ends the program at start-up with one line naming it and
 # why, exit status 1, and is left exactly as it was: not even the end mark is added.

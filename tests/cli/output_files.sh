@@ -85,6 +85,7 @@ done
 # file this run may replace (the state file, the script's shots; in the window also the
 # settings file, where it remembers its size, and F12's kib-NNNN.png in the current
 # folder): the temporaries whose run has ended, and only those.
+if posix_only "stale temporary files named after this system's process ids (Windows' own are tested in its suites)"; then
 mkdir -p stale/folder; cd stale
 sleep 60 & alive=$!
 ( exit 0 ) & ended=$!; wait "$ended"
@@ -119,6 +120,7 @@ for host in headless window; do
 done
 kill "$alive"
 cd "$work"
+fi
 
 [ "$failures" -eq 0 ] && echo "output files: all cases pass"
 [ "$failures" -eq 0 ]

@@ -143,6 +143,7 @@ fi
 # A reader that has gone away (once it has what it wants) is a write that fails: the run
 # ends with one line naming the file, exit status 1. What went into the pipe is whole
 # lines: a reader that takes one read of it and goes gets whole lines.
+if posix_only "a trace into /dev/stdout whose reader goes away (a named pipe's is tested in the suites)"; then
 cd "$work"; rm -rf gone; mkdir gone; cd gone
 for reader in "head -c 1000" "dd bs=1M count=1 status=none"; do
   status=0
@@ -153,6 +154,7 @@ for reader in "head -c 1000" "dd bs=1M count=1 status=none"; do
     || fail "a reader that went away ($reader): stderr is '$(cat err.txt)'"
   [ "$reader" = "head -c 1000" ] || whole_lines "a reader that went away ($reader)" read.jsonl
 done
+fi
 
 [ $failures -eq 0 ] && echo "signals end runs cleanly"
 [ $failures -eq 0 ]
