@@ -10,9 +10,9 @@
 
 namespace kib {
 
-// Where the settings file is when --config names none: on Linux in $XDG_CONFIG_HOME
-// (default_settings_path in host/settings.hpp has the rule), on Windows
-// %APPDATA%\moppler-kib\settings.toml. Empty when the system says nowhere.
+// Where the settings file is when --config names none: on Linux
+// $XDG_CONFIG_HOME/moppler-kib/settings.toml (an absolute path, else in ~/.config), on
+// Windows %APPDATA%\moppler-kib\settings.toml. Empty when the system says nowhere.
 std::filesystem::path default_settings_path();
 
 // The folder of the program's own state (the window's size and full screen): on Linux

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "host/host_system.hpp"
-#include "host/settings.hpp"
 
 namespace kib {
 
@@ -18,19 +17,26 @@ std::string_view environment(const char* name) {
 
 constexpr std::string_view program_folder = "moppler-kib";
 
+// The program's folder in one of the XDG base folders: in $VARIABLE when that is an
+// absolute path (a relative one is not to be used), else in $HOME/fallback. Empty when
+// there is neither.
+std::filesystem::path program_folder_in(const char* variable, std::string_view fallback) {
+    const std::filesystem::path base(environment(variable));
+    if (base.is_absolute()) return base / program_folder;
+    const std::string_view home = environment("HOME");
+    if (home.empty()) return {};
+    return std::filesystem::path(home) / fallback / program_folder;
+}
+
 }  // namespace
 
 std::filesystem::path default_settings_path() {
-    return default_settings_path(environment("XDG_CONFIG_HOME"), environment("HOME"));
+    const std::filesystem::path folder = program_folder_in("XDG_CONFIG_HOME", ".config");
+    return folder.empty() ? folder : folder / "settings.toml";
 }
 
 std::filesystem::path program_state_folder() {
-    // A relative $XDG_STATE_HOME is not to be used.
-    const std::filesystem::path state_home(environment("XDG_STATE_HOME"));
-    if (state_home.is_absolute()) return state_home / program_folder;
-    const std::string_view home = environment("HOME");
-    if (home.empty()) return {};
-    return std::filesystem::path(home) / ".local" / "state" / program_folder;
+    return program_folder_in("XDG_STATE_HOME", ".local/state");
 }
 
 std::vector<std::string> program_arguments(int argc, char** argv) {

@@ -193,9 +193,6 @@ class SettingsReader {
     Settings& settings_;
 };
 
-constexpr std::string_view settings_folder = "moppler-kib";
-constexpr std::string_view settings_name = "settings.toml";
-
 // The [keys] table: each game key with the list of its other keys.
 toml::table bindings_table(const std::vector<KeyBinding>& bindings) {
     toml::table table;
@@ -287,20 +284,6 @@ void apply_settings(const Settings& settings, Options& options) {
     if (settings.pause_on_focus_loss) options.pause_on_focus_loss = *settings.pause_on_focus_loss;
     if (settings.controller_mappings) options.controller_mappings = *settings.controller_mappings;
     options.key_bindings = settings.keys;
-}
-
-std::filesystem::path default_settings_path(std::string_view xdg_config_home,
-                                            std::string_view home) {
-    std::filesystem::path config_home;
-    // A relative $XDG_CONFIG_HOME is not to be used.
-    if (std::filesystem::path(xdg_config_home).is_absolute()) {
-        config_home = xdg_config_home;
-    } else if (!home.empty()) {
-        config_home = std::filesystem::path(home) / ".config";
-    } else {
-        return {};
-    }
-    return config_home / settings_folder / settings_name;
 }
 
 Options load_options(const std::vector<std::string_view>& args,

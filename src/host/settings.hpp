@@ -68,12 +68,7 @@ void write_settings(const std::filesystem::path& file, const Settings& settings)
 // The settings as options (the command line then goes over them).
 void apply_settings(const Settings& settings, Options& options);
 
-// Where the settings file is when --config names none: in $XDG_CONFIG_HOME (an absolute
-// path) or else in $HOME/.config, in moppler-kib/settings.toml. Empty when there is
-// neither.
-std::filesystem::path default_settings_path(std::string_view xdg_config_home,
-                                            std::string_view home);
-// The same from this program's environment: default_settings_path() in
+// Where the settings file is when --config names none: default_settings_path() in
 // host/host_system.hpp, which knows where each system keeps it.
 
 // The options the program runs with: those of the settings file (--config FILE, or

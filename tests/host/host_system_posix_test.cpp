@@ -1,5 +1,5 @@
-// The program's place in a POSIX system: the XDG state folder, the message box only for
-// a desktop start with no terminal.
+// The program's place in a POSIX system: the XDG folders of the settings and the state,
+// the message box only for a desktop start with no terminal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -40,6 +40,26 @@ class PosixVariable {
     const char* name_;
     std::optional<std::string> old_;
 };
+
+TEST(PosixSystem, TheSettingsFileFollowsXdgConfigHome) {
+    const struct {
+        const char* config_home;
+        const char* home;
+        const char* path;
+    } cases[] = {
+        {"/xdg", "/home/kib", "/xdg/moppler-kib/settings.toml"},
+        {"", "/home/kib", "/home/kib/.config/moppler-kib/settings.toml"},
+        {"relative/config", "/home/kib", "/home/kib/.config/moppler-kib/settings.toml"},
+        {"/xdg", "", "/xdg/moppler-kib/settings.toml"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("XDG_CONFIG_HOME=") + c.config_home + " HOME=" + c.home);
+        const PosixVariable config("XDG_CONFIG_HOME", c.config_home);
+        const PosixVariable home("HOME", c.home);
+        EXPECT_EQ(default_settings_path(), std::filesystem::path(c.path));
+    }
+}
 
 TEST(PosixSystem, TheStateFolderFollowsXdgStateHome) {
     const struct {

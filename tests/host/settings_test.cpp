@@ -140,28 +140,6 @@ TEST(Settings, ABadFileIsOneLineNamingFileLineAndKey) {
     }
 }
 
-TEST(Settings, TheFileIsInTheConfigFolder) {
-    if (!std::filesystem::path("/xdg").is_absolute()) {
-        GTEST_SKIP() << "the XDG folders are the rule where a path from / is absolute; Windows "
-                        "has %APPDATA%";
-    }
-    const struct {
-        const char* xdg_config_home;
-        const char* home;
-        const char* path;
-    } cases[] = {
-        {"/xdg", "/home/kib", "/xdg/moppler-kib/settings.toml"},
-        {"", "/home/kib", "/home/kib/.config/moppler-kib/settings.toml"},
-        {"relative/config", "/home/kib", "/home/kib/.config/moppler-kib/settings.toml"},
-        {"/xdg", "", "/xdg/moppler-kib/settings.toml"},
-        {"", "", ""},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(default_settings_path(c.xdg_config_home, c.home), c.path)
-            << "XDG_CONFIG_HOME=" << c.xdg_config_home << " HOME=" << c.home;
-    }
-}
-
 class SettingsFile : public ::testing::Test {
   protected:
     Options load(const std::vector<std::string>& args) {
