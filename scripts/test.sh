@@ -2,8 +2,9 @@
 # Checks the formatting of every tracked C++ file, then builds everything (the game, the
 # SDL2 program, tests, benchmarks, fuzz targets) and runs every test twice: in a normal
 # build and in a build with AddressSanitizer and UndefinedBehaviorSanitizer. Then runs
-# each fuzz target for a fixed number of inputs, and last the browser page's tests
-# against the normal build's program.
+# each fuzz target for a fixed number of inputs, then the browser page's tests against the
+# normal build's program, and last the Windows program, cross-built and tested under Wine
+# (scripts/windows.sh test).
 #
 # With clang installed (the set-up installs it) the sanitizer build is made with clang and
 # also builds the libFuzzer targets, so the whole project is compiled only twice.
@@ -57,3 +58,6 @@ fi
 
 echo "== browser page =="
 "$here/tests/web/run.sh" "$here/build-test/kib" "$here/build-web-test/page"
+
+echo "== Windows (cross-built, under Wine) =="
+KIB_NATIVE_PROGRAM="$here/build-test/kib" "$here/scripts/windows.sh" test "$here/build-windows-test"

@@ -7,13 +7,14 @@
 #include "host/messages.hpp"
 #include "platform/disk_file.hpp"
 #include "platform/fault.hpp"
+#include "platform/path_text.hpp"
 
 namespace kib {
 
 namespace {
 
 std::string not_read(const std::filesystem::path& file, const std::string& why) {
-    return "no controller mappings read from " + file.string() + ": " + why;
+    return "no controller mappings read from " + text_of(file) + ": " + why;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "host/messages.hpp"
 #include "platform/number_text.hpp"
+#include "platform/path_text.hpp"
 
 namespace kib {
 
@@ -49,7 +50,7 @@ PictureMode picture_value(std::string_view option, std::string_view text) {
 
 std::filesystem::path path_value(std::string_view option, std::string_view text) {
     if (text.empty()) throw UsageError(std::string(option) + " needs a file name");
-    return std::filesystem::path(std::string(text));
+    return path_of(text);
 }
 
 struct OptionRule {

@@ -8,6 +8,7 @@
 
 #include "host/stop_signals.hpp"
 #include "platform/fault.hpp"
+#include "platform/path_text.hpp"
 
 namespace kib {
 
@@ -37,7 +38,7 @@ os::StreamFile OutputStream::open(const std::filesystem::path& path) {
         if (file.is_open()) return file;
         if (is_interrupted(error)) continue;
         if (stopping && would_wait(error)) return file;
-        throw FileError("cannot write " + path.string() + ": " + error.message());
+        throw FileError("cannot write " + text_of(path) + ": " + error.message());
     }
 }
 

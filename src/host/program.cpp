@@ -5,9 +5,11 @@
 #include <exception>
 #include <optional>
 #include <sstream>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/host_system.hpp"
 #include "host/messages.hpp"
 #include "host/output_stream.hpp"
 #include "host/recorder.hpp"
@@ -20,6 +22,7 @@
 #include "platform/disk_file.hpp"
 #include "platform/fault.hpp"
 #include "platform/machine.hpp"
+#include "platform/path_text.hpp"
 
 #ifndef KIB_VERSION
 #define KIB_VERSION "unknown"
@@ -39,7 +42,7 @@ void close_output(std::optional<OutputStream>& out,
                   const std::optional<std::filesystem::path>& path) {
     if (!out) return;
     if (!out->close() || !*out) {
-        throw FileError("cannot write " + path->string() + ": the write failed");
+        throw FileError("cannot write " + text_of(*path) + ": the write failed");
     }
 }
 
@@ -93,7 +96,7 @@ int run_program(const Options& options, const HostEntry& entry) {
     open_output(trace, options.trace);
     open_output(record, options.record);
     std::optional<Recorder> recorder;
-    if (record) recorder.emplace(*record, options.record->string());
+    if (record) recorder.emplace(*record, text_of(*options.record));
 
     Machine machine;
     Game game(machine);
@@ -102,9 +105,9 @@ int run_program(const Options& options, const HostEntry& entry) {
 
     RunnerSetup setup;
     setup.headless = options.headless;
-    if (options.play) setup.script_file = options.play->string();
+    if (options.play) setup.script_file = text_of(*options.play);
     setup.trace = trace ? &*trace : nullptr;
-    if (options.trace) setup.trace_file = options.trace->string();
+    if (options.trace) setup.trace_file = text_of(*options.trace);
     setup.recorder = recorder ? &*recorder : nullptr;
     setup.script = std::move(script);
 
@@ -133,8 +136,8 @@ int run_program(const Options& options, const HostEntry& entry) {
 
 }  // namespace
 
-int run_main(int argc, char** argv, const HostEntry& host) {
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
+int run_main(const std::vector<std::string>& words, const HostEntry& host) {
+    const std::vector<std::string_view> args(words.begin() + (words.empty() ? 0 : 1), words.end());
     // The line that ends the program, and its exit status. A run without --headless may
     // show the line in its host too.
     const bool windowed = std::find(args.begin(), args.end(), "--headless") == args.end();
@@ -176,6 +179,11 @@ int run_main(int argc, char** argv, const HostEntry& host) {
     } catch (...) {
         return fail("kib: stopped by an unknown fault", 1);
     }
+}
+
+int run_main(int argc, char** argv, const HostEntry& host) {
+    start_on_this_system();
+    return run_main(program_arguments(argc, argv), host);
 }
 
 }  // namespace kib

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/options.hpp"
 #include "host/window_host.hpp"
@@ -25,7 +26,11 @@ struct HostEntry {
     std::function<void(const std::string& line)> show_fatal;
 };
 
-// The program from its command line to its exit status.
+// The program from its command line (its words in UTF-8, the program's name first) to
+// its exit status.
+int run_main(const std::vector<std::string>& words, const HostEntry& host);
+// The same from main's arguments: what the system needs done first, then the command
+// line as the system gives it (host/host_system.hpp).
 int run_main(int argc, char** argv, const HostEntry& host);
 
 }  // namespace kib

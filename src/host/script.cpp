@@ -14,6 +14,7 @@
 #include <optional>
 #include <system_error>
 
+#include "host/host_system.hpp"
 #include "host/messages.hpp"
 #include "host/png.hpp"
 #include "host/stop_signals.hpp"
@@ -22,6 +23,7 @@
 #include "platform/keyboard.hpp"
 #include "platform/machine.hpp"
 #include "platform/number_text.hpp"
+#include "platform/path_text.hpp"
 
 namespace kib {
 
@@ -260,8 +262,8 @@ bool is_comment_or_blank(std::string_view line) {
 ScriptError too_large(const std::filesystem::path& path, std::optional<std::uintmax_t> size) {
     const std::string limit =
         "the " + std::to_string(longest_script_bytes >> 20) + " MiB a script may hold";
-    if (!size) return ScriptError(path.string() + ": more than " + limit);
-    return ScriptError(path.string() + ": " + std::to_string(*size) + " bytes, more than " + limit);
+    if (!size) return ScriptError(text_of(path) + ": more than " + limit);
+    return ScriptError(text_of(path) + ": " + std::to_string(*size) + " bytes, more than " + limit);
 }
 
 }  // namespace
@@ -320,7 +322,7 @@ ScriptEvents parse_script(std::string_view text, const std::string& file_name) {
 ScriptEvents load_script(const std::filesystem::path& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
-        throw FileError("cannot read " + path.string() + ": it is a directory");
+        throw FileError("cannot read " + text_of(path) + ": it is a directory");
     }
     if (std::filesystem::is_regular_file(path, ec)) {
         const std::uintmax_t size = std::filesystem::file_size(path, ec);
@@ -330,14 +332,13 @@ ScriptEvents load_script(const std::filesystem::path& path) {
     // that stalls) ends the waiting: the run then has no events and ends at its first
     // check.
     errno = 0;
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"),
-                                                             &std::fclose);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(open_c_file(path, "rb"), &std::fclose);
     if (!in && stop_signal() != 0) return {};
     if (!in) {
         const char* reason = errno != 0 ? std::strerror(errno) : "cannot be opened";
-        throw FileError("cannot read " + path.string() + ": " + reason);
+        throw FileError("cannot read " + text_of(path) + ": " + reason);
     }
-    ScriptReader reader(path.string());
+    ScriptReader reader(text_of(path));
     std::uintmax_t taken = 0;
     std::array<char, 1 << 13> chunk;  // filled by each read before it is looked at
     for (;;) {
@@ -348,7 +349,7 @@ ScriptEvents load_script(const std::filesystem::path& path) {
         if (taken > longest_script_bytes) throw too_large(path, std::nullopt);
         reader.take(std::string_view(chunk.data(), got));
     }
-    if (std::ferror(in.get()) != 0) throw FileError("cannot read " + path.string());
+    if (std::ferror(in.get()) != 0) throw FileError("cannot read " + text_of(path));
     return reader.finish();
 }
 
@@ -491,7 +492,7 @@ void ScriptPlayer::fire(Machine& machine, const ScriptEvent& event) {
             }
             break;
         case Action::Shot:
-            write_png(event.key, machine.video);
+            write_png(path_of(event.key), machine.video);
             break;
         case Action::Quit:
             throw RunEnded{};

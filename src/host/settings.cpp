@@ -10,10 +10,12 @@
 #include <utility>
 
 #include "host/bounded_read.hpp"
+#include "host/host_system.hpp"
 #include "host/messages.hpp"
 #include "host/toml_reading.hpp"
 #include "host/toml_text.hpp"
 #include "platform/fault.hpp"
+#include "platform/path_text.hpp"
 
 namespace kib {
 
@@ -59,7 +61,7 @@ std::filesystem::path file_name(const toml::node& node) {
     const toml::value<std::string>* name = node.as_string();
     if (name == nullptr || name->get().empty()) throw Refused{"a file name"};
     if (name->get().find('\0') != std::string::npos) throw Refused{"a file name without a NUL"};
-    return std::filesystem::path(name->get());
+    return path_of(name->get());
 }
 
 struct SettingKey {
@@ -250,7 +252,7 @@ class SettingsReader {
     }
 
     std::string where(std::uint32_t line, const std::string& name) const {
-        return escaped(file_.string()) + ":" + std::to_string(line) + ": " + name;
+        return escaped(text_of(file_)) + ":" + std::to_string(line) + ": " + name;
     }
 
     [[noreturn]] void fail(std::uint32_t line, const std::string& name,
@@ -263,29 +265,7 @@ class SettingsReader {
     bool keys_allowed_ = true;
 };
 
-constexpr std::string_view program_folder = "moppler-kib";
-constexpr std::string_view settings_name = "settings.toml";
 constexpr std::string_view window_state_name = "window.toml";
-
-std::string_view environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
-// A file of this program's in one of the user's folders: $XDG_..._HOME when it is an
-// absolute path (a relative one is not to be used), or else the folder under $HOME.
-std::filesystem::path xdg_file(std::string_view xdg_home, std::string_view home,
-                               std::string_view under_home, std::string_view name) {
-    std::filesystem::path folder;
-    if (std::filesystem::path(xdg_home).is_absolute()) {
-        folder = xdg_home;
-    } else if (!home.empty()) {
-        folder = std::filesystem::path(home) / under_home;
-    } else {
-        return {};
-    }
-    return folder / program_folder / name;
-}
 
 }  // namespace
 
@@ -328,21 +308,9 @@ void apply_settings(const Settings& settings, Options& options) {
     options.key_bindings = settings.keys;
 }
 
-std::filesystem::path default_settings_path(std::string_view xdg_config_home,
-                                            std::string_view home) {
-    return xdg_file(xdg_config_home, home, ".config", settings_name);
-}
-
-std::filesystem::path default_settings_path() {
-    return default_settings_path(environment("XDG_CONFIG_HOME"), environment("HOME"));
-}
-
-std::filesystem::path default_state_path(std::string_view xdg_state_home, std::string_view home) {
-    return xdg_file(xdg_state_home, home, ".local/state", window_state_name);
-}
-
 std::filesystem::path default_state_path() {
-    return default_state_path(environment("XDG_STATE_HOME"), environment("HOME"));
+    const std::filesystem::path folder = program_state_folder();
+    return folder.empty() ? folder : folder / window_state_name;
 }
 
 Options load_options(const std::vector<std::string_view>& args,
@@ -356,8 +324,8 @@ Options load_options(const std::vector<std::string_view>& args,
         if (settings) {
             apply_settings(*settings, from_file);
         } else if (command_line.config) {
-            throw UsageError("--config needs an existing file, not " +
-                             quoted_excerpt(file.string()));
+            throw UsageError("--config needs an existing file, not '" + escaped(text_of(file)) +
+                             "'");
         }
         from_file.config = file;
     }

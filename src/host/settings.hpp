@@ -75,18 +75,12 @@ WindowSettings parse_window_state(std::string_view text, const std::filesystem::
 // The settings as options (the command line then goes over them).
 void apply_settings(const Settings& settings, Options& options);
 
-// Where the settings file is when --config names none: in $XDG_CONFIG_HOME (an absolute
-// path) or else in $HOME/.config, in moppler-kib/settings.toml. Empty when there is
-// neither.
-std::filesystem::path default_settings_path(std::string_view xdg_config_home,
-                                            std::string_view home);
-// The same from this program's environment.
-std::filesystem::path default_settings_path();
+// Where the settings file is when --config names none: default_settings_path() in
+// host/host_system.hpp, which knows where each system keeps it.
 
-// Where the window's state file is: in $XDG_STATE_HOME (an absolute path) or else in
-// $HOME/.local/state, in moppler-kib/window.toml. Empty when there is neither.
-std::filesystem::path default_state_path(std::string_view xdg_state_home, std::string_view home);
-// The same from this program's environment.
+// Where the window's state file is: window.toml in program_state_folder() of
+// host/host_system.hpp ($XDG_STATE_HOME/moppler-kib or ~/.local/state/moppler-kib on
+// Linux, %LOCALAPPDATA%\moppler-kib on Windows). Empty when the system says nowhere.
 std::filesystem::path default_state_path();
 
 // The options the program runs with: those of the settings file (--config FILE, or

@@ -11,6 +11,7 @@
 #endif
 
 #include "model/hiscore_table.hpp"
+#include "platform/rounding.hpp"
 
 namespace kib {
 
@@ -82,7 +83,7 @@ struct GameState {
 // A game value used as a pixel coordinate: the nearest whole number, halves away from zero.
 // The plain rule, which px gives too.
 inline int px_plain(float value) {
-    return static_cast<int>(std::lround(value));
+    return round_half_away<int>(value);
 }
 
 // px_plain, fast. Positions are nearly always whole already, and every pixel test asks:

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/fault.hpp"
+#include "platform/path_text.hpp"
 #include "platform/system.hpp"
 #include "platform/text_file.hpp"
 
@@ -19,11 +20,11 @@ namespace kib {
 namespace {
 
 [[noreturn]] void fail(const std::filesystem::path& path, const std::string& reason) {
-    throw FileError(path.string() + ": " + reason, reason);
+    throw FileError(text_of(path) + ": " + reason, reason);
 }
 
 [[noreturn]] void fail_to_write(const std::filesystem::path& path, const std::string& reason) {
-    throw FileError("cannot write " + path.string() + ": " + reason, reason);
+    throw FileError("cannot write " + text_of(path) + ": " + reason, reason);
 }
 
 std::string too_large_reason() {
@@ -42,10 +43,10 @@ constexpr std::string_view temporary_mark = ".tmp-";
 // A name beside the target that no other writer uses.
 std::filesystem::path temporary_beside(const std::filesystem::path& target, int attempt) {
     static std::atomic<unsigned> counter{0};
-    std::string name = "." + target.filename().string() + std::string(temporary_mark) +
+    std::string name = "." + text_of(target.filename()) + std::string(temporary_mark) +
                        std::to_string(os::this_process()) + "-" + std::to_string(counter++) + "-" +
                        std::to_string(attempt);
-    return target.parent_path() / name;
+    return target.parent_path() / path_of(name);
 }
 
 // A file temporary_beside names: the name of its target and the process that made it.
@@ -84,10 +85,10 @@ std::optional<Temporary> temporary_named(std::string_view name) {
 // swapped for a pipe cannot hang the game.
 std::optional<std::string> read_start_of(const std::filesystem::path& path, std::size_t limit) {
     std::error_code error;
-    std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found) return std::nullopt;
+    const os::FileFacts facts = os::facts_of(path, error);
     if (error) fail(path, "cannot be read (" + error.message() + ")");
-    if (status.type() != std::filesystem::file_type::regular) fail(path, "not a regular file");
+    if (facts.kind == os::FileKind::missing) return std::nullopt;
+    if (facts.kind != os::FileKind::regular) fail(path, "not a regular file");
     os::ReadResult file = os::read_without_blocking(path, limit);
     if (file.status == os::ReadStatus::not_regular) fail(path, "not a regular file");
     if (file.status == os::ReadStatus::failed) {
@@ -185,7 +186,7 @@ void check_replaceable(const std::filesystem::path& path) {
 
 void remove_stale_temporaries(const std::filesystem::path& path) {
     const std::filesystem::path target = file_behind(path);
-    const std::string name = target.filename().string();
+    const std::string name = text_of(target.filename());
     remove_stale_temporaries_in(
         folder_of(target), [&name](std::string_view target_name) { return target_name == name; });
 }
@@ -196,7 +197,7 @@ void remove_stale_temporaries_in(const std::filesystem::path& folder,
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
          entry.increment(error)) {
-        const std::string name = entry->path().filename().string();
+        const std::string name = text_of(entry->path().filename());
         const std::optional<Temporary> temporary = temporary_named(name);
         std::error_code unreadable;
         if (!temporary || !is_target(temporary->target) ||

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/fault.hpp"
+#include "platform/rounding.hpp"
 
 namespace kib {
 
@@ -230,13 +231,7 @@ Micros tone_duration(float duration_ticks) {
 }
 
 Micros nearest_micros(double micros) {
-    constexpr double exact_below = 4503599627370496.0;  // 2^52: every fraction is kept
-    if (!(std::fabs(micros) < exact_below)) return std::llround(micros);
-    const auto whole = static_cast<Micros>(micros);               // towards zero
-    const double fraction = micros - static_cast<double>(whole);  // exact
-    if (fraction >= 0.5) return whole + 1;
-    if (fraction <= -0.5) return whole - 1;
-    return whole;
+    return round_half_away<Micros>(micros);
 }
 
 }  // namespace kib

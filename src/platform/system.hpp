@@ -30,8 +30,8 @@ struct FileFacts {
     std::uint32_t group = 0;
 };
 
-// Facts of a path; a missing path is FileKind::missing with no error. Any other failure
-// to look sets error.
+// Facts of a path; a missing path (one through something that is no folder too) is
+// FileKind::missing with no error. Any other failure to look sets error.
 FileFacts facts_of(const std::filesystem::path& path, std::error_code& error);
 
 enum class ReadStatus { read, not_regular, failed };
@@ -82,7 +82,8 @@ class StreamFile {
     // Opens the path for writing; a regular file is made when missing and emptied. With
     // wait, an open that has to wait (a FIFO that no one reads yet) waits, and fails as
     // std::errc::interrupted when a signal handler runs meanwhile; without, it fails at
-    // once (a FIFO with no reader: std::errc::no_such_device_or_address).
+    // once (a FIFO with no reader: std::errc::no_such_device_or_address). Windows has no
+    // FIFOs: a named pipe (\\.\pipe\NAME) is opened at once or not at all.
     static StreamFile open(const std::filesystem::path& path, bool wait, std::error_code& error);
 
     StreamFile(StreamFile&& other) noexcept;
@@ -97,7 +98,8 @@ class StreamFile {
     static std::size_t whole_write_limit();
 
     // One write: how many of the bytes went out. A write that waits (a pipe that is full)
-    // and is interrupted by a signal handler before a byte went out fails as
+    // and is interrupted by a signal handler (on Windows, which has no signals: an APC
+    // queued to the writing thread) before a byte went out fails as
     // std::errc::interrupted; once writes do not wait, one that would fails as
     // std::errc::resource_unavailable_try_again.
     std::size_t write_some(std::string_view bytes, std::error_code& error);
@@ -114,6 +116,12 @@ class StreamFile {
 
     std::intptr_t handle_ = -1;  // a file descriptor, or a handle of the system
     bool regular_ = false;
+    // Windows writes with overlapped I/O, so that a wait for room can be given up: the
+    // event a write signals, where the next write goes in a regular file, whether a write
+    // waits for room. POSIX systems leave them unused.
+    [[maybe_unused]] std::intptr_t event_ = 0;
+    [[maybe_unused]] std::uint64_t end_ = 0;
+    [[maybe_unused]] bool waits_ = true;
 };
 
 // Puts from in the place of to in one step: either to is the new file, or it is as it
@@ -131,7 +139,10 @@ bool process_runs(std::uint64_t process);
 std::optional<std::chrono::nanoseconds> age_of(const std::filesystem::path& path);
 
 // The system's advisory lock on a file that exists, the one every game saving the table
-// takes: held by this process until the lock goes out of scope.
+// takes: held by this process until the lock goes out of scope. On POSIX systems the
+// file's own lock (flock). Windows cannot rename a file over one that is open, as the
+// save does while it holds the lock, so there the lock is a semaphore of the session
+// named after the file's full path, and the file is open only while it is found.
 class FileLock {
   public:
     // Opens the file and waits for its exclusive lock, trying again every few milliseconds
@@ -156,6 +167,10 @@ class FileLock {
     void release();
 
     std::intptr_t handle_ = -1;  // a file descriptor, or a handle of the system
+    // Windows: the volume and the index of the file locked, which still_at compares.
+    // POSIX systems ask the descriptor.
+    [[maybe_unused]] std::uint64_t volume_ = 0;
+    [[maybe_unused]] std::uint64_t index_ = 0;
 };
 
 }  // namespace kib::os

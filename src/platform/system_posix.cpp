@@ -63,7 +63,7 @@ FileFacts facts_of(const std::filesystem::path& path, std::error_code& error) {
     error.clear();
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
-        if (errno != ENOENT) error = last_error();
+        if (errno != ENOENT && errno != ENOTDIR) error = last_error();
         return {};
     }
     FileFacts facts;

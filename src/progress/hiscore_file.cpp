@@ -6,6 +6,7 @@
 
 #include "platform/disk_file.hpp"
 #include "platform/fault.hpp"
+#include "platform/path_text.hpp"
 #include "platform/text_file.hpp"
 
 namespace kib {
@@ -119,7 +120,7 @@ namespace {
 // stays in memory and play goes on.
 void tell_save_failed(Game& game, const FileError& e) {
     game.m.report_trouble("cannot save the high-score table to " +
-                          game.options.hiscore_path.string() + ": " + e.reason());
+                          text_of(game.options.hiscore_path) + ": " + e.reason());
 }
 
 void write_table_file(Game& game, std::string_view bytes) {
@@ -136,7 +137,7 @@ bool read_table_file(const std::filesystem::path& path, std::string_view bytes,
     try {
         return read_hiscore_bytes(bytes, table);
     } catch (const NotATable& e) {
-        throw FileError(path.string() + ": not a high-score table (" + e.what() + ")");
+        throw FileError(text_of(path) + ": not a high-score table (" + e.what() + ")");
     }
 }
 
@@ -144,7 +145,7 @@ void refuse_unless_cut_short(const std::filesystem::path& path, std::string_view
     try {
         check_cut_short(bytes);
     } catch (const NotATable& e) {
-        throw FileError(path.string() + ": not a high-score table (" + e.what() + ")");
+        throw FileError(text_of(path) + ": not a high-score table (" + e.what() + ")");
     }
 }
 

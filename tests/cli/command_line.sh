@@ -10,6 +10,9 @@ cd "$work"
 export XDG_CONFIG_HOME="$work/config"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# Parts that test what only POSIX systems have say so and are skipped when the program
+# under test is the Windows build under Wine (KIB_SYSTEM=windows).
+posix_only() { [ "${KIB_SYSTEM:-}" != windows ] || { echo "skipped on Windows: $*"; false; }; }
 
 printf 'now key Space\nnow quit\n' > good.kib
 mkdir folder
@@ -100,6 +103,7 @@ mkdir -p config/moppler-kib home/.config/moppler-kib
   fail "--config: the settings file's hiscores was not used"
 [ "$(hiscores_made "$kib" --headless --play good.kib --config good.toml --hiscores cli.dat)" = cli.dat ] ||
   fail "--hiscores on the command line does not go over the settings file's"
+if posix_only "the settings file in \$XDG_CONFIG_HOME or \$HOME/.config (Windows: %APPDATA%)"; then
 printf 'hiscores = "xdg.dat"\n' > config/moppler-kib/settings.toml
 printf 'hiscores = "home.dat"\n' > home/.config/moppler-kib/settings.toml
 [ "$(hiscores_made env HOME="$work/home" "$kib" --headless --play good.kib)" = xdg.dat ] ||
@@ -112,6 +116,7 @@ status=$?
 [ "$status" -eq 2 ] || fail "a bad default settings file: exit status $status, wanted 2"
 [ "$(cat err.txt)" = "kib: $work/config/moppler-kib/settings.toml:4: volume: must be a whole number from 0 to 100" ] ||
   fail "a bad default settings file: $(head -n 2 err.txt)"
+fi
 rm -rf config
 "$kib" --headless --play good.kib > out.txt 2> err.txt
 status=$?

@@ -9,19 +9,24 @@ work="$(mktemp -d)"; trap 'rm -rf "$work"' EXIT
 cd "$work"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# Parts that test what only POSIX systems have say so and are skipped when the program
+# under test is the Windows build under Wine (KIB_SYSTEM=windows).
+posix_only() { [ "${KIB_SYSTEM:-}" != windows ] || { echo "skipped on Windows: $*"; false; }; }
 
 printf 'now key Space\non=title quit\n' > title.kib
 mkdir folder
-mkfifo fifo
 truncate -s 2G huge.txt
 echo '03000000aaaa0000bbbb000000000000,Pad,a:b0,b:b1,platform:Linux,' > fine.txt
 cases=(
   "missing.txt|no such file"
   "folder|not a regular file"
-  "fifo|not a regular file"
   "huge.txt|larger than 1 MiB"
   "fine.txt|"
 )
+if posix_only "a FIFO that no one writes"; then
+  mkfifo fifo
+  cases+=("fifo|not a regular file")
+fi
 for case in "${cases[@]}"; do
   IFS='|' read -r name reason <<< "$case"
   printf 'controller_mappings = "%s"\n' "$work/$name" > settings.toml

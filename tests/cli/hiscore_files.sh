@@ -9,6 +9,9 @@ work="$(mktemp -d)"; trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 cd "$work"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# Parts that test what only POSIX systems have say so and are skipped when the program
+# under test is the Windows build under Wine (KIB_SYSTEM=windows).
+posix_only() { [ "${KIB_SYSTEM:-}" != windows ] || { echo "skipped on Windows: $*"; false; }; }
 
 # The game-over replay ends with a new entry in the table, so it saves the table once.
 replay="$src/tests/replays/game-over"
@@ -64,6 +67,7 @@ grep -q "Replay" fine/HS.DAT || fail "a writable table: the new entry was not sa
 # on a full disk instead of ending the program (SIGXFSZ is ignored), the old table is kept
 # whole, no temporary file is left beside it and the game goes on as ever. Its trace and
 # messages go through a FIFO and a pipe, which the limit does not hold.
+if posix_only "a file-size limit (ulimit -f) standing for a full disk, the trace through a FIFO"; then
 mkdir limited
 printf '%s' "$default_table" > limited/HS.DAT
 mkfifo limited.fifo
@@ -79,6 +83,7 @@ said_once "no room for a byte" \
   "^kib: cannot save the high-score table to limited/HS\.DAT: File too large$"
 [ "$(cat limited/HS.DAT)" = "$default_table" ] || fail "no room for a byte: the old table was changed"
 [ "$(ls -A limited)" = "HS.DAT" ] || fail "no room for a byte: beside it: $(ls -A limited)"
+fi
 
 # What is no high-score file ends the program at start-up with one line naming it and
 # why, exit status 1, and is left exactly as it was: not even the end mark is added.
@@ -104,6 +109,7 @@ for case in "${refused[@]}"; do
 done
 
 # Start-up removes the temporary files of saves that never finished, and nothing else.
+if posix_only "stale temporary files named after this system's process ids (Windows' own are tested in its suites)"; then
 mkdir temps
 printf '%s' "$default_table" > temps/HS.DAT
 sleep 60 & alive=$!
@@ -118,6 +124,7 @@ kill "$alive"
 left="$(cd temps && ls -A | sort | tr '\n' ' ')"
 want="$(printf '%s\n' .HS.DAT.tmp-$alive-0-0 .HS.DAT.tmp-$ended-0 HS.DAT notes.txt | sort | tr '\n' ' ')"
 [ "$left" = "$want" ] || fail "stale temporary files: left [$left], wanted [$want]"
+fi
 
 [ "$failures" -eq 0 ] && echo "high-score files: all cases pass"
 [ "$failures" -eq 0 ]

@@ -8,6 +8,9 @@ work="$(mktemp -d)"; trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 cd "$work"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# Parts that test what only POSIX systems have say so and are skipped when the program
+# under test is the Windows build under Wine (KIB_SYSTEM=windows).
+posix_only() { [ "${KIB_SYSTEM:-}" != windows ] || { echo "skipped on Windows: $*"; false; }; }
 
 # run SHOT [options]: a headless run that answers the prompt and shoots the title to SHOT.
 run() {
@@ -29,8 +32,10 @@ run out/title.png --state out/state.json
 [ "$status" -eq 0 ] || fail "over old files: exit status $status ($(head -n 1 err.txt))"
 is_png out/title.png || fail "over old files: the shot is no PNG"
 grep -qE '^\{"tick":0,.*"hiscores":\[.*\]\}$' out/state.json || fail "over old files: the state is not complete"
-[ "$(mode_of out/title.png) $(mode_of out/state.json)" = "604 640" ] \
-  || fail "over old files: modes $(mode_of out/title.png) $(mode_of out/state.json), wanted 604 640"
+if posix_only "the modes of files replaced (Windows keeps attributes, tested in its suites)"; then
+  [ "$(mode_of out/title.png) $(mode_of out/state.json)" = "604 640" ] \
+    || fail "over old files: modes $(mode_of out/title.png) $(mode_of out/state.json), wanted 604 640"
+fi
 [ "$(ls -A out | tr '\n' ' ')" = "state.json title.png " ] || fail "over old files: beside them: $(ls -A out)"
 
 # A shot the program cannot write ends the run with one line, exit status 1; the state
@@ -48,6 +53,7 @@ done
 
 # A write that fails (no room for a byte more, as on a full disk) leaves the old shot.
 # The table cannot be made either: the game says so and goes on to the shot.
+if posix_only "a file-size limit (ulimit -f) standing for a full disk"; then
 printf 'old shot' > small.png
 printf 'now key Space\non=title shot small.png\nnow quit\n' > shot.kib
 rm -f HS.DAT
@@ -59,6 +65,7 @@ status=${PIPESTATUS[0]}
 grep -q "^kib: cannot write small.png: File too large$" err.txt || fail "a shot cut short: stderr is '$(cat err.txt)'"
 [ "$(cat small.png)" = "old shot" ] || fail "a shot cut short: the old shot was damaged"
 [ "$(ls -A | grep -c '\.tmp-')" -eq 0 ] || fail "a shot cut short left a temporary file"
+fi
 
 # A state file that cannot be replaced is refused before anything runs: nothing written.
 printf 'kept' > readonly.json; chmod 444 readonly.json
@@ -78,6 +85,7 @@ done
 # file this run may replace (the state file, the script's shots; in the window also the
 # settings file, where it remembers its size, and F12's kib-NNNN.png in the current
 # folder): the temporaries whose run has ended, and only those.
+if posix_only "stale temporary files named after this system's process ids (Windows' own are tested in its suites)"; then
 mkdir -p stale/folder; cd stale
 sleep 60 & alive=$!
 ( exit 0 ) & ended=$!; wait "$ended"
@@ -112,6 +120,7 @@ for host in headless window; do
 done
 kill "$alive"
 cd "$work"
+fi
 
 [ "$failures" -eq 0 ] && echo "output files: all cases pass"
 [ "$failures" -eq 0 ]

@@ -9,6 +9,9 @@ work="$(mktemp -d)"; trap 'rm -rf "$work"' EXIT
 cd "$work"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# Parts that test what only POSIX systems have say so and are skipped when the program
+# under test is the Windows build under Wine (KIB_SYSTEM=windows).
+posix_only() { [ "${KIB_SYSTEM:-}" != windows ] || { echo "skipped on Windows: $*"; false; }; }
 
 # name | script lines | the message after "kib: "
 cases=(
@@ -56,10 +59,12 @@ done
 
 # What has no size before it is read (a pipe, a device) plays, or is refused once more than
 # 64 MiB have come.
-timeout 60 "$kib" --headless --play <(printf 'now key Space\nnow quit\n') --hiscores HS.DAT \
-  2> err.txt
-status=$?
-[ "$status" -eq 0 ] || fail "a script from a pipe: exit status $status ($(head -n 1 err.txt))"
+if posix_only "a script from a pipe (/dev/fd/N)"; then
+  timeout 60 "$kib" --headless --play <(printf 'now key Space\nnow quit\n') --hiscores HS.DAT \
+    2> err.txt
+  status=$?
+  [ "$status" -eq 0 ] || fail "a script from a pipe: exit status $status ($(head -n 1 err.txt))"
+fi
 timeout 60 "$kib" --headless --play /dev/zero --hiscores HS.DAT 2> err.txt
 status=$?
 [ "$status" -eq 2 ] || fail "/dev/zero: exit status $status, wanted 2"

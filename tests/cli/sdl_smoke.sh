@@ -28,6 +28,10 @@ grep -q '"screen":"exit"' "$work/short.trace" 2>/dev/null \
 # The window host keeps to the wall clock: half a second of game time takes that long.
 [ $elapsed_ms -ge 450 ] || fail "dummy drivers: 500 ms of play took only $elapsed_ms ms"
 
+# Parts that test what only POSIX systems have say so and are skipped when the program
+# under test is the Windows build under Wine (KIB_SYSTEM=windows).
+posix_only() { [ "${KIB_SYSTEM:-}" != windows ] || { echo "skipped on Windows: $*"; false; }; }
+if posix_only "a machine with no window system (Windows always has its own)"; then
 set +e
 (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 30 "$kib" \
   --hiscores "$work/none.dat" > "$work/out" 2> "$work/err")
@@ -37,6 +41,7 @@ set -e
 lines=$(wc -l < "$work/err")
 [ "$lines" -eq 1 ] || fail "no display: $lines lines on stderr: $(head -c 500 "$work/err")"
 grep -q '^kib: no display' "$work/err" || fail "no display: stderr says: $(cat "$work/err")"
+fi
 
 [ $status -eq 0 ] && echo "the window host runs on the dummy drivers and reports a missing display"
 exit $status

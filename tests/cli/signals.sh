@@ -16,6 +16,9 @@ work="$(mktemp -d)"; trap 'rm -rf "$work"' EXIT
 { printf 'now key Space\non=title key C\nnow key P\non=level-prompt key 1\n'
   for i in $(seq 1 2000); do echo "t=$((i * 1800000)) stick 70 70"; done; } > "$work/play.kib"
 failures=0
+# Parts that test what only POSIX systems have say so and are skipped when the program
+# under test is the Windows build under Wine (KIB_SYSTEM=windows).
+posix_only() { [ "${KIB_SYSTEM:-}" != windows ] || { echo "skipped on Windows: $*"; false; }; }
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
 # whole_lines WHAT FILE: every line of the file is one JSON object, the last one ended too.
@@ -25,7 +28,13 @@ whole_lines() {
   ! grep -qvE '^\{.*\}$' "$2" || fail "$1: a trace line is not whole: $(grep -vE '^\{.*\}$' "$2" | head -c 200)"
 }
 
-for signal in TERM INT HUP; do
+# Ctrl+C comes to a Windows console program as SIGINT does here (Wine turns SIGINT into
+# it); the console's other events have no signal that brings them under Wine.
+signals=(INT)
+if posix_only "SIGTERM and SIGHUP (Windows sends a console program its own events)"; then
+  signals=(TERM INT HUP)
+fi
+for signal in "${signals[@]}"; do
   rm -f "$work/trace.jsonl" "$work/state.json"
   "$kib" --headless --play "$work/forever.kib" --hiscores "$work/HS.DAT" \
     --trace "$work/trace.jsonl" --state "$work/state.json" 2> "$work/err.txt" &
@@ -51,6 +60,7 @@ done
 # script is still coming (here through a pipe, whose writer opens it once the program is
 # reading it) ends the run at its first check, its trace and state complete.
 # A program that has died (the fault) has closed the pipe: the writing fails, no more.
+if posix_only "a signal while the script comes through a FIFO"; then
 trap '' PIPE
 mkfifo "$work/coming.kib"
 rm -f "$work/trace.jsonl" "$work/state.json"
@@ -74,7 +84,9 @@ if [ ! -s "$work/state.json" ]; then
 fi
 [ "$(cat "$work/err.txt")" = "kib: ended by SIGTERM" ] \
   || fail "SIGTERM while reading: stderr is '$(cat "$work/err.txt")'"
+fi
 
+if posix_only "runs waiting on FIFOs and pipes, stopped by signals"; then
 # Runs that wait on a pipe, stopped. `timeout` sends the signal after the run has settled
 # into its wait, and kills the run (status 137) if it has not ended a second later.
 #   unread-trace   the trace is a FIFO that no one opens: the run waits to open it
@@ -126,10 +138,12 @@ for host in headless window; do
     done
   done
 done
+fi
 
 # A reader that has gone away (once it has what it wants) is a write that fails: the run
 # ends with one line naming the file, exit status 1. What went into the pipe is whole
 # lines: a reader that takes one read of it and goes gets whole lines.
+if posix_only "a trace into /dev/stdout whose reader goes away (a named pipe's is tested in the suites)"; then
 cd "$work"; rm -rf gone; mkdir gone; cd gone
 for reader in "head -c 1000" "dd bs=1M count=1 status=none"; do
   status=0
@@ -140,6 +154,7 @@ for reader in "head -c 1000" "dd bs=1M count=1 status=none"; do
     || fail "a reader that went away ($reader): stderr is '$(cat err.txt)'"
   [ "$reader" = "head -c 1000" ] || whole_lines "a reader that went away ($reader)" read.jsonl
 done
+fi
 
 [ $failures -eq 0 ] && echo "signals end runs cleanly"
 [ $failures -eq 0 ]

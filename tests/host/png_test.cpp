@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "host/host_system.hpp"
 #include "platform/fault.hpp"
-#include "support/file_size_limit.hpp"
 #include "support/png_reader.hpp"
 #include "support/temp_folder.hpp"
+#include "support/test_system.hpp"
 
 namespace kib {
 namespace {
@@ -103,14 +104,22 @@ TEST_F(Screenshot, ReplacesTheShotThatWasThere) {
     video.set_pixel(5, 5, 3);
     write_png(path, video);
     EXPECT_EQ(read_png(path).at(5, 5), 0xFFFFFFU);
-    EXPECT_EQ(std::filesystem::status(path).permissions(),
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    // Where files carry modes; elsewhere only the read-only attribute, which a replaced
+    // file never has.
+    if (testing::files_have_modes()) {
+        EXPECT_EQ(std::filesystem::status(path).permissions(),
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
     EXPECT_EQ(folder_.entries(), std::vector<std::string>{"shot.png"});
 }
 
 // A shot that cannot be written whole (the disk fills up) leaves the one that was there,
 // and nothing else beside it.
 TEST_F(Screenshot, AShotThatFailsPartWayLeavesTheOneThatWasThere) {
+    if (!testing::FileSizeLimit::works()) {
+        GTEST_SKIP() << "no file-size limit on this system: a save whose rename fails is "
+                        "tested in the disk store's tests";
+    }
     const auto path = folder_ / "shot.png";
     Video video;
     video.set_screen_mode(ScreenMode::Graphics);
@@ -134,7 +143,8 @@ TEST_F(Screenshot, RefusesATargetThatIsNoRegularFile) {
     std::filesystem::create_directory(folder_ / "folder" / "inside");
     { std::ofstream(folder_ / "kept.png") << "kept"; }
     std::filesystem::permissions(folder_ / "kept.png", std::filesystem::perms::owner_read);
-    const std::filesystem::path targets[] = {folder_ / "folder", "/dev/null", folder_ / "kept.png"};
+    const std::filesystem::path targets[] = {folder_ / "folder", null_device(),
+                                             folder_ / "kept.png"};
     Video video;
     for (const auto& target : targets) {
         SCOPED_TRACE(target);

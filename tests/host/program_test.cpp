@@ -113,11 +113,8 @@ class ProgramStart : public ::testing::TestWithParam<ProgramRunCase> {
         for (const std::string& arg : GetParam().args) words.push_back(with_paths(arg));
         words.insert(words.end(), {"--config", (folder_ / "settings.toml").string(), "--hiscores",
                                    (folder_ / "HS.DAT").string()});
-        std::vector<char*> argv;
-        for (std::string& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
         ::testing::internal::CaptureStderr();
-        const int status = run_main(static_cast<int>(words.size()), argv.data(), entry);
+        const int status = run_main(words, entry);
         error_output_ = ::testing::internal::GetCapturedStderr();
         return status;
     }

@@ -17,6 +17,7 @@
 #include "platform/machine.hpp"
 #include "support/case_names.hpp"
 #include "support/temp_folder.hpp"
+#include "support/test_system.hpp"
 
 namespace kib {
 namespace {
@@ -248,11 +249,14 @@ TEST(Script, LoadingReadsLinesThatRunAcrossThePiecesItReads) {
 // What is no regular file has no size to refuse it by: it is refused once more than the
 // limit has come.
 TEST(Script, LoadingRefusesAnEndlessFileOnceSixtyFourMebibytesHaveCome) {
+    const std::filesystem::path endless = testing::endless_file();
+    if (endless.empty()) GTEST_SKIP() << "no endless device file on this system";
     try {
-        load_script("/dev/zero");
+        load_script(endless);
         ADD_FAILURE() << "accepted";
     } catch (const ScriptError& e) {
-        EXPECT_EQ(std::string(e.what()), "/dev/zero: more than the 64 MiB a script may hold");
+        EXPECT_EQ(std::string(e.what()),
+                  endless.string() + ": more than the 64 MiB a script may hold");
     }
 }
 

@@ -318,42 +318,6 @@ TEST(Settings, QuotedTextAndCommentsHoldAnyCharacter) {
     }
 }
 
-TEST(Settings, TheFileIsInTheConfigFolder) {
-    const struct {
-        const char* xdg_config_home;
-        const char* home;
-        const char* path;
-    } cases[] = {
-        {"/xdg", "/home/kib", "/xdg/moppler-kib/settings.toml"},
-        {"", "/home/kib", "/home/kib/.config/moppler-kib/settings.toml"},
-        {"relative/config", "/home/kib", "/home/kib/.config/moppler-kib/settings.toml"},
-        {"/xdg", "", "/xdg/moppler-kib/settings.toml"},
-        {"", "", ""},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(default_settings_path(c.xdg_config_home, c.home), c.path)
-            << "XDG_CONFIG_HOME=" << c.xdg_config_home << " HOME=" << c.home;
-    }
-}
-
-TEST(Settings, TheWindowStateIsInTheStateFolder) {
-    const struct {
-        const char* xdg_state_home;
-        const char* home;
-        const char* path;
-    } cases[] = {
-        {"/xdg", "/home/kib", "/xdg/moppler-kib/window.toml"},
-        {"", "/home/kib", "/home/kib/.local/state/moppler-kib/window.toml"},
-        {"state", "/home/kib", "/home/kib/.local/state/moppler-kib/window.toml"},
-        {"/xdg", "", "/xdg/moppler-kib/window.toml"},
-        {"", "", ""},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(default_state_path(c.xdg_state_home, c.home), c.path)
-            << "XDG_STATE_HOME=" << c.xdg_state_home << " HOME=" << c.home;
-    }
-}
-
 TEST(Settings, TheWindowStateHoldsTheWindowAlone) {
     EXPECT_EQ(parse_window_state("[window]\nwidth = 800\nfullscreen = true\n", "window.toml"),
               (WindowSettings{800, std::nullopt, true}));

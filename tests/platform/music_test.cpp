@@ -148,25 +148,31 @@ TEST(ToneDurationTest, CountsClockTicksOfOneEighteenPointTwoSecond) {
 // the doubles just below a half down (where adding 0.5 would round up), and the largest
 // lengths, where a double holds no fraction any more.
 TEST(ToneDurationTest, RoundsToTheNearestMicrosecondAsTheLibraryDoes) {
+    // The edges, with what lround gives by its definition (some C libraries round the
+    // largest value below a half up, so these are written out).
     const double below_half = std::nextafter(0.5, 0.0);
-    const std::vector<double> values = {0.0,
-                                        -0.0,
-                                        0.5,
-                                        -0.5,
-                                        1.5,
-                                        2.5,
-                                        -2.5,
-                                        below_half,
-                                        -below_half,
-                                        std::nextafter(2.5, 0.0),
-                                        std::nextafter(2.5, 3.0),
-                                        109'890.10989010989,
-                                        5'494.505494505494,
-                                        4503599627370495.5,
-                                        4503599627370497.0,
-                                        -4503599627370495.5,
-                                        1e17};
-    for (double v : values) EXPECT_EQ(nearest_micros(v), std::llround(v)) << v;
+    const struct {
+        double value;
+        Micros nearest;
+    } edges[] = {{0.0, 0},
+                 {-0.0, 0},
+                 {0.5, 1},
+                 {-0.5, -1},
+                 {1.5, 2},
+                 {2.5, 3},
+                 {-2.5, -3},
+                 {below_half, 0},
+                 {-below_half, 0},
+                 {std::nextafter(2.5, 0.0), 2},
+                 {std::nextafter(2.5, 3.0), 3},
+                 {109'890.10989010989, 109'890},
+                 {5'494.505494505494, 5'495},
+                 {4503599627370495.5, 4503599627370496},
+                 {4503599627370497.0, 4503599627370497},
+                 {-4503599627370495.5, -4503599627370496},
+                 {1e17, 100'000'000'000'000'000}};
+    for (const auto& edge : edges)
+        EXPECT_EQ(nearest_micros(edge.value), edge.nearest) << edge.value;
     for (int ticks = 0; ticks <= 65535; ticks += 7) {
         for (float part : {0.0f, 0.1f, 0.25f, 0.5f, 0.7f}) {
             const double micros = (ticks + part) * 1e6 / 18.2;

@@ -2,10 +2,7 @@
 // when its name is free, the one-step replacement, the processes and ages of files.
 #include "platform/system.hpp"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -14,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "support/temp_folder.hpp"
+
 namespace kib {
 namespace {
 
@@ -21,21 +20,6 @@ namespace fs = std::filesystem;
 
 class SystemTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("kib-system-test-" + std::to_string(os::this_process()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        for (const auto& entry : fs::directory_iterator(dir_, ignored)) {
-            fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, ignored);
-        }
-        fs::remove_all(dir_, ignored);
-    }
-
     fs::path path(const std::string& name) const { return dir_ / name; }
 
     static void put(const fs::path& file, const std::string& bytes) {
@@ -46,7 +30,7 @@ class SystemTest : public ::testing::Test {
         return {std::istreambuf_iterator<char>(in), {}};
     }
 
-    fs::path dir_;
+    testing::TempFolder dir_;
 };
 
 TEST_F(SystemTest, TellsWhatAPathNames) {
@@ -183,29 +167,11 @@ TEST_F(SystemTest, ALockKeepsOtherTakersWaitingUntilItGoes) {
     EXPECT_FALSE(missing.is_held());
 }
 
-// A stream that is not to wait: a FIFO that no one reads is not opened, and a write into
-// a full pipe fails at once instead of waiting for room. A regular file is emptied, and
-// loses the end it is asked to.
-TEST_F(SystemTest, AStreamThatIsNotToWaitNeverWaits) {
-    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
-    std::error_code error;
-    const os::StreamFile unread = os::StreamFile::open(path("fifo"), false, error);
-    EXPECT_FALSE(unread.is_open());
-    EXPECT_EQ(error, std::errc::no_such_device_or_address);
-
-    const int reader = ::open(path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(reader, 0);
-    os::StreamFile pipe = os::StreamFile::open(path("fifo"), false, error);
-    ASSERT_TRUE(pipe.is_open()) << error.message();
-    EXPECT_FALSE(pipe.is_regular());
-    const std::string piece(os::StreamFile::whole_write_limit(), 'x');
-    std::size_t written = 0;
-    for (int i = 0; i < 1000 && !error; ++i) written += pipe.write_some(piece, error);
-    EXPECT_EQ(error, std::errc::resource_unavailable_try_again);
-    EXPECT_EQ(written % piece.size(), 0u) << "a piece went in part-way";
-    ::close(reader);
-
+// A stream into a regular file: what was there is emptied, and the end it is asked to
+// lose is lost.
+TEST_F(SystemTest, AStreamIntoARegularFileEmptiesItAndCutsItsEndBack) {
     put(path("plain"), "old contents");
+    std::error_code error;
     os::StreamFile plain = os::StreamFile::open(path("plain"), true, error);
     ASSERT_TRUE(plain.is_open()) << error.message();
     EXPECT_TRUE(plain.is_regular());

@@ -4,8 +4,6 @@
 #include "progress/hiscore_file.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,10 +15,11 @@
 
 #include "platform/disk_file.hpp"
 #include "platform/fault.hpp"
+#include "platform/system.hpp"
 #include "support/case_names.hpp"
-#include "support/file_size_limit.hpp"
 #include "support/progress_fixture.hpp"
 #include "support/temp_folder.hpp"
+#include "support/test_system.hpp"
 
 namespace kib {
 namespace {
@@ -308,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
 // left as it was.
 struct RefusedCase {
     const char* label;
-    void (*make)(const fs::path&);
+    bool (*make)(const fs::path&);  // false: this system has no such file
     bool (*unchanged)(const fs::path&);
 };
 
@@ -323,7 +322,7 @@ class LoadRefuses : public ::testing::TestWithParam<RefusedCase> {};
 TEST_P(LoadRefuses, EndsWithAOneLineMessageAndLeavesItAlone) {
     const RefusedCase& c = GetParam();
     LoadFixture f;
-    c.make(f.path);
+    if (!c.make(f.path)) GTEST_SKIP() << c.label << ": none on this system";
     try {
         f.load();
         ADD_FAILURE() << c.label << ": loaded";
@@ -341,15 +340,19 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](const fs::path& p) {
                                       fs::create_directory(p);
                                       write_file(p / "inside", "x");
+                                      return true;
                                   },
                                   [](const fs::path& p) {
                                       return fs::is_directory(p) && file_bytes(p / "inside") == "x";
                                   }},
                       RefusedCase{"a named pipe",
-                                  [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); },
+                                  [](const fs::path& p) { return testing::make_fifo(p); },
                                   [](const fs::path& p) { return fs::is_fifo(p); }},
                       RefusedCase{"a file larger than 4 KiB",
-                                  [](const fs::path& p) { write_file(p, large_file); },
+                                  [](const fs::path& p) {
+                                      write_file(p, large_file);
+                                      return true;
+                                  },
                                   [](const fs::path& p) { return file_bytes(p) == large_file; }}),
     testing::CaseName{});
 
@@ -457,7 +460,8 @@ TEST(SaveHiscores, PutsTheNewEntryIntoTheTableAsItIsOnDiskNow) {
     };
     const Entries loaded = {
         {"KIB", 10000}, {"KIB", 3000}, {"KIB", 2000}, {"KIB", 1000}, {"KIB", 500}};
-    const Case cases[] = {
+    // A vector: MinGW-w64's GCC 12 at -O3 takes an array of these for uninitialized.
+    const std::vector<Case> cases = {
         {"an equal score saved first stays above",
          {{"KIB", 10000}, {"Alice", 4000}, {"KIB", 3000}, {"KIB", 2000}, {"KIB", 1000}},
          {"Bobby", 4000},
@@ -552,6 +556,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::CaseName{});
 
 TEST(SaveHiscores, AWriteThatFailsPartWayLeavesTheOldFile) {
+    if (!FileSizeLimit::works()) {
+        GTEST_SKIP() << "no file-size limit on this system: a save whose rename fails is "
+                        "tested in the disk store's tests";
+    }
     LoadFixture f;
     write_file(f.path, own_table_file);
     f.s.hiscores = HighScoreTable::defaults();
@@ -606,7 +614,7 @@ TEST(LoadHiscores, ATableThatCannotBeWrittenAtStartUpIsKeptInMemory) {
 TEST(LoadHiscores, RemovesTheStaleTemporaryFilesOfEarlierSaves) {
     LoadFixture f;
     write_file(f.path, own_table_file);
-    const std::string name = ".HS.DAT.tmp-" + std::to_string(::getpid());
+    const std::string name = ".HS.DAT.tmp-" + std::to_string(os::this_process());
     write_file(f.folder / (name + "-0-0"), "stale");
     fs::last_write_time(f.folder / (name + "-0-0"),
                         fs::file_time_type::clock::now() - std::chrono::hours(2));

@@ -40,7 +40,7 @@ inline PngPicture finish_png(png_image& image, const std::string& what) {
 inline PngPicture read_png(const std::filesystem::path& path) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+    if (png_image_begin_read_from_file(&image, path.string().c_str()) == 0) {
         ADD_FAILURE() << path << ": " << image.message;
         return {};
     }

@@ -15,6 +15,7 @@
 #include "platform/sound_queue.hpp"
 #include "support/game_fixture.hpp"
 #include "support/screen_reading.hpp"
+#include "support/test_system.hpp"
 
 namespace kib {
 

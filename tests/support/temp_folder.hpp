@@ -1,13 +1,11 @@
 // A folder of its own for a test's files (or for a fuzz target's, for the whole run):
-// made new under the system's temporary folder, so nothing else running there shares it,
-// and removed with everything in it when it goes.
+// made new under the system's temporary folder, by a name no one had, so nothing else
+// running there shares it, and removed with everything in it when it goes.
 #pragma once
-
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <stdexcept>
+#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -17,15 +15,27 @@ namespace kib::testing {
 class TempFolder {
   public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kib-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot make a folder " + pattern);
-        }
-        path_ = pattern;
+        const std::filesystem::path temporary = std::filesystem::temp_directory_path();
+        std::random_device seed;
+        std::mt19937_64 names(seed());
+        // Made only when nothing had the name: another name is tried when something had.
+        do {
+            path_ = temporary / ("kib-test-" + std::to_string(names()));
+        } while (!std::filesystem::create_directory(path_));
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
     }
     ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
+        // A read-only file cannot be removed on every system (Windows). Links are left as
+        // they are, and what they lead to is not touched.
+        std::error_code done;
+        for (std::filesystem::recursive_directory_iterator entry(path_, done), end;
+             !done && entry != end; entry.increment(done)) {
+            std::error_code ignored;
+            if (entry->is_symlink(ignored)) continue;
+            std::filesystem::permissions(entry->path(), std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::add, ignored);
+        }
+        std::filesystem::remove_all(path_, done);
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;

@@ -1,7 +1,6 @@
 // kib: the game in a window, or headless under an input script.
 #include <SDL_hints.h>
 
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "host/host_menu.hpp"
+#include "host/host_system.hpp"
 #include "host/key_map.hpp"
 #include "host/messages.hpp"
 #include "host/program.hpp"
@@ -66,17 +66,12 @@ SettingsWriter menu_settings_writer(const Options& options) {
     return writer;
 }
 
-// A run started from the desktop entry (whose launcher sets KIB_DESKTOP=1), with no
-// terminal to see the line that ended it, shows that line in a message box too. Nothing
+// A run started from the desktop (the desktop entry, Explorer), with no terminal or
+// console to see the line that ended it, shows that line in a message box too. Nothing
 // else gets a box: it waits for a click, and scripts that run the program must never wait
 // on one.
-bool started_from_the_desktop() {
-    const char* desktop = std::getenv("KIB_DESKTOP");
-    return desktop != nullptr && std::string_view(desktop) == "1";
-}
-
 void show_fatal(const std::string& line) {
-    if (started_from_the_desktop() && !standard_error_is_a_terminal()) show_fatal_message(line);
+    if (messages_need_a_box()) show_fatal_message(line);
 }
 
 }  // namespace

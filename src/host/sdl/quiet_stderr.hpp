@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+#include "host/host_system.hpp"
+
 namespace kib {
 
 class QuietStderr {
@@ -15,7 +17,7 @@ class QuietStderr {
     QuietStderr() {
         std::fflush(stderr);
         saved_ = dup(STDERR_FILENO);
-        const int null = ::open("/dev/null", O_WRONLY);
+        const int null = ::open(null_device(), O_WRONLY);
         if (null >= 0) {
             dup2(null, STDERR_FILENO);
             close(null);

@@ -3,7 +3,6 @@
 #include "host/sdl/sdl_host.hpp"
 
 #include <SDL.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -33,6 +32,7 @@
 #include "host/sdl/window_icon.hpp"
 #include "host/stop_signals.hpp"
 #include "platform/fault.hpp"
+#include "platform/path_text.hpp"
 
 namespace kib {
 
@@ -545,7 +545,7 @@ void SdlHost::Impl::take_screenshot(const Video& video) {
     }
     try {
         write_png(*path, video);
-        notice("Screenshot saved: " + path->string());
+        notice("Screenshot saved: " + text_of(*path));
     } catch (const FileError& e) {
         // A screenshot that cannot be written is no reason to end the game.
         print_line(stderr, std::string("kib: ") + e.what());
@@ -838,10 +838,6 @@ void SdlHost::Impl::controller_removed(SDL_JoystickID id) {
     if (controller.attached()) input.controller_attached();
     notice(controller.attached() ? "Controller: " + controller.name()
                                  : "No controller: arrow keys and Space are the joystick");
-}
-
-bool standard_error_is_a_terminal() {
-    return ::isatty(STDERR_FILENO) != 0;
 }
 
 void show_fatal_message(const std::string& line) {

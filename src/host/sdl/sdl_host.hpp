@@ -62,8 +62,6 @@ class SdlHost : public WindowHost {
     std::unique_ptr<Impl> impl_;
 };
 
-// Whether standard error goes to a terminal someone may be looking at.
-bool standard_error_is_a_terminal();
 // A message box with the line that ended the program (nothing happens without a display).
 void show_fatal_message(const std::string& line);
 

@@ -2,8 +2,6 @@
 // written, a FIFO being opened, a script being read. Each case with a signal runs in a
 // process of its own (the stop it notes lasts for the process), which a second one
 // signals while the first waits; an alarm ends a case that would wait for ever.
-#include "host/stop_signals.hpp"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -19,8 +17,9 @@
 #include "host/output_stream.hpp"
 #include "host/recorder.hpp"
 #include "host/script.hpp"
+#include "host/stop_signals.hpp"
 #include "platform/fault.hpp"
-#include "support/file_size_limit.hpp"
+#include "support/test_system.hpp"
 
 namespace kib {
 namespace {

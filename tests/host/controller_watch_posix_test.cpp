@@ -1,14 +1,13 @@
 // Watching the input devices' folder for controllers, in a folder of the test's own:
 // devices added or made readable are heard of once, a folder made later is watched from
 // then on, and only a device that can be read as a joystick counts as one being there.
-#include "host/controller_watch.hpp"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "host/controller_watch.hpp"
 #include "support/temp_folder.hpp"
 
 namespace kib {
