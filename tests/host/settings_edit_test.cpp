@@ -4,7 +4,6 @@
 #include "host/settings_edit.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "platform/fault.hpp"
 #include "support/progress_fixture.hpp"
 #include "support/temp_folder.hpp"
+#include "support/test_system.hpp"
 
 namespace kib {
 namespace {
@@ -212,17 +212,19 @@ class SettingsFileEdit : public ::testing::Test {
 };
 
 TEST_F(SettingsFileEdit, TheFileIsReplacedKeepingItsMode) {
+    if (!testing::files_have_modes()) GTEST_SKIP() << "files have no mode bits on this system";
+    namespace fs = std::filesystem;
+    const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
     write_file(file(), "# mine\nvolume = 30\n");
-    ASSERT_EQ(::chmod(file().c_str(), 0640), 0);
+    fs::permissions(file(), mode);
     set_setting_in_place(file(), "volume", "40");
     EXPECT_EQ(file_bytes(file()), "# mine\nvolume = 40\n");
-    struct stat info {};
-    ASSERT_EQ(::stat(file().c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(fs::status(file()).permissions(), mode);
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"settings.toml"});
 }
 
 TEST_F(SettingsFileEdit, ALinkStaysALinkAndItsTargetIsWritten) {
+    if (!testing::has_symbolic_links()) GTEST_SKIP() << "no symbolic links on this system";
     std::filesystem::create_directories(folder / "dotfiles");
     write_file(folder / "dotfiles" / "kib.toml", "volume = 30\n");
     std::filesystem::create_symlink("dotfiles/kib.toml", file());
@@ -245,10 +247,13 @@ TEST_F(SettingsFileEdit, ARefusedEditLeavesTheFileUntouched) {
     const std::string player_file = "# mine\nvolume = 30\n";
     write_file(file(), player_file);
     EXPECT_THROW(set_setting_in_place(file(), "volume", "500"), SettingsError);
-    ASSERT_EQ(::chmod(file().c_str(), 0444), 0);
+    namespace fs = std::filesystem;
+    fs::permissions(file(),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
     EXPECT_THROW(set_setting_in_place(file(), "volume", "50"), FileError);
     EXPECT_EQ(file_bytes(file()), player_file);
-    ASSERT_EQ(::chmod(file().c_str(), 0644), 0);
+    fs::permissions(file(), fs::perms::owner_write, fs::perm_options::add);
     write_file(file(), "volume = 30\n#" + std::string(settings_size_bound - 14, 'x') + "\n");
     EXPECT_THROW(set_setting_in_place(file(), "mute", "true"), SettingsError);
     EXPECT_EQ(file_bytes(file()).size(), settings_size_bound);

@@ -4,7 +4,6 @@
 #include "host/settings.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -16,6 +15,7 @@
 #include "support/command_words.hpp"
 #include "support/progress_fixture.hpp"
 #include "support/temp_folder.hpp"
+#include "support/test_system.hpp"
 
 namespace kib {
 namespace {
@@ -468,7 +468,7 @@ TEST_F(SettingsFile, TheFileIsBoundedAt64KiBNotAtTheTables4KiB) {
 
 TEST_F(SettingsFile, AFifoIsRefusedAtOnceWithoutWaitingForAWriter) {
     const auto fifo = folder / "settings.toml";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    if (!testing::make_fifo(fifo)) GTEST_SKIP() << "no FIFOs on this system";
     try {
         read_settings(fifo);
         ADD_FAILURE() << "a FIFO was read as the settings file";

@@ -4,7 +4,6 @@
 #include "host/window_state.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -128,7 +127,11 @@ TEST_F(WindowState, ABadStateFileIsToldAndWrittenOver) {
 TEST_F(WindowState, AStateFileThatCannotBeWrittenIsToldOnce) {
     std::filesystem::create_directories(state().parent_path());
     write_window_state(state(), {800, 600, false});
-    ASSERT_EQ(::chmod(state().c_str(), 0444), 0);
+    std::filesystem::permissions(state(),
+                                 std::filesystem::perms::owner_write |
+                                     std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
     remember({1000, 700, true});
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0], "the window's size is not remembered: cannot write " + state().string() +
