@@ -18,7 +18,7 @@ std::optional<std::string> read_bounded_file(const std::filesystem::path& path, 
     try {
         return read_whole_file(path, bound);
     } catch (const FileError& e) {
-        throw FileError(escaped(text_of(path)) + ": " + e.reason(), e.reason());
+        throw FileError(shown_path(text_of(path)) + ": " + e.reason(), e.reason());
     }
 }
 

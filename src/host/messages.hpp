@@ -54,6 +54,18 @@ inline std::string escaped(std::string_view text) {
     return shown;
 }
 
+// A file's path as a message shows it: escaped, but for its backslashes, which are
+// Windows' folder separators.
+inline std::string shown_path(const std::string& path_text) {
+    std::string shown;
+    std::size_t from = 0;
+    for (std::size_t slash; (slash = path_text.find('\\', from)) != std::string::npos;
+         from = slash + 1) {
+        shown += escaped(std::string_view(path_text).substr(from, slash - from)) + "\\";
+    }
+    return shown + escaped(std::string_view(path_text).substr(from));
+}
+
 // A text from outside quoted for a message: 'text', escaped, at most longest_excerpt
 // characters of it (then "...'" and its size). So a huge value makes a short line.
 inline std::string quoted_excerpt(std::string_view text) {

@@ -252,7 +252,7 @@ class SettingsReader {
     }
 
     std::string where(std::uint32_t line, const std::string& name) const {
-        return escaped(text_of(file_)) + ":" + std::to_string(line) + ": " + name;
+        return shown_path(text_of(file_)) + ":" + std::to_string(line) + ": " + name;
     }
 
     [[noreturn]] void fail(std::uint32_t line, const std::string& name,
@@ -324,7 +324,7 @@ Options load_options(const std::vector<std::string_view>& args,
         if (settings) {
             apply_settings(*settings, from_file);
         } else if (command_line.config) {
-            throw UsageError("--config needs an existing file, not '" + escaped(text_of(file)) +
+            throw UsageError("--config needs an existing file, not '" + shown_path(text_of(file)) +
                              "'");
         }
         from_file.config = file;

@@ -16,6 +16,7 @@
 #include "host/toml_text.hpp"
 #include "platform/disk_file.hpp"
 #include "platform/fault.hpp"
+#include "platform/path_text.hpp"
 
 namespace kib {
 
@@ -25,7 +26,7 @@ constexpr std::string_view keys_table = "keys";
 
 [[noreturn]] void refuse(const std::filesystem::path& file, std::string_view name,
                          const std::string& why) {
-    throw SettingsError(escaped(file.string()) + ": " + std::string(name) + ": " + why);
+    throw SettingsError(shown_path(text_of(file)) + ": " + std::string(name) + ": " + why);
 }
 
 // Bytes from begin to end replaced by others (none: put in at begin).
@@ -122,7 +123,7 @@ std::string checked(std::string_view text, const Edit& edit, const std::filesyst
     toml::table expected = read_toml(text, file);
     change(expected);
     if (read_toml(result, file) != expected) {
-        throw SettingsError(escaped(file.string()) +
+        throw SettingsError(shown_path(text_of(file)) +
                             ": the setting cannot be changed in place here without changing "
                             "another; change it with an editor");
     }
@@ -188,7 +189,7 @@ void edit_in_place(const std::filesystem::path& file,
     const std::string result = edit(text.value_or(""));
     if (text && result == *text) return;
     if (result.size() > settings_size_bound) {
-        throw SettingsError(escaped(file.string()) + ": would be larger than " +
+        throw SettingsError(shown_path(text_of(file)) + ": would be larger than " +
                             size_words(settings_size_bound));
     }
     const std::filesystem::path folder = file.parent_path();

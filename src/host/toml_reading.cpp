@@ -5,13 +5,14 @@
 #include "host/messages.hpp"
 #include "host/settings.hpp"
 #include "host/toml_text.hpp"
+#include "platform/path_text.hpp"
 
 namespace kib {
 
 namespace {
 
 [[noreturn]] void refuse(const std::filesystem::path& file, const SyntaxFault& fault) {
-    throw SettingsError(escaped(file.string()) + ":" + std::to_string(fault.at.line) + ":" +
+    throw SettingsError(shown_path(text_of(file)) + ":" + std::to_string(fault.at.line) + ":" +
                         std::to_string(fault.at.column) + ": " + fault.words);
 }
 

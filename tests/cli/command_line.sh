@@ -150,6 +150,8 @@ usage_error_is_one_line --headless
 usage_error_is_one_line --scale "$(printf '2\n3')"
 
 # The settings file's name is shown with its control bytes escaped, as the options' values.
+# Windows' file names hold no control bytes.
+if posix_only "file names with control bytes"; then
 "$kib" --headless --play good.kib --config "$(printf 'missing\033[2J.toml')" > out.txt 2> err.txt
 [ "$(cat err.txt)" = "kib: --config needs an existing file, not 'missing\\x1B[2J.toml' (see kib --help)" ] ||
   fail "--config with a control byte: $(cat -v err.txt)"
@@ -157,6 +159,7 @@ cp bad.toml "$(printf 'bad\033.toml')"
 "$kib" --headless --play good.kib --config "$(printf 'bad\033.toml')" > out.txt 2> err.txt
 [ "$(cat err.txt)" = "kib: bad\\x1B.toml:4: volume: must be a whole number from 0 to 100" ] ||
   fail "a bad settings file with a control byte in its name: $(cat -v err.txt)"
+fi
 
 if [ "$failures" -eq 0 ]; then echo "command line: all ${#cases[@]} cases pass"; fi
 [ "$failures" -eq 0 ]

@@ -11,6 +11,7 @@
 
 #include "host/settings.hpp"
 #include "platform/fault.hpp"
+#include "platform/path_text.hpp"
 #include "support/progress_fixture.hpp"
 #include "support/temp_folder.hpp"
 #include "support/test_system.hpp"
@@ -201,7 +202,7 @@ TEST(SettingsEdit, TextInQuotesIsATomlString) {
         // And it reads back as the same text.
         const Settings settings =
             parse_settings("hiscores = " + toml_string_text(std::string("x") + c.text), "s.toml");
-        EXPECT_EQ(settings.hiscores, std::string("x") + c.text);
+        EXPECT_EQ(settings.hiscores, path_of(std::string("x") + c.text));
     }
 }
 

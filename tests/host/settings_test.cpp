@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/fault.hpp"
+#include "platform/path_text.hpp"
 #include "support/command_words.hpp"
 #include "support/progress_fixture.hpp"
 #include "support/temp_folder.hpp"
@@ -314,7 +315,7 @@ TEST(Settings, QuotedTextAndCommentsHoldAnyCharacter) {
         }
         Settings settings;
         ASSERT_NO_THROW(settings = parse_settings(c.text, "s.toml")) << c.text;
-        EXPECT_EQ(settings.hiscores, c.hiscores) << c.text;
+        EXPECT_EQ(settings.hiscores, path_of(c.hiscores)) << c.text;
     }
 }
 
