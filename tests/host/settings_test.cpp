@@ -481,6 +481,9 @@ TEST_F(SettingsFile, AFifoIsRefusedAtOnceWithoutWaitingForAWriter) {
 TEST_F(SettingsFile, TheConfigFileIsNamedEscapedInItsMessages) {
     const std::string name = "bad\x1b]0;title\x07.toml";
     write_file(folder / name, "volume = 500\n");
+    if (!std::filesystem::exists(folder / name)) {
+        GTEST_SKIP() << "this system's file names hold no control bytes";
+    }
     const std::string shown = (folder / "bad\\x1B]0;title\\x07.toml").string();
     try {
         load({"--config", (folder / name).string()});
