@@ -71,10 +71,31 @@ class Handle {
 
 // Opened to look at or read, links followed, a folder too; never waits (a pipe that is
 // busy is an error, not a wait) and lets every other user of the file go on.
+// Windows refuses for a moment a file that another program holds open or is renaming
+// over (another game saving the table, a virus scanner): such a step is tried again, for
+// a second at most. try_once returns whether it worked.
+template <typename Step>
+bool while_held_open(Step try_once) {
+    constexpr int attempts = 50;
+    constexpr DWORD pause_ms = 20;
+    for (int attempt = 1;; ++attempt) {
+        if (try_once()) return true;
+        const DWORD code = ::GetLastError();
+        const bool held_open = code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION;
+        if (!held_open || attempt == attempts) return false;
+        ::Sleep(pause_ms);
+    }
+}
+
 HANDLE open_existing(const std::filesystem::path& path, DWORD access) {
-    return ::CreateFileW(path.c_str(), access,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE file = INVALID_HANDLE_VALUE;
+    while_held_open([&] {
+        file = ::CreateFileW(path.c_str(), access,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        return file != INVALID_HANDLE_VALUE;
+    });
+    return file;
 }
 
 bool is_missing(DWORD code) {
@@ -244,22 +265,13 @@ std::error_code NewFile::finish() {
 }
 
 // The rename is written through to the disk before it returns. Windows renames nothing
-// over a file that is open: one that another program has open for a moment (another game
-// finding the table before it waits for the lock, a virus scanner) is tried again, for a
-// second at most.
+// over a file that is open: one that another program has open for a moment is tried again.
 std::error_code replace(const std::filesystem::path& from, const std::filesystem::path& to) {
-    constexpr int attempts = 50;
-    constexpr DWORD pause_ms = 20;
-    for (int attempt = 1;; ++attempt) {
-        if (::MoveFileExW(from.c_str(), to.c_str(),
-                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
-            return {};
-        }
-        const DWORD code = ::GetLastError();
-        const bool held_open = code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION;
-        if (!held_open || attempt == attempts) return error_from(code);
-        ::Sleep(pause_ms);
-    }
+    const bool renamed = while_held_open([&] {
+        return ::MoveFileExW(from.c_str(), to.c_str(),
+                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    });
+    return renamed ? std::error_code{} : error_from(::GetLastError());
 }
 
 std::uint64_t this_process() {

@@ -23,7 +23,8 @@ for ((i = 1; i <= pairs; i++)); do
   "$kib" --headless --play Alice.kib --hiscores HS.DAT 2> alice.err & a=$!
   "$kib" --headless --play Bobby.kib --hiscores HS.DAT 2> bobby.err & b=$!
   wait "$a"; sa=$?; wait "$b"; sb=$?
-  [ "$sa" -eq 0 ] && [ "$sb" -eq 0 ] || fail "pair $i: exit statuses $sa and $sb"
+  [ "$sa" -eq 0 ] && [ "$sb" -eq 0 ] ||
+    fail "pair $i: exit statuses $sa and $sb: $(head -c 300 alice.err) $(head -c 300 bobby.err)"
   [ -s alice.err ] && fail "pair $i: Alice's run says $(head -n 1 alice.err)"
   [ -s bobby.err ] && fail "pair $i: Bobby's run says $(head -n 1 bobby.err)"
   names="$(tr -d '\r' < HS.DAT | sed -n '1p;3p;5p;7p;9p' | sort | tr '\n' ' ')"
