@@ -6,27 +6,9 @@
 # xdotool, ImageMagick or Python.
 set -euo pipefail
 kib="$(realpath "$1")"
-for tool in Xvfb xdotool import python3; do
-  command -v "$tool" >/dev/null || { echo "no $tool"; exit 77; }
-done
-work="$(mktemp -d)"
-xvfb_pid=""
-kib_pid=""
-cleanup() {
-  [ -n "$kib_pid" ] && kill "$kib_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-status=0
-fail() { echo "$1"; status=1; }
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
-export XDG_CONFIG_HOME="$work/config"
+source "$(dirname "$0")/../support/window_test.sh"
+needs_tools Xvfb xdotool import python3
+own_display 1366x768x24
 cd "$work"
 
 finish() {

@@ -7,25 +7,9 @@
 #   window.sh WINDOWS-KIB NATIVE-KIB   (WINDOWS-KIB: a command that runs kib.exe)
 set -euo pipefail
 windows_kib="$(realpath "$1")"; native_kib="$(realpath "$2")"
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "no Xvfb or xdotool"; exit 77; }
-work="$(mktemp -d)"
-xvfb_pid=""
-kib_pid=""
-cleanup() {
-  [ -n "$kib_pid" ] && kill "$kib_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-status=0
-fail() { echo "FAIL: $1"; status=1; }
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
-export XDG_CONFIG_HOME="$work/config"
+source "$(dirname "$0")/../support/window_test.sh"
+needs_tools Xvfb xdotool
+own_display 1280x1024x24
 
 # wait_for WHAT SECONDS TEST...: until the test holds, or fail.
 wait_for() {
