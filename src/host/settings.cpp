@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <span>
+#include <system_error>
 #include <utility>
 
 #include "host/bounded_read.hpp"
@@ -14,6 +15,7 @@
 #include "host/messages.hpp"
 #include "host/toml_reading.hpp"
 #include "host/toml_text.hpp"
+#include "platform/disk_file.hpp"
 #include "platform/fault.hpp"
 #include "platform/path_text.hpp"
 
@@ -283,13 +285,30 @@ WindowSettings parse_window_state(std::string_view text, const std::filesystem::
     return settings.window;
 }
 
-std::optional<Settings> read_settings(const std::filesystem::path& file) {
-    std::optional<std::string> text;
+std::optional<std::string> read_settings_text(const std::filesystem::path& file,
+                                              std::size_t bound) {
     try {
-        text = read_bounded_file(file, settings_size_bound);
+        return read_bounded_file(file, bound);
     } catch (const FileError& e) {
         throw SettingsError(e.what());
     }
+}
+
+void write_settings_text(const std::filesystem::path& file, std::string_view text) {
+    const std::filesystem::path folder = file.parent_path();
+    std::error_code error;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
+        std::filesystem::create_directories(folder, error);
+        if (error) {
+            throw FileError("cannot write " + file.string() + ": " + error.message(),
+                            error.message());
+        }
+    }
+    replace_file(file, text);
+}
+
+std::optional<Settings> read_settings(const std::filesystem::path& file) {
+    const std::optional<std::string> text = read_settings_text(file, settings_size_bound);
     if (!text) return std::nullopt;
     return parse_settings(*text, file);
 }

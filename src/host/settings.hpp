@@ -72,6 +72,15 @@ std::optional<Settings> read_settings(const std::filesystem::path& file);
 // Throws SettingsError as parse_settings does.
 WindowSettings parse_window_state(std::string_view text, const std::filesystem::path& file);
 
+// The text of a settings or state file of at most bound bytes, or nothing when there is
+// none. Throws SettingsError naming the file when it cannot be read, is no regular file
+// or is larger than the bound.
+std::optional<std::string> read_settings_text(const std::filesystem::path& file, std::size_t bound);
+
+// Replaces a settings or state file atomically (replace_file), making its folder first.
+// Throws FileError.
+void write_settings_text(const std::filesystem::path& file, std::string_view text);
+
 // The settings as options (the command line then goes over them).
 void apply_settings(const Settings& settings, Options& options);
 

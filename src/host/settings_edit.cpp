@@ -175,33 +175,16 @@ Edit new_binding(std::string_view text, const std::vector<TomlStatement>& statem
     return new_lines_at(text, text.size(), lines);
 }
 
-std::optional<std::string> read_for_edit(const std::filesystem::path& file) {
-    try {
-        return read_bounded_file(file, settings_size_bound);
-    } catch (const FileError& e) {
-        throw SettingsError(e.what());
-    }
-}
-
 void edit_in_place(const std::filesystem::path& file,
                    const std::function<std::string(std::string_view)>& edit) {
-    const std::optional<std::string> text = read_for_edit(file);
+    const std::optional<std::string> text = read_settings_text(file, settings_size_bound);
     const std::string result = edit(text.value_or(""));
     if (text && result == *text) return;
     if (result.size() > settings_size_bound) {
         throw SettingsError(shown_path(text_of(file)) + ": would be larger than " +
                             size_words(settings_size_bound));
     }
-    const std::filesystem::path folder = file.parent_path();
-    std::error_code error;
-    if (!text && !folder.empty() && !std::filesystem::is_directory(folder, error)) {
-        std::filesystem::create_directories(folder, error);
-        if (error) {
-            throw FileError("cannot write " + file.string() + ": " + error.message(),
-                            error.message());
-        }
-    }
-    replace_file(file, result);
+    write_settings_text(file, result);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <system_error>
 
-#include "host/bounded_read.hpp"
 #include "platform/disk_file.hpp"
 #include "platform/fault.hpp"
 
@@ -70,27 +69,13 @@ std::string window_state_text(const WindowSettings& window) {
 }
 
 std::optional<WindowSettings> read_window_state(const std::filesystem::path& file) {
-    std::optional<std::string> text;
-    try {
-        text = read_bounded_file(file, window_state_size_bound);
-    } catch (const FileError& e) {
-        throw SettingsError(e.what());
-    }
+    const std::optional<std::string> text = read_settings_text(file, window_state_size_bound);
     if (!text) return std::nullopt;
     return parse_window_state(*text, file);
 }
 
 void write_window_state(const std::filesystem::path& file, const WindowSettings& window) {
-    const std::filesystem::path folder = file.parent_path();
-    std::error_code error;
-    if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
-        std::filesystem::create_directories(folder, error);
-        if (error) {
-            throw FileError("cannot write " + file.string() + ": " + error.message(),
-                            error.message());
-        }
-    }
-    replace_file(file, window_state_text(window));
+    write_settings_text(file, window_state_text(window));
 }
 
 WindowSettings remembered_window(const std::filesystem::path& state_file,
