@@ -10,10 +10,6 @@
 
 namespace kib {
 
-std::string size_words(std::size_t bytes) {
-    return size_text(bytes);
-}
-
 std::optional<std::string> read_bounded_file(const std::filesystem::path& path, std::size_t bound) {
     try {
         return read_whole_file(path, bound);

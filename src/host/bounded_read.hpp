@@ -10,9 +10,6 @@
 
 namespace kib {
 
-// A bound as the player reads it: "64 KiB", "1 MiB", or "100 bytes" when it is neither.
-std::string size_words(std::size_t bytes);
-
 // The bytes of a regular file of at most bound bytes, or nothing when it does not exist.
 // A path that is no regular file (a folder, a FIFO, a device), cannot be read or holds
 // more than bound bytes throws FileError, one line naming the path (its control bytes

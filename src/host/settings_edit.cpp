@@ -8,7 +8,6 @@
 #include <system_error>
 #include <vector>
 
-#include "host/bounded_read.hpp"
 #include "host/key_map.hpp"
 #include "host/messages.hpp"
 #include "host/settings.hpp"
@@ -182,7 +181,7 @@ void edit_in_place(const std::filesystem::path& file,
     if (text && result == *text) return;
     if (result.size() > settings_size_bound) {
         throw SettingsError(shown_path(text_of(file)) + ": would be larger than " +
-                            size_words(settings_size_bound));
+                            size_text(settings_size_bound));
     }
     write_settings_text(file, result);
 }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/bounded_read.hpp"
+#include "platform/disk_file.hpp"
 
 namespace kib {
 namespace {
@@ -50,7 +50,7 @@ TEST(BoundedRead, ABoundIsWordedInKiBOrMiB) {
         {4096, "4 KiB"},    {65536, "64 KiB"},    {1 << 20, "1 MiB"},
         {3 << 20, "3 MiB"}, {1536, "1536 bytes"}, {100, "100 bytes"},
     };
-    for (const auto& c : cases) EXPECT_EQ(size_words(c.bytes), c.words) << c.bytes;
+    for (const auto& c : cases) EXPECT_EQ(size_text(c.bytes), c.words) << c.bytes;
 }
 
 }  // namespace
