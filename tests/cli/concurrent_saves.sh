@@ -18,11 +18,24 @@ done
 table=$'KIB\r\n 10000 \r\nKIB\r\n 3000 \r\nKIB\r\n 2000 \r\nKIB\r\n 1000 \r\nKIB\r\n 500 \r\n\x1a'
 
 pairs="${KIB_CONCURRENT_PAIRS:-100}"
-for ((i = 1; i <= pairs; i++)); do
+# play_pair: both games at once on a fresh table; sets sa and sb.
+play_pair() {
   printf '%s' "$table" > HS.DAT
   "$kib" --headless --play Alice.kib --hiscores HS.DAT 2> alice.err & a=$!
   "$kib" --headless --play Bobby.kib --hiscores HS.DAT 2> bobby.err & b=$!
   wait "$a"; sa=$?; wait "$b"; sb=$?
+}
+# A failed run says why in a line. Under Wine a program now and then dies at its start
+# with no word at all (seen also in tests that save nothing): that pair is played again.
+died_silently() {
+  { [ "$sa" -ne 0 ] && [ ! -s alice.err ]; } || { [ "$sb" -ne 0 ] && [ ! -s bobby.err ]; }
+}
+for ((i = 1; i <= pairs; i++)); do
+  play_pair
+  if [ "${KIB_SYSTEM:-}" = windows ] && died_silently; then
+    echo "pair $i: a run died under Wine without a word (exit statuses $sa and $sb): played again"
+    play_pair
+  fi
   [ "$sa" -eq 0 ] && [ "$sb" -eq 0 ] ||
     fail "pair $i: exit statuses $sa and $sb: $(head -c 300 alice.err) $(head -c 300 bobby.err)"
   [ -s alice.err ] && fail "pair $i: Alice's run says $(head -n 1 alice.err)"
